@@ -1,0 +1,24 @@
+# Short commands around the CMake build.
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+
+.PHONY: build build-asan demo test clean
+
+build:
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	cmake --build build -j $(JOBS)
+
+build-asan:
+	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DQUIPLETS_SANITIZE=ON >/dev/null
+	cmake --build build-asan -j $(JOBS)
+
+# Builds the program and runs it on the bundled sample packet, on the screen.
+demo: build
+	cd samples && PATH="$(CURDIR)/build:$$PATH" ../build/quiplets DEMO.QWK
+
+# Builds everything and runs every test, plain and under the sanitizers.
+test: build build-asan
+	cd build && ctest --output-on-failure -j $(JOBS)
+	cd build-asan && ctest --output-on-failure -j $(JOBS)
+
+clean:
+	rm -rf build build-asan

@@ -1,0 +1,4 @@
+#include "analysis/message_scanner.h"
+
+void scanMessageFiles(const RunSettings&, const ReportDates&, ConferenceTable&, QuipletStore&, LineBuffer&,
+                      ScanState&) {}

@@ -1,0 +1,3 @@
+#include "analysis/quiplet_summary.h"
+
+void showQuipletSummary(const RunSettings&, const ReportDates&, const GrandTotals&, QuipletStore&, ReportOutput&) {}

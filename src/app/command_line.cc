@@ -1,0 +1,3 @@
+#include "app/command_line.h"
+
+void walkCommandLine(int, char**, RunSettings&, ConferenceTable&) {}

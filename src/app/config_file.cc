@@ -1,0 +1,3 @@
+#include "app/config_file.h"
+
+void readConfigurationFile(RunSettings&, ConferenceTable&) {}

@@ -1,0 +1,113 @@
+#include "app/driver.h"
+
+#include <string>
+
+#include "analysis/grand_totals.h"
+#include "analysis/message_scanner.h"
+#include "analysis/quiplet_summary.h"
+#include "app/command_line.h"
+#include "app/config_file.h"
+#include "app/dos_path.h"
+#include "app/help_screen.h"
+#include "app/input_selection.h"
+#include "console/console.h"
+#include "packet/control_file.h"
+#include "packet/extraction.h"
+#include "packet/network_mapping.h"
+#include "packet/output_files.h"
+#include "packet/report_dates.h"
+#include "platform/break_signal.h"
+#include "platform/files.h"
+#include "platform/run_end.h"
+#include "platform/system.h"
+#include "reports/history_file.h"
+#include "reports/report_dispatch.h"
+
+void onUserBreak() {
+  closeAllOpenFiles();
+  writeStandardError(std::string("\a\n\tUser Break in ") + titleBanner + "\n");
+  console().normalVideo();
+  endRun(0);
+}
+
+void locateProgram(const char* programPath, RunSettings& settings) {
+  DosPath parts = splitPath(programPath ? programPath : "");
+  settings.programDirectory = joinPath(parts.drive.view(), parts.directory.view(), "", "");
+  settings.configPath = joinPath(parts.drive.view(), parts.directory.view(), "quiplets", ".cfg");
+}
+
+bool settingsInvariantsHold(const RunSettings& settings) {
+  return !(settings.ansiOutput && settings.asciiAndAnsi) && !(settings.totalBarOnly && settings.confOnly);
+}
+
+namespace {
+
+// Step 7: the checks after the parse, with the banner on a cleared screen.
+void checkSettings(RunSettings& settings) {
+  Console& screen = console();
+  screen.clearScreen();
+  if (settings.fileArgCount == 2) settings.screenColor = false;
+  if (settings.screenColor) screen.setTextAttribute(attr::kWhiteOnBlue);
+  screen.write(titleBanner);
+  screen.write("\r\n");
+  if (settings.outputFileName == "?") showHelpScreen(settings.screenColor);
+  if (settings.fileArgCount > 2 || settings.inputArgCount != 1) showHelpScreen(settings.screenColor);
+}
+
+// Steps 10 to 14: the packet unpacked, the control file and the report dates.
+void preparePacket(RunState& state) {
+  RunSettings& settings = state.settings;
+  if (settings.isPacketInput()) extractPacket(settings);
+  if (!settings.listMode) openControlFile(settings, state.controlFile);
+  if (settings.asciiAndAnsi && settings.fileArgCount == 2) makeAnsiTwinName(settings, state.output);
+  if (settings.cumulativeData && !settings.saveFileSet) {
+    settings.saveFileName = std::string(settings.programDirectory.view()) + "quiplets.sav";
+  }
+  if (!settings.listMode) readControlHeader(state.controlFile, settings);
+  stampReportDates(settings, state.dates);
+  if (!settings.listMode) {
+    readControlFile(state.controlFile, state.table);
+  } else {
+    readDateFilter(settings, state.dates);
+  }
+}
+
+// Steps 15 to 18: the scan and what follows from its counts.
+void analyse(RunState& state) {
+  RunSettings& settings = state.settings;
+  state.table.reset();
+  console().clearScreen();
+  console().write(titleBanner);
+  scanMessageFiles(settings, state.dates, state.table, state.quiplets, state.lineBuffer, state.scan);
+  if (settings.readQwikmailCfg) applyNetworkMapping(settings, state.table);
+  if (settings.listMode) sortConferenceRows(state.table, static_cast<std::size_t>(settings.listCount));
+  formGrandTotals(state.table, state.grandTotals);
+  if (settings.isPacketInput()) removeExtractedFiles(settings);
+}
+
+}  // namespace
+
+int runQuiplets(int argc, char** argv, RunState& state) {
+  RunSettings& settings = state.settings;
+  installBreakSignal();
+  setBreakHandler(onUserBreak);
+  locateProgram(executablePath(argc > 0 ? argv[0] : nullptr).c_str(), settings);
+
+  readConfigurationFile(settings, state.table);
+  walkCommandLine(argc, argv, settings, state.table);
+  console().setDirectWrite(settings.directScreenWrite);
+  checkSettings(settings);
+
+  if (settings.readQwikmailCfg) placeQwikmailCfg(settings);
+  if (settings.fileArgCount == 2) openOutputFile(settings, state.output);
+  preparePacket(state);
+  analyse(state);
+
+  // Steps 19 and 20: the report file announced, the quiplets listed and summed up.
+  showQuipletSummary(settings, state.dates, state.grandTotals, state.quiplets, state.output);
+
+  mergeHistoryFile(settings, state.scan.lastInputTime, state.table, state.grandTotals, state.dates, state.history);
+  writeHistoryFile(settings, state.table, state.dates, state.history);
+  runReports(settings, state.table, state.grandTotals, state.dates, state.output);
+  return 0;
+}

@@ -1,0 +1,3 @@
+#include "app/input_selection.h"
+
+void placeQwikmailCfg(RunSettings&) {}

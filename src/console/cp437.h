@@ -1,0 +1,16 @@
+#pragma once
+// Code page 437 shown as Unicode: every byte as its glyph, control bytes
+// included (0x1B is the arrow ←, 0x07 the bullet •), 0x00 as a blank.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+/// The Unicode code point of the glyph of a code page 437 byte.
+char32_t cp437Glyph(unsigned char byte);
+
+/// Appends the UTF-8 form of the byte's glyph.
+void appendGlyphUtf8(std::string& out, unsigned char byte);
+
+/// The glyphs of all bytes of `text`, in UTF-8.
+std::string cp437ToUtf8(std::string_view text);

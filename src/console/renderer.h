@@ -1,0 +1,24 @@
+#pragma once
+// Where the console's output goes: a renderer sees every write as bytes and
+// the screen model after each operation.
+
+#include <string_view>
+
+class Screen;
+
+/// Draws the console's output somewhere.
+class Renderer {
+ public:
+  virtual ~Renderer() = default;
+  /// The bytes of one write, before the model has taken them.
+  virtual void written(std::string_view bytes) { (void)bytes; }
+  /// The model after an operation.
+  virtual void update(Screen& screen) { (void)screen; }
+  /// Pushes out what is buffered (before a key is read, before standard error is written).
+  virtual void flush() {}
+  /// The run ends: last picture, terminal modes restored.
+  virtual void finish(Screen& screen) { (void)screen; }
+};
+
+/// Draws nothing; tests read the model.
+class NullRenderer : public Renderer {};

@@ -1,0 +1,4 @@
+#include "packet/extraction.h"
+
+void extractPacket(RunSettings&) {}
+void removeExtractedFiles(const RunSettings&) {}

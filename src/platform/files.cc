@@ -1,0 +1,330 @@
+#include "platform/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <vector>
+
+#include "platform/ascii.h"
+#include "platform/break_signal.h"
+#include "platform/run_end.h"
+
+namespace {
+
+std::vector<TextOutputFile*>& openOutputFiles() {
+  static std::vector<TextOutputFile*> files;
+  return files;
+}
+
+void forgetOutputFile(TextOutputFile* file) {
+  auto& files = openOutputFiles();
+  files.erase(std::remove(files.begin(), files.end(), file), files.end());
+}
+
+bool pathExists(const std::string& systemPath) {
+  struct stat info;
+  return ::stat(systemPath.c_str(), &info) == 0;
+}
+
+// Opens for reading and refuses directories, which open(2) would accept.
+int openForReading(std::string_view path) {
+  std::string systemPath = resolveExistingName(path);
+  int fd = ::open(systemPath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat info;
+  if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    ::close(fd);
+    errno = EISDIR;
+    return -1;
+  }
+  return fd;
+}
+
+std::int64_t modificationTimeOf(int fd) {
+  struct stat info;
+  if (fd < 0 || ::fstat(fd, &info) != 0) return 0;
+  return static_cast<std::int64_t>(info.st_mtime);
+}
+
+bool writeAll(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (n == 0) {
+      errno = ENOSPC;
+      return false;
+    }
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string toSystemPath(std::string_view path) {
+  std::string out(path);
+  std::replace(out.begin(), out.end(), '\\', '/');
+  return out;
+}
+
+std::string resolveExistingName(std::string_view path) {
+  std::string systemPath = toSystemPath(path);
+  if (systemPath.empty() || pathExists(systemPath)) return systemPath;
+  std::size_t slash = systemPath.rfind('/');
+  std::string directory = slash == std::string::npos ? "." : systemPath.substr(0, slash + 1);
+  std::string base = slash == std::string::npos ? systemPath : systemPath.substr(slash + 1);
+  if (base.empty()) return systemPath;
+  DIR* dir = ::opendir(directory.c_str());
+  if (!dir) return systemPath;
+  std::string found;
+  while (struct dirent* entry = ::readdir(dir)) {
+    if (equalsIgnoringCase(entry->d_name, base)) {
+      found = entry->d_name;
+      break;
+    }
+  }
+  ::closedir(dir);
+  if (found.empty()) return systemPath;
+  return slash == std::string::npos ? found : directory + found;
+}
+
+bool fileExists(std::string_view path) { return pathExists(resolveExistingName(path)); }
+
+bool exactFileExists(std::string_view path) { return pathExists(toSystemPath(path)); }
+
+bool removeFile(std::string_view path) { return ::unlink(resolveExistingName(path).c_str()) == 0; }
+
+std::optional<std::int64_t> modificationTime(std::string_view path) {
+  struct stat info;
+  if (::stat(resolveExistingName(path).c_str(), &info) != 0) return std::nullopt;
+  return static_cast<std::int64_t>(info.st_mtime);
+}
+
+// ---- RawFile
+
+RawFile::~RawFile() { close(); }
+
+bool RawFile::open(std::string_view path) {
+  close();
+  fd_ = openForReading(path);
+  return fd_ >= 0;
+}
+
+std::size_t RawFile::read(void* buffer, std::size_t size) {
+  checkBreak();
+  if (fd_ < 0) return 0;
+  auto* out = static_cast<unsigned char*>(buffer);
+  std::size_t total = 0;
+  while (total < size) {
+    ssize_t n = ::read(fd_, out + total, size - total);
+    if (n < 0) {
+      if (errno == EINTR) {
+        checkBreak();
+        continue;
+      }
+      break;
+    }
+    if (n == 0) break;
+    total += static_cast<std::size_t>(n);
+  }
+  return total;
+}
+
+std::int64_t RawFile::modificationTime() const { return modificationTimeOf(fd_); }
+
+void RawFile::close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+// ---- DosTextReader
+
+DosTextReader::~DosTextReader() { close(); }
+
+bool DosTextReader::open(std::string_view path) {
+  close();
+  fd_ = openForReading(path);
+  ended_ = false;
+  position_ = filled_ = 0;
+  return fd_ >= 0;
+}
+
+int DosTextReader::peekByte() {
+  for (;;) {
+    if (ended_ || fd_ < 0) return -1;
+    if (position_ == filled_) {
+      checkBreak();
+      ssize_t n = ::read(fd_, buffer_, sizeof buffer_);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        ended_ = true;
+        return -1;
+      }
+      position_ = 0;
+      filled_ = static_cast<std::size_t>(n);
+    }
+    unsigned char c = buffer_[position_];
+    if (c == '\r') {
+      ++position_;
+      continue;
+    }
+    if (c == 0x1A) {
+      ended_ = true;
+      return -1;
+    }
+    return c;
+  }
+}
+
+bool DosTextReader::readLine(char* line, std::size_t size) {
+  if (size == 0) return false;
+  std::size_t n = 0;
+  while (n + 1 < size) {
+    int c = peekByte();
+    if (c < 0) break;
+    ++position_;
+    line[n++] = static_cast<char>(c);
+    if (c == '\n') break;
+  }
+  line[n] = '\0';
+  return n > 0;
+}
+
+bool DosTextReader::atEnd() { return ended_ || fd_ < 0; }
+
+std::int64_t DosTextReader::modificationTime() const { return modificationTimeOf(fd_); }
+
+void DosTextReader::close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+// ---- TextOutputFile
+
+TextOutputFile::~TextOutputFile() { abandon(); }
+
+bool TextOutputFile::open(std::string_view path, Mode mode) {
+  abandon();
+  name_ = std::string(path);
+  systemPath_ = toSystemPath(path);
+  mode_ = mode;
+  buffer_.clear();
+  if (mode == Mode::ReplaceAtomically) {
+    std::size_t slash = systemPath_.rfind('/');
+    std::string directory = slash == std::string::npos ? "" : systemPath_.substr(0, slash + 1);
+    std::string base = slash == std::string::npos ? systemPath_ : systemPath_.substr(slash + 1);
+    tempPath_ = directory + "." + base + ".XXXXXX";
+    fd_ = ::mkstemp(tempPath_.data());
+    if (fd_ >= 0) {
+      mode_t mask = ::umask(0);
+      ::umask(mask);
+      ::fchmod(fd_, 0666 & ~mask);
+    }
+  } else {
+    int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (mode == Mode::Append ? O_APPEND : O_TRUNC);
+    fd_ = ::open(systemPath_.c_str(), flags, 0666);
+  }
+  if (fd_ < 0) return false;
+  openOutputFiles().push_back(this);
+  return true;
+}
+
+void TextOutputFile::write(std::string_view text) {
+  checkBreak();
+  if (fd_ < 0) return;
+  for (char c : text) {
+    if (c == '\n') buffer_.push_back('\r');
+    buffer_.push_back(c);
+  }
+  if (buffer_.size() >= 65536) flush();
+}
+
+void TextOutputFile::print(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  char small[512];
+  va_list again;
+  va_copy(again, args);
+  int needed = std::vsnprintf(small, sizeof small, format, args);
+  va_end(args);
+  if (needed < 0) {
+    va_end(again);
+    return;
+  }
+  if (static_cast<std::size_t>(needed) < sizeof small) {
+    va_end(again);
+    write(std::string_view(small, static_cast<std::size_t>(needed)));
+    return;
+  }
+  std::string big(static_cast<std::size_t>(needed) + 1, '\0');
+  std::vsnprintf(big.data(), big.size(), format, again);
+  va_end(again);
+  big.resize(static_cast<std::size_t>(needed));
+  write(big);
+}
+
+void TextOutputFile::writeOut(const char* data, std::size_t size) {
+  if (writeAll(fd_, data, size)) return;
+  int error = errno;
+  abandon();
+  failRunWithSystemError(formatText("Unable to write \"%s\"", name_.c_str()), error);
+}
+
+void TextOutputFile::flush() {
+  if (fd_ < 0 || buffer_.empty()) return;
+  std::string pending;
+  pending.swap(buffer_);
+  writeOut(pending.data(), pending.size());
+}
+
+void TextOutputFile::close() {
+  if (fd_ < 0) return;
+  flush();
+  if (mode_ == Mode::ReplaceAtomically) {
+    if (::fsync(fd_) != 0 && errno != EINVAL) {
+      int error = errno;
+      abandon();
+      failRunWithSystemError(formatText("Unable to write \"%s\"", name_.c_str()), error);
+    }
+  }
+  int fd = fd_;
+  fd_ = -1;
+  forgetOutputFile(this);
+  if (::close(fd) != 0 && errno != EINTR) {
+    int error = errno;
+    if (mode_ == Mode::ReplaceAtomically) ::unlink(tempPath_.c_str());
+    failRunWithSystemError(formatText("Unable to write \"%s\"", name_.c_str()), error);
+  }
+  if (mode_ == Mode::ReplaceAtomically) {
+    if (::rename(tempPath_.c_str(), systemPath_.c_str()) != 0) {
+      int error = errno;
+      ::unlink(tempPath_.c_str());
+      failRunWithSystemError(formatText("Unable to write \"%s\"", name_.c_str()), error);
+    }
+  }
+}
+
+void TextOutputFile::abandon() {
+  if (fd_ < 0) return;
+  if (mode_ != Mode::ReplaceAtomically && !buffer_.empty()) writeAll(fd_, buffer_.data(), buffer_.size());
+  buffer_.clear();
+  ::close(fd_);
+  fd_ = -1;
+  forgetOutputFile(this);
+  if (mode_ == Mode::ReplaceAtomically) ::unlink(tempPath_.c_str());
+}
+
+void closeAllOpenFiles() {
+  auto files = openOutputFiles();
+  for (TextOutputFile* file : files) file->abandon();
+}

@@ -1,0 +1,125 @@
+#pragma once
+// Files as the program sees them. Paths may use '\' or '/'; '\' becomes '/'
+// on the way to the system. A name to be read, tested or deleted that does not
+// exist exactly falls back to a file in the same directory whose name matches
+// it without regard to ASCII letter case (packets made on DOS hold
+// MESSAGES.DAT). Files created for writing keep their exact name.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+/// The path as the system takes it: every '\' turned into '/'.
+std::string toSystemPath(std::string_view path);
+
+/// The system path of the file that stands for `path`: the exact name when it
+/// exists, else a same-directory name equal without regard to case, else the
+/// exact name.
+std::string resolveExistingName(std::string_view path);
+
+/// True when something of that name (or its case-insensitive twin) exists.
+bool fileExists(std::string_view path);
+
+/// True when something of exactly that name exists.
+bool exactFileExists(std::string_view path);
+
+/// Deletes the file found for `path`; false (and errno set) on failure.
+bool removeFile(std::string_view path);
+
+/// Last-change time in seconds since 1970, or nothing when the file is absent.
+std::optional<std::int64_t> modificationTime(std::string_view path);
+
+/// A file read as raw bytes.
+class RawFile {
+ public:
+  RawFile() = default;
+  ~RawFile();
+  RawFile(const RawFile&) = delete;
+  RawFile& operator=(const RawFile&) = delete;
+
+  /// Opens for reading; false with errno set on failure (a directory fails with EISDIR).
+  bool open(std::string_view path);
+  /// Reads up to `size` bytes, retrying short reads until `size` or the end;
+  /// returns the count (0 at the end; a read error counts as the end).
+  std::size_t read(void* buffer, std::size_t size);
+  /// Last-change time of the open file.
+  std::int64_t modificationTime() const;
+  void close();
+  bool isOpen() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
+
+/// A DOS text file read a line at a time: carriage returns are dropped, a byte
+/// 0x1A ends the file, and a line is read in pieces of at most size - 1 bytes
+/// with its line feed included (C's fgets on a text stream).
+class DosTextReader {
+ public:
+  DosTextReader() = default;
+  ~DosTextReader();
+  DosTextReader(const DosTextReader&) = delete;
+  DosTextReader& operator=(const DosTextReader&) = delete;
+
+  /// Opens for reading; false with errno set on failure.
+  bool open(std::string_view path);
+  /// Reads the next piece into `line` (NUL-terminated, at most size - 1 bytes);
+  /// false, with `line` emptied, when the end of the file comes before any byte.
+  bool readLine(char* line, std::size_t size);
+  /// True once the end of the file (or a 0x1A) has been met.
+  bool atEnd();
+  std::int64_t modificationTime() const;
+  void close();
+  bool isOpen() const { return fd_ >= 0; }
+
+ private:
+  int peekByte();   // next byte after dropping CRs, -1 at the end
+  int fd_ = -1;
+  bool ended_ = false;
+  unsigned char buffer_[4096];
+  std::size_t position_ = 0;
+  std::size_t filled_ = 0;
+};
+
+/// A DOS text file written by the program: each line feed is stored as
+/// carriage return and line feed. A write that fails (a full disk) ends the run
+/// with "Unable to write "name"" and the system's text. A file opened with
+/// replaceAtomically is written beside its target and renamed over it by
+/// commit(), so the old file stays whole until the new one is complete.
+class TextOutputFile {
+ public:
+  enum class Mode { Truncate, Append, ReplaceAtomically };
+
+  TextOutputFile() = default;
+  ~TextOutputFile();
+  TextOutputFile(const TextOutputFile&) = delete;
+  TextOutputFile& operator=(const TextOutputFile&) = delete;
+
+  /// Opens `path`; false with errno set on failure.
+  bool open(std::string_view path, Mode mode);
+  void write(std::string_view text);
+  void print(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  /// Writes out the buffer (ends the run on a write error).
+  void flush();
+  /// Flushes and closes; for ReplaceAtomically also syncs and renames over the target.
+  void close();
+  /// Closes without ending the run on errors; an atomic file is discarded.
+  void abandon();
+  bool isOpen() const { return fd_ >= 0; }
+  const std::string& name() const { return name_; }
+
+ private:
+  void writeOut(const char* data, std::size_t size);
+  int fd_ = -1;
+  Mode mode_ = Mode::Truncate;
+  std::string name_;        // as the user gave it, for messages
+  std::string systemPath_;  // target on the system
+  std::string tempPath_;    // atomic mode: the file being written
+  std::string buffer_;
+};
+
+/// Break handling: flushes and closes every open output file (atomic ones are
+/// discarded, so the old file stays) and closes the open input files.
+void closeAllOpenFiles();

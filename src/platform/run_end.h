@@ -1,0 +1,35 @@
+#pragma once
+// How a run ends. Every way out goes through endRun, which unwinds to main as
+// a RunEnd; main then restores the terminal and returns the status. Error
+// messages all take one form: a bell, a line feed and the message on the
+// standard error stream, and for a failed system call ": ", the system's text
+// and a line feed.
+
+#include <string>
+#include <string_view>
+
+/// Thrown by endRun; carries the exit status to main.
+struct RunEnd {
+  int status;
+};
+
+[[noreturn]] void endRun(int status);
+
+/// Writes bytes to the standard error stream as they are (after flushing the console).
+void writeStandardError(std::string_view bytes);
+
+/// Bell, line feed, the message; then the run ends with status 1.
+[[noreturn]] void failRun(std::string_view message);
+
+/// Bell, line feed, the message, ": ", the text of errorNumber and a line feed; status 1.
+[[noreturn]] void failRunWithSystemError(std::string_view message, int errorNumber);
+
+/// The system's text for an error number ("Unknown error" when it has none).
+std::string systemErrorText(int errorNumber);
+
+/// printf-style formatting into a string.
+std::string formatText(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+/// Called before anything is written to the standard error stream, so that the
+/// console's buffered output comes first. The console installs it.
+void setBeforeStandardErrorHook(void (*hook)());

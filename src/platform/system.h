@@ -1,0 +1,39 @@
+#pragma once
+// The rest of what the operating system gives the program: its own path, the
+// clock and local calendar dates, starting another program, and free memory.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+/// The running program's real path (/proc/self/exe), or `argv0` when unknown.
+std::string executablePath(const char* argv0);
+
+struct CalendarDate {
+  int month;  // 1-12
+  int day;    // 1-31
+  int year;   // full year, such as 1991 or 2026
+};
+
+std::int64_t currentTime();
+CalendarDate localDate(std::int64_t secondsSince1970);
+
+/// Outcome of starting another program and waiting for it.
+struct ProgramResult {
+  bool started;     // false: it could not be started (errorNumber says why)
+  int exitStatus;   // its exit status; 128 + signal number when a signal ended it
+  int errorNumber;
+};
+
+/// Starts `program` with the argument vector `arguments` (the first element is
+/// the program's own name), no shell, the current environment; waits for it.
+/// A name with a '/' (after '\' is turned into '/') is started as given; a bare
+/// name is looked up through PATH only.
+ProgramResult runProgram(const std::string& program, const std::vector<std::string>& arguments);
+
+/// Memory available to the process, in bytes.
+std::uint64_t availableMemory();
+
+/// Replaces the memory measure (tests); an empty function restores the system's.
+void setMemoryProbe(std::function<std::uint64_t()> probe);

@@ -1,0 +1,53 @@
+#include "app/driver.h"
+
+#include <gtest/gtest.h>
+
+#include "console/console.h"
+#include "console/prompts.h"
+#include "platform/break_signal.h"
+#include "platform/files.h"
+#include "platform/run_end.h"
+#include "support/fixtures.h"
+#include "support/run_program.h"
+
+TEST(Driver, ProgramDirectoryAndConfigurationPathComeFromTheProgramPath) {
+  RunSettings settings;
+  locateProgram("/opt/bbs/quiplets", settings);
+  EXPECT_EQ(settings.programDirectory, "/opt/bbs/");
+  EXPECT_EQ(settings.configPath, "/opt/bbs/quiplets.cfg");
+  locateProgram("quiplets", settings);
+  EXPECT_EQ(settings.programDirectory, "");
+  EXPECT_EQ(settings.configPath, "quiplets.cfg");
+}
+
+TEST(Driver, ABreakDuringAKeyReadFlushesFilesAndEndsWithStatusZero) {
+  ScratchDir dir;
+  auto previous = installConsole(makeTestConsole({'x'}));
+  setBreakHandler(onUserBreak);
+  TextOutputFile report;
+  ASSERT_TRUE(report.open(dir.file("REPORT.TXT"), TextOutputFile::Mode::Truncate));
+  report.write("partial\n");
+  console().setTextAttribute(attr::kWhiteOnBlue);
+  raiseBreakForTest();
+  testing::internal::CaptureStderr();
+  int status = -1;
+  try {
+    keyPause();
+  } catch (const RunEnd& end) {
+    status = end.status;
+  }
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(err, std::string("\a\n\tUser Break in ") + titleBanner + "\n");
+  EXPECT_EQ(readFile(dir.file("REPORT.TXT")), "partial\r\n");
+  EXPECT_FALSE(report.isOpen());
+  EXPECT_EQ(console().screen().attribute(), console().screen().normalAttribute());
+  installConsole(std::move(previous));
+}
+
+TEST(Program, WritesTheBannerAsPlainTextWhenOutputIsNotATerminal) {
+  ScratchDir dir;
+  ProgramRun run = runQuipletsCopy(dir.path(), dir.path(), {});
+  EXPECT_EQ(run.out.substr(0, std::string(titleBanner).size() + 2), std::string(titleBanner) + "\r\n");
+  EXPECT_EQ(run.status, 1);
+}

@@ -1,0 +1,126 @@
+#include "platform/files.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+
+#include <string>
+#include <vector>
+
+#include "platform/run_end.h"
+#include "support/fixtures.h"
+
+namespace {
+std::vector<std::string> readAllLines(const std::string& path, std::size_t size = 80) {
+  DosTextReader reader;
+  EXPECT_TRUE(reader.open(path));
+  std::vector<std::string> lines;
+  std::vector<char> line(size);
+  while (reader.readLine(line.data(), line.size())) lines.emplace_back(line.data());
+  return lines;
+}
+}  // namespace
+
+TEST(DosTextReader, DropsCarriageReturnsAndStopsAtCtrlZ) {
+  ScratchDir dir;
+  writeFile(dir.file("a.txt"), "one\r\ntw\ro\r\nthree\x1A" "after\r\n");
+  EXPECT_EQ(readAllLines(dir.file("a.txt")), (std::vector<std::string>{"one\n", "two\n", "three"}));
+}
+
+TEST(DosTextReader, ReadsALongLineIn79BytePieces) {
+  ScratchDir dir;
+  writeFile(dir.file("a.txt"), std::string(100, 'x') + "\r\nend");
+  auto lines = readAllLines(dir.file("a.txt"));
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], std::string(79, 'x'));
+  EXPECT_EQ(lines[1], std::string(21, 'x') + "\n");
+  EXPECT_EQ(lines[2], "end");
+}
+
+TEST(DosTextReader, TheEndIsSeenOnlyAfterAReadMeetsIt) {
+  ScratchDir dir;
+  writeFile(dir.file("ends.txt"), "a\r\n");
+  writeFile(dir.file("open.txt"), "a");
+  char line[80];
+  DosTextReader withLineEnd;
+  ASSERT_TRUE(withLineEnd.open(dir.file("ends.txt")));
+  ASSERT_TRUE(withLineEnd.readLine(line, sizeof line));
+  EXPECT_FALSE(withLineEnd.atEnd());
+  EXPECT_FALSE(withLineEnd.readLine(line, sizeof line));
+  EXPECT_EQ(std::string(line), "");
+  EXPECT_TRUE(withLineEnd.atEnd());
+  DosTextReader withoutLineEnd;
+  ASSERT_TRUE(withoutLineEnd.open(dir.file("open.txt")));
+  ASSERT_TRUE(withoutLineEnd.readLine(line, sizeof line));
+  EXPECT_TRUE(withoutLineEnd.atEnd());
+}
+
+TEST(Files, ANameFallsBackToItsCaseInsensitiveTwin) {
+  ScratchDir dir;
+  writeFile(dir.file("MESSAGES.DAT"), "x");
+  EXPECT_TRUE(fileExists(dir.file("messages.dat")));
+  EXPECT_FALSE(exactFileExists(dir.file("messages.dat")));
+  EXPECT_EQ(resolveExistingName(dir.file("messages.dat")), dir.file("MESSAGES.DAT"));
+  EXPECT_TRUE(removeFile(dir.file("messages.dat")));
+  EXPECT_FALSE(pathExists(dir.file("MESSAGES.DAT")));
+}
+
+TEST(Files, BackslashesSeparateDirectories) {
+  ScratchDir dir;
+  ::mkdir(dir.file("sub").c_str(), 0755);
+  writeFile(dir.file("sub/f.txt"), "x");
+  EXPECT_TRUE(fileExists(dir.path() + "\\sub\\f.txt"));
+}
+
+TEST(Files, ADirectoryCannotBeOpenedForReading) {
+  ScratchDir dir;
+  RawFile file;
+  EXPECT_FALSE(file.open(dir.path()));
+  EXPECT_EQ(errno, EISDIR);
+}
+
+TEST(TextOutputFile, StoresLineFeedsAsCarriageReturnLineFeed) {
+  ScratchDir dir;
+  TextOutputFile out;
+  ASSERT_TRUE(out.open(dir.file("r.txt"), TextOutputFile::Mode::Truncate));
+  out.print("a%d\n", 1);
+  out.write("\nb");
+  out.close();
+  EXPECT_EQ(readFile(dir.file("r.txt")), "a1\r\n\r\nb");
+  ASSERT_TRUE(out.open(dir.file("r.txt"), TextOutputFile::Mode::Append));
+  out.write("c\n");
+  out.close();
+  EXPECT_EQ(readFile(dir.file("r.txt")), "a1\r\n\r\nbc\r\n");
+}
+
+TEST(TextOutputFile, AFullDiskEndsTheRunWithTheWriteMessage) {
+  TextOutputFile out;
+  ASSERT_TRUE(out.open("/dev/full", TextOutputFile::Mode::Truncate));
+  out.write("data\n");
+  testing::internal::CaptureStderr();
+  int status = -1;
+  try {
+    out.close();
+  } catch (const RunEnd& end) {
+    status = end.status;
+  }
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "\a\nUnable to write \"/dev/full\": No space left on device\n");
+}
+
+TEST(TextOutputFile, AnAtomicReplacementLeavesTheOldFileUntilItIsComplete) {
+  ScratchDir dir;
+  writeFile(dir.file("h.sav"), "old\r\n");
+  TextOutputFile out;
+  ASSERT_TRUE(out.open(dir.file("h.sav"), TextOutputFile::Mode::ReplaceAtomically));
+  out.write("new\n");
+  out.flush();
+  EXPECT_EQ(readFile(dir.file("h.sav")), "old\r\n");
+  out.abandon();
+  EXPECT_EQ(readFile(dir.file("h.sav")), "old\r\n");
+  ASSERT_TRUE(out.open(dir.file("h.sav"), TextOutputFile::Mode::ReplaceAtomically));
+  out.write("new\n");
+  out.close();
+  EXPECT_EQ(readFile(dir.file("h.sav")), "new\r\n");
+}
