@@ -1,0 +1,21 @@
+#pragma once
+// The bar charts: per conference (reader form or one-line form) and in total.
+
+#include <cstdint>
+#include <string_view>
+
+#include "analysis/conference_table.h"
+#include "platform/files.h"
+
+/// Messages per bar character for a largest value and a divisor (60 or 55).
+std::int32_t barScale(std::int32_t largest, std::int32_t divisor);
+
+/// The largest of the five reader counters over the used rows (0 for none).
+std::int32_t largestReaderCount(const ConferenceTable& table);
+
+/// Draws the charts into `reportFile` (fileArgCount 2) or on the console.
+void printBarCharts(const ConferenceTable& table, TextOutputFile& reportFile, std::string_view bbsName,
+                    std::string_view startDateText, std::string_view endDateText, int fileArgCount,
+                    std::int32_t ezReaderTotal, std::int32_t qMailTotal, std::int32_t relayMailTotal,
+                    std::int32_t proDoorTotal, std::int32_t pcBoardTotal, std::int32_t readerScale,
+                    bool ansiOutput, bool totalBarOnly, bool screenColor, bool confOnly, bool barChartOnly);
