@@ -24,7 +24,7 @@ class FixedText {
   void assign(std::string_view text) {
     std::size_t n = 0;
     while (n < text.size() && n < kMaxLength && text[n] != '\0') ++n;
-    std::memcpy(text_, text.data(), n);
+    if (n > 0) std::memcpy(text_, text.data(), n);
     text_[n] = '\0';
     length_ = n;
   }
