@@ -9,10 +9,12 @@
 
 #include "packet/run_capture.h"
 #include "support/fixtures.h"
+#include "support/run_program.h"
 
 namespace {
 
-const std::string kRealData = "/work/shared/realdata";
+/// Control files of real packets (see data/SOURCE.txt).
+std::string realFile(const std::string& name) { return sourceDirectory() + "/tests/packet/data/" + name; }
 
 /// The header and pairs of a control file read into a fresh table.
 struct ControlRead {
@@ -205,7 +207,7 @@ TEST(ControlFile, NoRowIsWrittenPastTheTwoHundredFiftySixth) {
 
 TEST(ControlFile, RealPcBoardFileKeepsTheCodePage437BytesOfItsName) {
   ControlRead read;
-  readControl(readFile(kRealData + "/icyboard-pcboard/control.dat"), read);
+  readControl(readFile(realFile("pcboard-control.dat")), read);
   EXPECT_EQ(read.settings.bbsName, "\xAE\xAE PCBoard Professional Bulletin Board \xAF\xAF");
   EXPECT_EQ(usedRows(read.table), (std::vector<std::string>{"0:Main Board"}));
 }
@@ -214,14 +216,14 @@ TEST(ControlFile, RealFileWithoutItsNumberLinesGivesAnEmptyTable) {
   // This packet's control file lists its two conference names without their
   // number lines: "Main Board" stands where the first number is looked for.
   ControlRead read;
-  readControl(readFile(kRealData + "/qwknet-demo/unpacked/MULTICNF_QWK/CONTROL.DAT"), read);
+  readControl(readFile(realFile("multicnf-CONTROL.DAT")), read);
   EXPECT_EQ(read.settings.bbsName, "MultiConf Demo BBS");
   EXPECT_EQ(read.table.usedCount(), 0u);
 }
 
 TEST(ControlFile, RealUpperCaseFileIsFoundUnderItsLowerCaseName) {
   ScratchDir dir;
-  std::filesystem::copy_file(kRealData + "/vision3-packets/unpacked/TESTBBS_QWK/CONTROL.DAT",
+  std::filesystem::copy_file(realFile("testbbs-CONTROL.DAT"),
                              dir.file("CONTROL.DAT"));
   RunSettings settings;
   settings.controlPath = dir.file("control.dat");
