@@ -15,10 +15,10 @@ constexpr std::string_view kConvertWord = "CONVERT";
 constexpr std::size_t kFieldStart = kConvertWord.size() + 1;
 constexpr std::size_t kFieldMax = 3;
 
-// The field starting at `start`, up to a comma, a line feed or the end of the line.
+// The field starting at `start`, up to a comma, a line feed or the end of the
+// line. An empty field still points into the line, never at null.
 std::string_view fieldAt(std::string_view line, std::size_t start) {
-  if (start >= line.size()) return {};
-  std::string_view rest = line.substr(start);
+  std::string_view rest = line.substr(std::min(start, line.size()));
   return rest.substr(0, rest.find_first_of(",\n"));
 }
 
@@ -58,7 +58,7 @@ std::optional<ConvertLine> parseConvertLine(std::string_view line) {
   std::string_view first = fieldAt(line, kFieldStart);
   std::size_t afterFirst = kFieldStart + first.size();
   bool comma = afterFirst < line.size() && line[afterFirst] == ',';
-  std::string_view second = comma ? fieldAt(line, afterFirst + 1) : std::string_view();
+  std::string_view second = fieldAt(line, comma ? afterFirst + 1 : line.size());
   if (first.size() > kFieldMax || second.size() > kFieldMax) return std::nullopt;
   ConvertLine convert;
   convert.localNumber = first;
