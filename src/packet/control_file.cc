@@ -1,5 +1,97 @@
 #include "packet/control_file.h"
 
-void openControlFile(const RunSettings&, DosTextReader&) {}
-void readControlHeader(DosTextReader&, RunSettings&) {}
-void readControlFile(DosTextReader&, ConferenceTable&) {}
+#include <cerrno>
+#include <cstring>
+
+#include "platform/ascii.h"
+#include "platform/run_end.h"
+
+namespace {
+
+// One read takes at most 79 bytes, the line feed included.
+constexpr std::size_t kReadSize = 80;
+constexpr std::size_t kHeaderLinesIgnored = 10;
+constexpr std::size_t kNumberPositions = 5;
+constexpr std::size_t kNamePositions = 20;
+
+/// One piece of a line as read from the file (empty at the end of the file).
+struct LineRead {
+  char bytes[kReadSize] = {};
+  std::string_view text() const { return std::string_view(bytes, std::strlen(bytes)); }
+};
+
+LineRead readLine(DosTextReader& file) {
+  LineRead line;
+  file.readLine(line.bytes, sizeof line.bytes);
+  return line;
+}
+
+// The byte at a position; past the end of the line it is a zero, neither digit nor letter.
+unsigned char at(std::string_view line, std::size_t position) {
+  return position < line.size() ? static_cast<unsigned char>(line[position]) : 0;
+}
+
+}  // namespace
+
+FixedText<5> numberOfLine(std::string_view line) {
+  std::size_t position = 0;
+  while (position < kNumberPositions && !isAsciiDigit(at(line, position))) ++position;
+  FixedText<5> number;
+  while (position < kNumberPositions && isAsciiDigit(at(line, position))) {
+    number.push_back(static_cast<char>(at(line, position)));
+    ++position;
+  }
+  return number;
+}
+
+FixedText<20> nameOfLine(std::string_view line) {
+  std::size_t position = 0;
+  while (position < kNamePositions && !isAsciiLetterOrDigit(at(line, position))) ++position;
+  FixedText<20> name;
+  while (position < kNamePositions &&
+         (isAsciiLetterOrDigit(at(line, position)) || isAsciiLetterOrDigit(at(line, position + 1)))) {
+    name.push_back(static_cast<char>(at(line, position)));
+    ++position;
+  }
+  return name;
+}
+
+void openControlFile(const RunSettings& settings, DosTextReader& file) {
+  if (settings.listMode) return;
+  if (!file.open(settings.controlPath.view())) {
+    int error = errno;
+    failRunWithSystemError(formatText("Could not find \"%s\"", settings.controlPath.c_str()), error);
+  }
+}
+
+void readControlHeader(DosTextReader& file, RunSettings& settings) {
+  LineRead first = readLine(file);
+  if (!settings.bbsNameSet) {
+    std::string_view text = first.text();
+    settings.bbsName = text.substr(0, text.find('\n'));
+  }
+  for (std::size_t i = 0; i < kHeaderLinesIgnored; ++i) readLine(file);
+}
+
+void readControlFile(DosTextReader& file, ConferenceTable& table) {
+  table.reset();
+  std::size_t filled = 0;
+  while (filled < kConferenceRows && !file.atEnd()) {
+    ConferenceRecord& row = table.current();
+    row.number = numberOfLine(readLine(file).text());
+    if (row.number.empty()) {
+      row.name.clear();
+      break;
+    }
+    row.name = nameOfLine(readLine(file).text());
+    ++filled;
+    table.advance();
+  }
+  // The row after the last one written ends the table.
+  if (filled < kConferenceRows) {
+    table.row(filled).number.clear();
+    table.row(filled).name.clear();
+  }
+  table.reset();
+  file.close();
+}

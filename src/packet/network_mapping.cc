@@ -1,5 +1,96 @@
 #include "packet/network_mapping.h"
 
-void applyNetworkMapping(const RunSettings&, ConferenceTable&) {}
-int compareConferenceNumbers(const ConferenceRecord&, const ConferenceRecord&) { return 0; }
-void sortConferenceRows(ConferenceTable&, std::size_t) {}
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/files.h"
+#include "platform/run_end.h"
+
+namespace {
+
+// One read takes at most 79 bytes, the line feed included.
+constexpr std::size_t kReadSize = 80;
+constexpr std::string_view kConvertWord = "CONVERT";
+constexpr std::size_t kFieldStart = kConvertWord.size() + 1;
+constexpr std::size_t kFieldMax = 3;
+
+// The field starting at `start`, up to a comma, a line feed or the end of the
+// line. An empty field still points into the line, never at null.
+std::string_view fieldAt(std::string_view line, std::size_t start) {
+  std::string_view rest = line.substr(std::min(start, line.size()));
+  return rest.substr(0, rest.find_first_of(",\n"));
+}
+
+// Records each CONVERT line's local number in the first row with its packet number.
+void readConvertLines(DosTextReader& file, ConferenceTable& table) {
+  char line[kReadSize] = {};
+  while (file.readLine(line, sizeof line)) {
+    std::optional<ConvertLine> convert = parseConvertLine(std::string_view(line, std::strlen(line)));
+    if (!convert) continue;
+    std::int16_t wanted = numberValue(convert->packetNumber.view());
+    table.reset();
+    bool found = table.findFromCurrent(
+        [wanted](const ConferenceRecord& row) { return numberValue(row.number.view()) == wanted; });
+    if (found) table.current().mappedNumber = convert->localNumber.view();
+  }
+  table.reset();
+}
+
+// Every used row shows its mapped number; an unmapped row without messages shows none.
+std::size_t replaceNumbers(ConferenceTable& table) {
+  std::size_t count = table.usedCount();
+  for (std::size_t i = 0; i < count; ++i) {
+    ConferenceRecord& row = table.row(i);
+    if (!row.mappedNumber.empty()) {
+      row.number = row.mappedNumber.view();
+    } else if (row.messageCount == 0) {
+      row.number.clear();
+    }
+  }
+  return count;
+}
+
+}  // namespace
+
+std::optional<ConvertLine> parseConvertLine(std::string_view line) {
+  if (line.substr(0, kConvertWord.size()) != kConvertWord) return std::nullopt;
+  std::string_view first = fieldAt(line, kFieldStart);
+  std::size_t afterFirst = kFieldStart + first.size();
+  bool comma = afterFirst < line.size() && line[afterFirst] == ',';
+  std::string_view second = fieldAt(line, comma ? afterFirst + 1 : line.size());
+  if (first.size() > kFieldMax || second.size() > kFieldMax) return std::nullopt;
+  ConvertLine convert;
+  convert.localNumber = first;
+  convert.packetNumber = second;
+  return convert;
+}
+
+void applyNetworkMapping(const RunSettings& settings, ConferenceTable& table) {
+  if (!settings.readQwikmailCfg) return;
+  DosTextReader file;
+  if (!file.open(settings.qwikmailCfgPath.view())) {
+    int error = errno;
+    failRunWithSystemError(formatText("Could not find \"%s\"", settings.qwikmailCfgPath.c_str()), error);
+  }
+  readConvertLines(file, table);
+  file.close();
+  sortConferenceRows(table, replaceNumbers(table));
+}
+
+int compareConferenceNumbers(const ConferenceRecord& a, const ConferenceRecord& b) {
+  std::int16_t left = numberValue(a.number.view());
+  std::int16_t right = numberValue(b.number.view());
+  if (left < right) return -1;
+  return left == right ? 0 : 1;
+}
+
+void sortConferenceRows(ConferenceTable& table, std::size_t count) {
+  count = std::min(count, kConferenceRows);
+  if (count < 2) return;
+  ConferenceRecord* first = &table.row(0);
+  // Stable, so rows of one number (the emptied rows among them) keep their table order.
+  std::stable_sort(first, first + count, [](const ConferenceRecord& a, const ConferenceRecord& b) {
+    return compareConferenceNumbers(a, b) < 0;
+  });
+}

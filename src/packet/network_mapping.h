@@ -1,11 +1,37 @@
 #pragma once
-// Network conference mapping by qwikmail.cfg, and the order of the rows.
+// Network conference mapping by the CONVERT lines of qwikmail.cfg, and the
+// order of the rows by conference number.
 
 #include <cstddef>
+#include <optional>
+#include <string_view>
 
 #include "analysis/conference_table.h"
 #include "app/run_settings.h"
+#include "platform/fixed_text.h"
 
+/// The two fields of a CONVERT line, each at most 3 characters.
+struct ConvertLine {
+  FixedText<4> localNumber;   // field 1: the number the row is to show
+  FixedText<4> packetNumber;  // field 2: the number the row has in the control file
+};
+
+/// A CONVERT line by position: "CONVERT" in capitals at 0 to 6, one character
+/// skipped, field 1 up to a comma, line feed or the end, field 2 after the
+/// comma up to the next one (empty without a comma). Nothing for any other
+/// line, and nothing for a line with a field longer than 3 characters, which
+/// is ignored whole rather than cut to a wrong number.
+std::optional<ConvertLine> parseConvertLine(std::string_view line);
+
+/// When readQwikmailCfg is on: maps the rows by qwikmail.cfg (the last CONVERT
+/// line for a row wins), gives every used row its mapped number (or an empty
+/// one when unmapped and without messages), then sorts the used rows. A file
+/// that cannot be opened ends the run with "Could not find" and the system's text.
 void applyNetworkMapping(const RunSettings& settings, ConferenceTable& table);
+
+/// -1, 0 or +1 as the numberValue of a's number is below, equal to or above b's.
 int compareConferenceNumbers(const ConferenceRecord& a, const ConferenceRecord& b);
+
+/// Sorts the first `count` rows (at most 256) by number, whole rows at a time;
+/// rows of equal number keep their order.
 void sortConferenceRows(ConferenceTable& table, std::size_t count);

@@ -1,6 +1,9 @@
 #pragma once
 // The report file and the name of its ANSI twin.
 
+#include <string>
+#include <string_view>
+
 #include "app/run_settings.h"
 #include "platform/files.h"
 
@@ -10,8 +13,15 @@ struct ReportOutput {
   PathText ansiTwinFileName;
 };
 
-/// When reports go to a file: asks about an existing one, then creates it.
+/// When reports go to a file: asks about an existing one (unless
+/// autoDeleteOutput), then creates or empties it as reportFile. A refused
+/// question ends the run with status 1; a file that cannot be created ends it
+/// with "Unable to create" and the system's text.
 void openOutputFile(const RunSettings& settings, ReportOutput& output);
 
 /// When asciiAndAnsi is on and reports go to a file: forms ansiTwinFileName.
 void makeAnsiTwinName(const RunSettings& settings, ReportOutput& output);
+
+/// The twin of a report name: the first 7 characters of the base name and a
+/// "G", with the same drive, directory and extension (REPORT.TXT -> REPORTG.TXT).
+std::string ansiTwinNameFor(std::string_view outputName);

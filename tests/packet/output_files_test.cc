@@ -1,0 +1,184 @@
+#include "packet/output_files.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "console/console.h"
+#include "packet/run_capture.h"
+#include "support/fixtures.h"
+
+namespace {
+
+/// Installs a test console with the given keys for the life of the object.
+class KeysGiven {
+ public:
+  explicit KeysGiven(std::deque<int> keys) : previous_(installConsole(makeTestConsole(std::move(keys)))) {}
+  ~KeysGiven() { installConsole(std::move(previous_)); }
+
+ private:
+  std::unique_ptr<Console> previous_;
+};
+
+RunSettings reportTo(const std::string& path) {
+  RunSettings settings;
+  settings.fileArgCount = 2;
+  settings.inputArgCount = 1;
+  settings.outputFileName = path;
+  return settings;
+}
+
+std::string question(const std::string& path) {
+  return "\a\nWARNING! The file you requested output to, \"" + path + "\", exists.  Overwrite?";
+}
+
+}  // namespace
+
+TEST(OutputFile, WithoutAnOutputFileNothingIsCreatedOrAsked) {
+  ScratchDir dir;
+  KeysGiven keys({'n'});
+  RunSettings settings = reportTo(dir.file("REPORT.TXT"));
+  settings.fileArgCount = 1;
+  ReportOutput output;
+  PhaseEnd end = runPhase([&] { openOutputFile(settings, output); });
+  EXPECT_FALSE(end.ended);
+  EXPECT_EQ(end.err, "");
+  EXPECT_FALSE(output.reportFile.isOpen());
+  EXPECT_FALSE(pathExists(dir.file("REPORT.TXT")));
+}
+
+TEST(OutputFile, ANewFileIsCreatedEmptyWithoutAQuestionAndTakesDosText) {
+  ScratchDir dir;
+  KeysGiven keys({});
+  RunSettings settings = reportTo(dir.file("REPORT.TXT"));
+  ReportOutput output;
+  PhaseEnd end = runPhase([&] { openOutputFile(settings, output); });
+  EXPECT_FALSE(end.ended);
+  EXPECT_EQ(end.err, "");
+  ASSERT_TRUE(output.reportFile.isOpen());
+  EXPECT_EQ(readFile(dir.file("REPORT.TXT")), "");
+  output.reportFile.write("line\n");
+  output.reportFile.close();
+  EXPECT_EQ(readFile(dir.file("REPORT.TXT")), "line\r\n");
+}
+
+TEST(OutputFile, YesToTheQuestionEmptiesTheFileAndWritesNothingAfterIt) {
+  for (int key : {int{'Y'}, int{'y'}}) {
+    ScratchDir dir;
+    std::string path = dir.file("REPORT.TXT");
+    writeFile(path, "old report\r\n");
+    KeysGiven keys({key});
+    RunSettings settings = reportTo(path);
+    ReportOutput output;
+    PhaseEnd end = runPhase([&] { openOutputFile(settings, output); });
+    EXPECT_FALSE(end.ended) << static_cast<char>(key);
+    EXPECT_EQ(end.err, question(path));
+    EXPECT_TRUE(output.reportFile.isOpen());
+    EXPECT_EQ(readFile(path), "");
+  }
+}
+
+TEST(OutputFile, AnyOtherAnswerOrNoKeyEndsTheRunWithStatusOneAndKeepsTheFile) {
+  // kNoKey is the end of standard input, which answers no.
+  for (int key : {int{'n'}, int{'N'}, int{'x'}, int{'\r'}, kNoKey}) {
+    ScratchDir dir;
+    std::string path = dir.file("REPORT.TXT");
+    writeFile(path, "old report\r\n");
+    KeysGiven keys({key});
+    RunSettings settings = reportTo(path);
+    ReportOutput output;
+    PhaseEnd end = runPhase([&] { openOutputFile(settings, output); });
+    EXPECT_TRUE(end.ended) << key;
+    EXPECT_EQ(end.status, 1);
+    EXPECT_EQ(end.err, question(path));
+    EXPECT_FALSE(output.reportFile.isOpen());
+    EXPECT_EQ(readFile(path), "old report\r\n");
+  }
+}
+
+TEST(OutputFile, AutoDeleteEmptiesAnExistingFileWithoutAQuestion) {
+  ScratchDir dir;
+  std::string path = dir.file("REPORT.TXT");
+  writeFile(path, "old report\r\n");
+  KeysGiven keys({'n'});
+  RunSettings settings = reportTo(path);
+  settings.autoDeleteOutput = true;
+  ReportOutput output;
+  PhaseEnd end = runPhase([&] { openOutputFile(settings, output); });
+  EXPECT_FALSE(end.ended);
+  EXPECT_EQ(end.err, "");
+  EXPECT_TRUE(output.reportFile.isOpen());
+  EXPECT_EQ(readFile(path), "");
+  EXPECT_EQ(console().keys().readKey(), 'n');  // the key was left unread
+}
+
+TEST(OutputFile, TheQuestionIsAboutTheExactNameThatWillBeCreated) {
+  // A file differing only in letter case is not the one written, so it is not asked about.
+  ScratchDir dir;
+  writeFile(dir.file("report.txt"), "other\r\n");
+  KeysGiven keys({'n'});
+  RunSettings settings = reportTo(dir.file("REPORT.TXT"));
+  ReportOutput output;
+  PhaseEnd end = runPhase([&] { openOutputFile(settings, output); });
+  EXPECT_FALSE(end.ended);
+  EXPECT_EQ(end.err, "");
+  EXPECT_TRUE(pathExists(dir.file("REPORT.TXT")));
+  EXPECT_EQ(readFile(dir.file("report.txt")), "other\r\n");
+}
+
+TEST(OutputFile, ADirectoryInItsPlaceCannotBeCreated) {
+  ScratchDir dir;
+  std::string path = dir.file("REPORT.TXT");
+  ASSERT_TRUE(std::filesystem::create_directory(path));
+  KeysGiven keys({'y'});
+  RunSettings settings = reportTo(path);
+  ReportOutput output;
+  PhaseEnd end = runPhase([&] { openOutputFile(settings, output); });
+  EXPECT_TRUE(end.ended);
+  EXPECT_EQ(end.status, 1);
+  EXPECT_EQ(end.err, question(path) + "\a\nUnable to create \"" + path + "\": Is a directory\n");
+}
+
+TEST(OutputFile, AMissingDirectoryCannotBeCreatedEvenWithAutoDelete) {
+  ScratchDir dir;
+  std::string path = dir.file("nowhere/REPORT.TXT");
+  KeysGiven keys({});
+  RunSettings settings = reportTo(path);
+  settings.autoDeleteOutput = true;
+  ReportOutput output;
+  PhaseEnd end = runPhase([&] { openOutputFile(settings, output); });
+  EXPECT_EQ(end.status, 1);
+  EXPECT_EQ(end.err, "\a\nUnable to create \"" + path + "\": No such file or directory\n");
+}
+
+TEST(AnsiTwinName, KeepsSevenCharactersOfTheBaseAndAppendsG) {
+  struct Case {
+    const char* output;
+    const char* twin;
+  };
+  const Case cases[] = {
+      {"REPORT.TXT", "REPORTG.TXT"},
+      {"SUMMARY1.TXT", "SUMMARYG.TXT"},
+      {"C:\\BBS\\OUT.LOG", "C:\\BBS\\OUTG.LOG"},
+      {"A", "AG"},
+      {"REPORTSG.TXT", "REPORTSG.TXT"},  // equal to the output name
+      {"NOEXT", "NOEXTG"},
+      {"/srv/bbs.d/reports/weekly.txt", "/srv/bbs.d/reports/weeklyG.txt"},
+      {"a.b.c", "a.bG.c"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ansiTwinNameFor(c.output), c.twin) << c.output;
+}
+
+TEST(AnsiTwinName, IsFormedOnlyForPlainAndAnsiReportsToAFile) {
+  RunSettings settings = reportTo("REPORT.TXT");
+  ReportOutput output;
+  makeAnsiTwinName(settings, output);
+  EXPECT_EQ(output.ansiTwinFileName, "");
+  settings.asciiAndAnsi = true;
+  settings.fileArgCount = 1;
+  makeAnsiTwinName(settings, output);
+  EXPECT_EQ(output.ansiTwinFileName, "");
+  settings.fileArgCount = 2;
+  makeAnsiTwinName(settings, output);
+  EXPECT_EQ(output.ansiTwinFileName, "REPORTG.TXT");
+}
