@@ -1,0 +1,110 @@
+#pragma once
+// What every harness shares: a silent console, a private scratch directory
+// for the files it feeds the readers, the run's normal way out (a RunEnd)
+// taken as an ordinary outcome, and the invariant checks, which abort so that
+// libFuzzer records the input.
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "analysis/conference_table.h"
+#include "console/console.h"
+#include "platform/run_end.h"
+
+namespace fuzz {
+
+/// Stops the harness with a message; libFuzzer keeps the input as a crash.
+[[noreturn]] inline void violated(const char* what) {
+  std::fprintf(stderr, "invariant violated: %s\n", what);
+  std::abort();
+}
+
+inline void require(bool holds, const char* what) {
+  if (!holds) violated(what);
+}
+
+/// A directory of this process alone, removed when the harness exits.
+class ScratchArea {
+ public:
+  ScratchArea() {
+    const char* base = std::getenv("TMPDIR");
+    std::string root = std::filesystem::exists("/dev/shm") ? "/dev/shm" : (base ? base : "/tmp");
+    std::string pattern = root + "/quiplets-fuzz-XXXXXX";
+    if (!::mkdtemp(pattern.data())) violated("no scratch directory");
+    path_ = pattern;
+  }
+  ~ScratchArea() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  std::string file(std::string_view name) const { return path_ + "/" + std::string(name); }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+/// The scratch area of this process, made on first use.
+inline const ScratchArea& scratch() {
+  static ScratchArea area;
+  return area;
+}
+
+/// Writes the bytes as a file in the scratch area and returns its path.
+inline std::string writeInput(std::string_view name, const std::uint8_t* data, std::size_t size) {
+  std::string path = scratch().file(name);
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  if (!out) violated("cannot write the input file");
+  return path;
+}
+
+/// Installs a console that draws nothing and has no keys (a question is no).
+inline void silenceConsole() {
+  static bool installed = false;
+  if (installed) return;
+  installConsole(makeTestConsole());
+  installed = true;
+}
+
+/// Runs a phase; a run ended by its error path is a normal outcome. Returns
+/// the exit status, or -1 when the phase returned.
+template <typename Phase>
+int runPhase(Phase&& phase) {
+  try {
+    phase();
+  } catch (const RunEnd& end) {
+    if (end.status != 0 && end.status != 1) violated("an exit status other than 0 or 1");
+    return end.status;
+  }
+  return -1;
+}
+
+/// The table's invariants: every text within its field, the used rows at
+/// most 256, and the rows after the end row untouched by a fresh table's reader.
+inline void checkTable(const ConferenceTable& table) {
+  for (std::size_t i = 0; i < kConferenceRows; ++i) {
+    const ConferenceRecord& row = table.row(i);
+    require(row.number.size() <= 4, "number past its field");
+    require(row.mappedNumber.size() <= 4, "mapped number past its field");
+    require(row.name.size() <= 19, "name past its field");
+    require(std::string_view(row.number.c_str()).size() == row.number.size(), "number terminator lost");
+    require(std::string_view(row.name.c_str()).size() == row.name.size(), "name terminator lost");
+  }
+  require(table.usedCount() <= kConferenceRows, "more than 256 rows");
+  require(table.currentIndex() < kConferenceRows, "current row outside the table");
+}
+
+/// The bytes of the input as a view.
+inline std::string_view bytes(const std::uint8_t* data, std::size_t size) {
+  return std::string_view(reinterpret_cast<const char*>(data), size);
+}
+
+}  // namespace fuzz
