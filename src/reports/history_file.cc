@@ -95,7 +95,9 @@ void writeHistoryFile(const RunSettings& settings, const ConferenceTable& table,
   std::string target =
       history.existed ? resolveExistingName(settings.saveFileName.view()) : settings.saveFileName.str();
   TextOutputFile file;
-  if (!file.open(target, TextOutputFile::Mode::ReplaceAtomically)) {
+  // An empty name would only fail at the rename, after the whole write.
+  if (target.empty()) errno = ENOENT;
+  if (target.empty() || !file.open(target, TextOutputFile::Mode::ReplaceAtomically)) {
     int error = errno;
     failRunWithSystemError(formatText("Could not create \"%s\"", settings.saveFileName.c_str()), error);
   }

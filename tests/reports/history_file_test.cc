@@ -321,6 +321,11 @@ TEST_F(HistoryFileTest, AHistoryThatCannotBeCreatedEndsTheRun) {
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(outcome.err, "\a\nCould not create \"" + path() + "\": No such file or directory\n");
   EXPECT_EQ(console().screen().attribute(), attr::kWhiteOnBlue);
+
+  settings.saveFileName = "";
+  outcome = mergeAndWrite(2000);
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.err, "\a\nCould not create \"\": No such file or directory\n");
 }
 
 namespace {
