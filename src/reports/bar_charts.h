@@ -8,7 +8,8 @@
 #include "platform/files.h"
 
 /// Messages per bar character for a largest value and a divisor (60 or 55):
-/// 1 below the divisor, else the quotient, plus 1 when the remainder is above 5.
+/// 1 below the divisor, else the quotient, plus 1 when the remainder is above 5
+/// (1 as well for a divisor of 0 or less, which has no quotient).
 std::int32_t barScale(std::int32_t largest, std::int32_t divisor);
 
 /// The largest of the five reader counters over the used rows (0 for none).

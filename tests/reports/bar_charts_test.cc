@@ -171,6 +171,11 @@ TEST(BarChartsFile, TotalBarOnlyWritesNoHeaderAndNoConferences) {
   EXPECT_EQ(bytes, totalsBars() + fileBytes("\n                  136 Messages Analyzed\n\n\n"));
 }
 
+TEST(BarChartsFile, TotalBarOnlyWithConfOnlyKeepsTheTwoBlankLinesOfTheOneLineForm) {
+  std::string bytes = drawIntoFile(readerTable(), 2, {false, true, true, false}, 120, 7, 3, 1, 5);
+  EXPECT_EQ(bytes, fileBytes("\n\n") + totalsBars() + fileBytes("\n                  136 Messages Analyzed\n\n\n"));
+}
+
 TEST(BarChartsFile, AScaleOfZeroOrLessDrawsTheLinesWithoutBars) {
   ConferenceTable table;
   setRow(table, 0, "7", "General", 3, 0, 0, 0, 0, 3);
