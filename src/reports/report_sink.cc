@@ -5,6 +5,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "platform/text_format.h"
 
 void ReportSink::write(std::string_view text) {
   if (file_) {
@@ -17,17 +18,9 @@ void ReportSink::write(std::string_view text) {
 void ReportSink::print(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  va_list again;
-  va_copy(again, args);
-  int needed = std::vsnprintf(nullptr, 0, format, args);
+  std::string text = formatTextV(format, args);
   va_end(args);
-  if (needed > 0) {
-    std::string text(static_cast<std::size_t>(needed) + 1, '\0');
-    std::vsnprintf(text.data(), text.size(), format, again);
-    text.resize(static_cast<std::size_t>(needed));
-    write(text);
-  }
-  va_end(again);
+  write(text);
 }
 
 void ReportSink::endLine() { write(onScreen() ? std::string_view("\r\n") : std::string_view("\n")); }
