@@ -40,6 +40,14 @@ void deriveNames(std::string_view input, InputKind kind, RunSettings& settings) 
   settings.qwikmailCfgPath = home + "qwikmail.cfg";
 }
 
+// Names beside the input are formed from its directory: cut to the 65
+// characters a split keeps, they would name files in another directory.
+void refuseCutDirectory(std::string_view input) {
+  if (directoryFits(input)) return;
+  failRun(formatText("Directory longer than %zu characters \"%.*s\"\n", DosPath::kMaxDirectory,
+                     static_cast<int>(input.size()), input.data()));
+}
+
 [[noreturn]] void failInvalidNumber(const RunSettings& settings) {
   failRun(formatText("\t*** Invalid conference number in \"%s\" ***\n", settings.listFilePath.c_str()));
 }
@@ -91,12 +99,14 @@ void selectInput(std::string_view input, RunSettings& settings, ConferenceTable&
     readListFile(input, settings, table);
     return;
   }
+  if (kind == InputKind::DatFile || kind == InputKind::MsgFile) refuseCutDirectory(input);
   settings.inputName = input;
   settings.inputExt = splitPath(input).extension.view();
   deriveNames(input, kind, settings);
 }
 
 void readListFile(std::string_view input, RunSettings& settings, ConferenceTable& table) {
+  refuseCutDirectory(input);
   settings.listMode = true;
   settings.readQwikmailCfg = false;
   settings.qNetPacket = false;

@@ -231,3 +231,24 @@ TEST(QwikmailCfg, APlacedNameTooLongForItsFieldIsRefused) {
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, "\a\nCould not find \"" + std::string(70, 'd') + "\\qwikmail.cfg\": File name too long\n");
 }
+
+TEST(InputSelection, ADirectoryTooLongForASplitIsRefused) {
+  const std::string directory = std::string(66, 'd') + "/";
+  for (const std::string& input : {directory + "FOO.DAT", directory + "A.MSG", directory + "@L"}) {
+    SCOPED_TRACE(input);
+    RunSettings settings;
+    ConferenceTable table;
+    StepResult result = runStep([&] { selectInput(input, settings, table); });
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "\a\nDirectory longer than 65 characters \"" + input + "\"\n");
+    EXPECT_EQ(settings.messageFiles[0], "");
+  }
+  // A packet's own directory is not used for the names: it is unpacked where the run is.
+  RunSettings settings;
+  ConferenceTable table;
+  selectInput(directory + "MAIL.QWK", settings, table);
+  EXPECT_EQ(settings.messageFiles[0], "messages.dat");
+  // 65 characters fit.
+  selectInput(std::string(64, 'd') + "/FOO.DAT", settings, table);
+  EXPECT_EQ(settings.messageFiles[0], std::string(64, 'd') + "/messages.dat");
+}
