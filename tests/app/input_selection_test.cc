@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "app/command_line.h"
+#include "app/config_file.h"
 #include "app/settings_test_support.h"
 #include "support/fixtures.h"
 
@@ -215,8 +217,10 @@ TEST(QwikmailCfg, IsPlacedInQwkCfgPathOrBesideTheInput) {
 TEST(QwikmailCfg, AMissingFileEndsTheRun) {
   RunSettings settings;
   ConferenceTable table;
-  settings.qwkCfgPath = "D:\\NET\\";
+  applyConfigurationLine("QwkCfgPath=D:\\NET\n", settings, table);
+  applySwitchGroup("/i", settings);
   selectInput("C:\\QWK\\MESSAGES.DAT", settings, table);
+  EXPECT_TRUE(settings.readQwikmailCfg);
   StepResult result = runStep([&] { placeQwikmailCfg(settings); });
   EXPECT_EQ(settings.qwikmailCfgPath, "D:\\NET\\qwikmail.cfg");
   EXPECT_EQ(result.status, 1);

@@ -58,3 +58,12 @@ TEST(SettingsProgram, TwoOutputFilesInTheConfigurationShowTheHelpScreen) {
   EXPECT_NE(run.out.find(kUsageRow), std::string::npos) << run.out;
   EXPECT_FALSE(pathExists(dir.file("R2.TXT")));
 }
+
+TEST(SettingsProgram, AQuestionMarkAsTheOnlyArgumentShowsTheHelpScreen) {
+  ScratchDir dir;
+  ProgramRun run = runQuipletsCopy(dir.path(), dir.path(), {"?"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "\a");
+  EXPECT_NE(run.out.find(kUsageRow), std::string::npos) << run.out;
+  EXPECT_FALSE(pathExists(dir.file("?")));
+}
