@@ -58,3 +58,11 @@ std::string directoryOf(std::string_view path) {
   DosPath parts = splitPath(path);
   return joinPath(parts.drive.view(), parts.directory.view(), "", "");
 }
+
+bool directoryFits(std::string_view path) {
+  std::string_view file = fileNamePart(path);
+  std::string_view whole = trimmed(path);
+  std::size_t start = hasDrive(whole) ? 2 : 0;
+  std::size_t directoryLength = whole.size() - file.size() - start;
+  return directoryLength <= DosPath::kMaxDirectory;
+}

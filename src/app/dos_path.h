@@ -5,6 +5,7 @@
 // most 8) and the extension is the last '.' of the file-name part and at most
 // 3 characters after it.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -12,8 +13,10 @@
 
 /// The four parts of a path.
 struct DosPath {
+  static constexpr std::size_t kMaxDirectory = 65;
+
   FixedText<3> drive;       // "C:" or empty
-  FixedText<66> directory;  // "\QWK\" or empty
+  FixedText<kMaxDirectory + 1> directory;  // "\QWK\" or empty
   FixedText<9> name;        // "MESSAGES"
   FixedText<5> extension;   // ".DAT", with its dot, or empty
 };
@@ -26,6 +29,9 @@ std::string joinPath(std::string_view drive, std::string_view directory, std::st
 
 /// Drive plus directory of a path ("C:\QWK\" of "C:\QWK\FOO.DAT").
 std::string directoryOf(std::string_view path);
+
+/// True when the directory of `path` fits the 65 characters a split keeps.
+bool directoryFits(std::string_view path);
 
 /// What follows the last drive colon, '\' or '/', whole ("@CONFS.LST").
 std::string_view fileNamePart(std::string_view path);

@@ -6,6 +6,7 @@
 
 #include "platform/break_signal.h"
 #include "platform/run_end.h"
+#include "platform/text_format.h"
 
 Console::Console(std::unique_ptr<Renderer> renderer, std::unique_ptr<KeySource> keys)
     : renderer_(renderer ? std::move(renderer) : std::make_unique<NullRenderer>()),
@@ -39,25 +40,9 @@ void Console::write(std::string_view bytes) {
 void Console::print(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  char small[512];
-  va_list again;
-  va_copy(again, args);
-  int needed = std::vsnprintf(small, sizeof small, format, args);
+  std::string text = formatTextV(format, args);
   va_end(args);
-  if (needed < 0) {
-    va_end(again);
-    return;
-  }
-  if (static_cast<std::size_t>(needed) < sizeof small) {
-    va_end(again);
-    write(std::string_view(small, static_cast<std::size_t>(needed)));
-    return;
-  }
-  std::string big(static_cast<std::size_t>(needed) + 1, '\0');
-  std::vsnprintf(big.data(), big.size(), format, again);
-  va_end(again);
-  big.resize(static_cast<std::size_t>(needed));
-  write(big);
+  write(text);
 }
 
 int Console::readKey() {

@@ -14,6 +14,7 @@
 #include "platform/ascii.h"
 #include "platform/break_signal.h"
 #include "platform/run_end.h"
+#include "platform/text_format.h"
 
 namespace {
 
@@ -252,25 +253,9 @@ void TextOutputFile::write(std::string_view text) {
 void TextOutputFile::print(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  char small[512];
-  va_list again;
-  va_copy(again, args);
-  int needed = std::vsnprintf(small, sizeof small, format, args);
+  std::string text = formatTextV(format, args);
   va_end(args);
-  if (needed < 0) {
-    va_end(again);
-    return;
-  }
-  if (static_cast<std::size_t>(needed) < sizeof small) {
-    va_end(again);
-    write(std::string_view(small, static_cast<std::size_t>(needed)));
-    return;
-  }
-  std::string big(static_cast<std::size_t>(needed) + 1, '\0');
-  std::vsnprintf(big.data(), big.size(), format, again);
-  va_end(again);
-  big.resize(static_cast<std::size_t>(needed));
-  write(big);
+  write(text);
 }
 
 void TextOutputFile::writeOut(const char* data, std::size_t size) {

@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
@@ -51,21 +50,4 @@ void failRunWithSystemError(std::string_view message, int errorNumber) {
   text.append("\n");
   writeStandardError(text);
   endRun(1);
-}
-
-std::string formatText(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  va_list again;
-  va_copy(again, args);
-  int needed = std::vsnprintf(nullptr, 0, format, args);
-  va_end(args);
-  std::string out;
-  if (needed > 0) {
-    out.resize(static_cast<std::size_t>(needed) + 1);
-    std::vsnprintf(out.data(), out.size(), format, again);
-    out.resize(static_cast<std::size_t>(needed));
-  }
-  va_end(again);
-  return out;
 }

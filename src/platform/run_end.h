@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/text_format.h"
+
 /// Thrown by endRun; carries the exit status to main.
 struct RunEnd {
   int status;
@@ -27,8 +29,6 @@ void writeStandardError(std::string_view bytes);
 /// The system's text for an error number ("Unknown error" when it has none).
 std::string systemErrorText(int errorNumber);
 
-/// printf-style formatting into a string.
-std::string formatText(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 /// Called before anything is written to the standard error stream, so that the
 /// console's buffered output comes first. The console installs it.

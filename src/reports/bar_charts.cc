@@ -1,7 +1,272 @@
 #include "reports/bar_charts.h"
 
-std::int32_t barScale(std::int32_t, std::int32_t) { return 1; }
-std::int32_t largestReaderCount(const ConferenceTable&) { return 0; }
-void printBarCharts(const ConferenceTable&, TextOutputFile&, std::string_view, std::string_view, std::string_view,
-                    int, std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t, bool,
-                    bool, bool, bool, bool) {}
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "console/console.h"
+#include "console/prompts.h"
+#include "platform/wrapping.h"
+#include "reports/count_format.h"
+#include "reports/report_layout.h"
+#include "reports/report_sink.h"
+
+namespace {
+
+constexpr int kLongestBar = 52;
+
+/// How one bar looks: its character and its colour in the file and on the screen.
+struct BarStyle {
+  char block;
+  std::string_view ansiColour;
+  int screenColour;
+};
+
+/// A reader's bar line: its 18-character start and its style.
+struct ReaderBar {
+  std::string_view lineStart;
+  BarStyle style;
+};
+
+// EZReader, QMail, RelayMail, ProDoor, PCBoard: the order in which they are drawn.
+const std::array<ReaderBar, 5> kReaderBars{{
+    {"        EZReader \xDE", {cp437::kFullBlock, ansi::kCyan, colour::kYellow}},
+    {"        QMail    \xDE", {cp437::kLightShade, ansi::kGreen, colour::kLightGrey}},
+    {"        RelayMail\xDE", {cp437::kDarkShade, ansi::kYellow, colour::kLightGreen}},
+    {"        ProDoor  \xDE", {cp437::kMediumShade, ansi::kMagenta, colour::kLightMagenta}},
+    {"        PCBoard  \xDE", {cp437::kDarkShade, ansi::kRed, colour::kLightRed}},
+}};
+
+// The one-line form takes these in turn, conference by conference.
+const std::array<BarStyle, 4> kOneLineStyles{{
+    {cp437::kFullBlock, ansi::kCyan, colour::kYellow},
+    {cp437::kLightShade, ansi::kGreen, colour::kLightGrey},
+    {cp437::kDarkShade, ansi::kYellow, colour::kLightRed},
+    {cp437::kMediumShade, ansi::kMagenta, colour::kLightMagenta},
+}};
+
+using ReaderCounts = std::array<std::int32_t, 5>;
+
+ReaderCounts readerCounts(const ConferenceRecord& row) {
+  return {row.ezReaderCount, row.qMailCount, row.relayMailCount, row.proDoorCount, row.pcBoardCount};
+}
+
+// The bar in its colour, then white again (the ANSI white, or colour 15 on screen).
+void writeBar(ReportSink& sink, const BarStyle& style, std::int32_t count, std::int32_t scale) {
+  sink.ansi(style.ansiColour);
+  sink.textColour(style.screenColour);
+  sink.repeat(style.block, barLength(count, scale));
+  sink.ansi(ansi::kWhite);
+  sink.textColour(colour::kWhite);
+}
+
+// " 1,234" and the line end after a bar.
+void writeCountAfterBar(ReportSink& sink, std::int32_t count) {
+  CountText text;
+  sink.write(" ");
+  sink.write(formatCount(count, text));
+  sink.endLine();
+}
+
+// One reader's bar line; nothing (and false) for a count of 0 or less.
+bool writeReaderBarLine(ReportSink& sink, const ReaderBar& reader, std::int32_t count, std::int32_t scale) {
+  if (count <= 0) return false;
+  sink.ansi(ansi::kWhite);
+  sink.write(reader.lineStart);
+  writeBar(sink, reader.style, count, scale);
+  writeCountAfterBar(sink, count);
+  return true;
+}
+
+// "[12] Name:" on a line of its own after a blank line.
+void writeReaderFormLabel(ReportSink& sink, const ConferenceRecord& row) {
+  sink.endLine();
+  writeNumberBracket(sink, row);
+  sink.print(" %-11s", (row.name.str() + ":").c_str());
+  sink.endLine();
+}
+
+// "[12] Name" with the bar following on the same line.
+void writeOneLineLabel(ReportSink& sink, const ConferenceRecord& row) {
+  writeNumberBracket(sink, row);
+  sink.print(" %-11s", row.name.c_str());
+}
+
+void writeOneLineBar(ReportSink& sink, const BarStyle& style, const ConferenceRecord& row,
+                     std::int32_t messageScale) {
+  sink.ansi(ansi::kWhite);
+  sink.write("\xDE");
+  writeBar(sink, style, row.messageCount, messageScale);
+  writeCountAfterBar(sink, row.messageCount);
+}
+
+std::int32_t largestMessageCount(const ConferenceTable& table) {
+  std::int32_t largest = 0;
+  for (std::size_t i = 0; i < kConferenceRows && !table.isEndRow(i); ++i) {
+    largest = std::max(largest, table.row(i).messageCount);
+  }
+  return largest;
+}
+
+// "Messages Analyzed" counts the five reader totals, not the messages total.
+void writeMessagesAnalyzed(ReportSink& sink, const ReaderCounts& totals) {
+  std::int32_t sum = 0;
+  for (std::int32_t total : totals) sum = wrapAdd(sum, total);
+  CountText text;
+  // The "%*s" field is as wide as the plain digits, never wider than the grouped text.
+  sink.endLine();
+  sink.repeat(' ', 18);
+  sink.write(formatCount(sum, text));
+  sink.write(" Messages Analyzed");
+  sink.endLine();
+}
+
+void writeTotalsBars(ReportSink& sink, const ReaderCounts& totals) {
+  std::int32_t largest = 0;
+  for (std::int32_t total : totals) largest = std::max(largest, total);
+  const std::int32_t scale = barScale(largest, 55);
+  for (std::size_t i = 0; i < kReaderBars.size(); ++i) writeReaderBarLine(sink, kReaderBars[i], totals[i], scale);
+}
+
+/// The settings of one drawing.
+struct ChartOptions {
+  std::int32_t readerScale;
+  bool totalBarOnly;
+  bool confOnly;
+  bool barChartOnly;
+  bool screenColor;
+};
+
+void drawFileCharts(ReportSink& sink, const ConferenceTable& table, std::string_view bbsName,
+                    std::string_view startDateText, std::string_view endDateText, const ReaderCounts& totals,
+                    const ChartOptions& options) {
+  if (!options.totalBarOnly) writeFileHeading(sink, options.barChartOnly, bbsName, startDateText, endDateText);
+  if (options.confOnly) sink.endLine();
+  if (!options.totalBarOnly) {
+    const std::int32_t messageScale = barScale(largestMessageCount(table), 55);
+    std::size_t place = 0;
+    forEachRowWithMessages(table, [&](const ConferenceRecord& row) {
+      sink.ansi(ansi::kWhite);
+      if (options.confOnly) {
+        writeOneLineLabel(sink, row);
+        writeOneLineBar(sink, kOneLineStyles[place++ % kOneLineStyles.size()], row, messageScale);
+      } else {
+        writeReaderFormLabel(sink, row);
+        ReaderCounts counts = readerCounts(row);
+        for (std::size_t i = 0; i < kReaderBars.size(); ++i) {
+          writeReaderBarLine(sink, kReaderBars[i], counts[i], options.readerScale);
+        }
+      }
+    });
+  }
+  sink.ansi(ansi::kWhite);
+  if (!options.totalBarOnly && !options.confOnly) {
+    sink.write("      \nTotals:\n");
+  } else if (options.confOnly) {
+    sink.endLine();
+  }
+  writeTotalsBars(sink, totals);
+  writeMessagesAnalyzed(sink, totals);
+  sink.ansi(ansi::kReset);
+  sink.ansi("\n");
+  sink.write("\n\n");
+}
+
+// The screen pages when the line counter reaches a multiple of 24.
+void pauseAtMultipleOf24(int& lineCounter, std::string_view prompt, bool screenColor) {
+  if (lineCounter % 24 != 0) return;
+  console().gotoXY(1, 25);
+  pagePause(prompt, screenColor);
+  ++lineCounter;
+}
+
+void drawScreenCharts(ReportSink& sink, const ConferenceTable& table, const ReaderCounts& totals,
+                      const ChartOptions& options) {
+  Console& screen = console();
+  if (options.screenColor) screen.setTextBackground(colour::kBlue);
+  screen.clearScreen();
+  if (!options.totalBarOnly) {
+    const std::int32_t messageScale = barScale(largestMessageCount(table), 55);
+    std::size_t place = 0;
+    int lineCounter = 1;
+    forEachRowWithMessages(table, [&](const ConferenceRecord& row) {
+      sink.textColour(colour::kWhite);
+      if (options.confOnly) {
+        // The pause comes between a conference's label and its bar.
+        writeOneLineLabel(sink, row);
+        ++lineCounter;
+        pauseAtMultipleOf24(lineCounter, "\r\n-more-", options.screenColor);
+        writeOneLineBar(sink, kOneLineStyles[place++ % kOneLineStyles.size()], row, messageScale);
+        return;
+      }
+      writeReaderFormLabel(sink, row);
+      for (int line = 0; line < 2; ++line) {
+        ++lineCounter;
+        pauseAtMultipleOf24(lineCounter, "-more-", options.screenColor);
+      }
+      ReaderCounts counts = readerCounts(row);
+      for (std::size_t i = 0; i < kReaderBars.size(); ++i) {
+        if (writeReaderBarLine(sink, kReaderBars[i], counts[i], options.readerScale)) {
+          ++lineCounter;
+          pauseAtMultipleOf24(lineCounter, "-more-", options.screenColor);
+        }
+      }
+    });
+  }
+  screen.gotoXY(1, 25);
+  screen.clearToEndOfLine();
+  screen.write("Press any key to continue...");
+  screen.readKey();
+  screen.clearScreen();
+  screen.gotoXY(1, 8);
+  if (!options.totalBarOnly && !options.confOnly) {
+    screen.write("\r\n      Total:\r\n");
+  } else if (options.confOnly) {
+    screen.write("\r\n");
+  }
+  writeTotalsBars(sink, totals);
+  writeMessagesAnalyzed(sink, totals);
+}
+
+}  // namespace
+
+std::int32_t barScale(std::int32_t largest, std::int32_t divisor) {
+  if (divisor <= 0 || largest < divisor) return 1;
+  std::int32_t scale = largest / divisor;
+  if (largest % divisor > 5) ++scale;
+  return scale;
+}
+
+std::int32_t largestReaderCount(const ConferenceTable& table) {
+  std::int32_t largest = 0;
+  for (std::size_t i = 0; i < kConferenceRows && !table.isEndRow(i); ++i) {
+    for (std::int32_t count : readerCounts(table.row(i))) largest = std::max(largest, count);
+  }
+  return largest;
+}
+
+int barLength(std::int32_t count, std::int32_t scale) {
+  // k x S is worked out in 64 bits: the same length wherever 32 bits held the
+  // product, and never a wrapped product cutting a bar short.
+  const std::int64_t step = scale;
+  const std::int64_t limit = kLongestBar * step;
+  int length = 0;
+  while (length * step < count && length * step < limit) ++length;
+  return length;
+}
+
+void printBarCharts(const ConferenceTable& table, TextOutputFile& reportFile, std::string_view bbsName,
+                    std::string_view startDateText, std::string_view endDateText, int fileArgCount,
+                    std::int32_t ezReaderTotal, std::int32_t qMailTotal, std::int32_t relayMailTotal,
+                    std::int32_t proDoorTotal, std::int32_t pcBoardTotal, std::int32_t readerScale,
+                    bool ansiOutput, bool totalBarOnly, bool screenColor, bool confOnly, bool barChartOnly) {
+  const ReaderCounts totals{ezReaderTotal, qMailTotal, relayMailTotal, proDoorTotal, pcBoardTotal};
+  const ChartOptions options{readerScale, totalBarOnly, confOnly, barChartOnly, screenColor};
+  if (fileArgCount == 2) {
+    ReportSink sink = ReportSink::toFile(reportFile, ansiOutput);
+    drawFileCharts(sink, table, bbsName, startDateText, endDateText, totals, options);
+  } else {
+    ReportSink sink = ReportSink::toScreen(screenColor);
+    drawScreenCharts(sink, table, totals, options);
+  }
+}

@@ -7,11 +7,17 @@
 #include "analysis/conference_table.h"
 #include "platform/files.h"
 
-/// Messages per bar character for a largest value and a divisor (60 or 55).
+/// Messages per bar character for a largest value and a divisor (60 or 55):
+/// 1 below the divisor, else the quotient, plus 1 when the remainder is above 5
+/// (1 as well for a divisor of 0 or less, which has no quotient).
 std::int32_t barScale(std::int32_t largest, std::int32_t divisor);
 
 /// The largest of the five reader counters over the used rows (0 for none).
 std::int32_t largestReaderCount(const ConferenceTable& table);
+
+/// The number of bar characters for a count at a scale: the count divided by
+/// the scale, rounded up, at most 52; none for a count or a scale of 0 or less.
+int barLength(std::int32_t count, std::int32_t scale);
 
 /// Draws the charts into `reportFile` (fileArgCount 2) or on the console.
 void printBarCharts(const ConferenceTable& table, TextOutputFile& reportFile, std::string_view bbsName,

@@ -1,5 +1,7 @@
 #pragma once
-// The history file that carries the counts from run to run.
+// The history file that carries the counts from run to run: line 1 the date
+// the history began, then one block of 11 lines per conference (name, number
+// and the nine counters in record order).
 
 #include <cstdint>
 
@@ -8,13 +10,26 @@
 #include "app/run_settings.h"
 #include "packet/report_dates.h"
 
-/// What the merge decided, for the writing.
+/// What the merge found, for the writing.
 struct HistoryState {
-  bool existed = false;
-  bool addMode = false;
+  bool existed = false;  // a history file was there and was read
+  bool addMode = false;  // its counts were added (else they replaced the row counts)
 };
 
+/// Lines of the history file are read with a buffer of this size (79 bytes a piece).
+constexpr std::size_t kHistoryLineSize = 80;
+
+/// With cumulativeData and an existing history file: merges its blocks into
+/// the rows with the same number value, adding them when the file is older
+/// than the last message file (or in list mode) and putting them in place of
+/// the counts otherwise; takes startDateText from line 1 and recomputes the
+/// grand totals. A file that exists but cannot be opened ends the run.
 void mergeHistoryFile(const RunSettings& settings, std::int64_t inputTime, ConferenceTable& table,
                       GrandTotals& totals, ReportDates& dates, HistoryState& history);
+
+/// With cumulativeData, unless an existing file was merged in replace mode:
+/// writes the start date and a block for every used row with a number and
+/// messages. The file is replaced atomically, so a failed write keeps the old
+/// history; a failure ends the run.
 void writeHistoryFile(const RunSettings& settings, const ConferenceTable& table, const ReportDates& dates,
                       const HistoryState& history);

@@ -1,3 +1,104 @@
 #include "reports/report_dispatch.h"
 
-void runReports(RunSettings&, ConferenceTable&, const GrandTotals&, const ReportDates&, ReportOutput&) {}
+#include <cerrno>
+
+#include "console/console.h"
+#include "console/prompts.h"
+#include "platform/run_end.h"
+#include "reports/bar_charts.h"
+#include "reports/usage_table.h"
+
+namespace {
+
+// Opens a report file or the twin; a failure ends the run.
+void openReport(TextOutputFile& file, const PathText& name, TextOutputFile::Mode mode) {
+  if (file.open(name.view(), mode)) return;
+  int error = errno;
+  failRunWithSystemError(formatText("Unable to create \"%s\"", name.c_str()), error);
+}
+
+// "w" starts a file afresh, "a" appends to it.
+TextOutputFile::Mode freshOrAppend(bool fresh) {
+  return fresh ? TextOutputFile::Mode::Truncate : TextOutputFile::Mode::Append;
+}
+
+// The twin drawing: ansiOutput is on only while it is drawn.
+void drawTwin(RunSettings& settings, const PathText& twinName, TextOutputFile::Mode mode,
+              const ReportDrawing& drawing) {
+  TextOutputFile twin;
+  openReport(twin, twinName, mode);
+  settings.ansiOutput = true;
+  drawing(twin, settings.ansiOutput);
+  settings.ansiOutput = false;
+  twin.close();
+}
+
+// The screen pause between reports; its line is deleted afterwards.
+void pauseOnScreen() {
+  keyPause();
+  console().deleteLine();
+}
+
+}  // namespace
+
+std::int32_t readerScale(const RunSettings& settings, const ConferenceTable& table) {
+  if (!settings.autoScale) return settings.scale;
+  return barScale(largestReaderCount(table), 60);
+}
+
+void runReports(RunSettings& settings, ConferenceTable& table, const GrandTotals& totals,
+                const ReportDates& dates, ReportOutput& output) {
+  settings.scale = readerScale(settings, table);
+  ReportDrawing usageTable = [&](TextOutputFile& file, bool ansiOutput) {
+    printUsageTable(table, file, settings.bbsName.view(), dates.startDateText.view(), dates.endDateText.view(),
+                    settings.fileArgCount, totals.ezReader, totals.qMail, totals.relayMail, totals.proDoor,
+                    totals.pcBoard, totals.messages, settings.screenColor, ansiOutput);
+  };
+  ReportDrawing barCharts = [&](TextOutputFile& file, bool ansiOutput) {
+    printBarCharts(table, file, settings.bbsName.view(), dates.startDateText.view(), dates.endDateText.view(),
+                   settings.fileArgCount, totals.ezReader, totals.qMail, totals.relayMail, totals.proDoor,
+                   totals.pcBoard, settings.scale, ansiOutput, settings.totalBarOnly, settings.screenColor,
+                   settings.confOnly, settings.barChartOnly);
+  };
+  dispatchReports(settings, output, usageTable, barCharts);
+}
+
+void dispatchReports(RunSettings& settings, ReportOutput& output, const ReportDrawing& usageTable,
+                     const ReportDrawing& barCharts) {
+  bool toFile = settings.toFile();
+  bool withTwin = settings.asciiAndAnsi && toFile;
+  bool twinWritten = false;
+
+  if (!settings.quipletsOnly && !settings.barChartOnly) {
+    usageTable(output.reportFile, settings.ansiOutput);
+    if (withTwin) {
+      output.reportFile.close();
+      drawTwin(settings, output.ansiTwinFileName, TextOutputFile::Mode::Truncate, usageTable);
+      twinWritten = true;
+    }
+    if (!toFile) pauseOnScreen();
+  }
+
+  if (!settings.quipletsOnly && !settings.tableOnly) {
+    // Without the table the files start afresh; after it the charts follow it.
+    TextOutputFile::Mode mode = freshOrAppend(settings.barChartOnly);
+    if (withTwin) {
+      output.reportFile.close();
+      openReport(output.reportFile, settings.outputFileName, mode);
+    }
+    barCharts(output.reportFile, settings.ansiOutput);
+    if (withTwin) {
+      output.reportFile.close();
+      drawTwin(settings, output.ansiTwinFileName, mode, barCharts);
+      twinWritten = true;
+    }
+    if (!toFile && settings.isInputExt(".dat")) pauseOnScreen();
+  }
+
+  Console& screen = console();
+  if (twinWritten) screen.print("\r\nSaving output to \"%s\"", output.ansiTwinFileName.c_str());
+  if (settings.screenColor) screen.normalVideo();
+  screen.gotoXY(1, 24);
+  // Closed here rather than at the exit, so that a full disk is reported.
+  output.reportFile.close();
+}

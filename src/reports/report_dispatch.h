@@ -1,11 +1,32 @@
 #pragma once
-// The reader scale, the usage reports on the screen or in the files, and the end of the run.
+// The reader scale, the usage reports on the screen or in the report file and
+// its ANSI twin, and the end of the run.
+
+#include <cstdint>
+#include <functional>
 
 #include "analysis/conference_table.h"
 #include "analysis/grand_totals.h"
 #include "app/run_settings.h"
 #include "packet/output_files.h"
 #include "packet/report_dates.h"
+#include "platform/files.h"
 
+/// Units per bar block: worked out from the largest reader count (divisor 60)
+/// when autoScale is on, else the scale of the settings.
+std::int32_t readerScale(const RunSettings& settings, const ConferenceTable& table);
+
+/// Draws one report into `file` (the report file or the twin; unused on the
+/// screen), with ANSI sequences when `ansiOutput` is true.
+using ReportDrawing = std::function<void(TextOutputFile& file, bool ansiOutput)>;
+
+/// The reader scale into settings.scale, then the usage table and the bar
+/// charts as the settings ask, and the end of the run.
 void runReports(RunSettings& settings, ConferenceTable& table, const GrandTotals& totals,
                 const ReportDates& dates, ReportOutput& output);
+
+/// Which reports are drawn and where, the twin with its open modes, the
+/// pauses on the screen and the closing lines, with the two drawings given.
+/// The report file is closed at the end, so a write error ends the run.
+void dispatchReports(RunSettings& settings, ReportOutput& output, const ReportDrawing& usageTable,
+                     const ReportDrawing& barCharts);

@@ -40,3 +40,10 @@ TEST(DosPath, JoinAndFileNamePart) {
   EXPECT_EQ(fileNamePart("C:\\QWK\\@CONFS.LST"), "@CONFS.LST");
   EXPECT_EQ(fileNamePart("C:@X"), "@X");
 }
+
+TEST(DosPath, TellsWhetherADirectoryFitsASplit) {
+  EXPECT_TRUE(directoryFits("C:" + std::string(64, 'd') + "\\F.DAT"));
+  EXPECT_FALSE(directoryFits("C:" + std::string(65, 'd') + "\\F.DAT"));
+  EXPECT_TRUE(directoryFits("F.DAT"));
+  EXPECT_TRUE(directoryFits("  D:@LIST"));
+}

@@ -1,0 +1,12 @@
+#pragma once
+// printf-style formatting into a string, shared by the console, the files and
+// the report sink.
+
+#include <cstdarg>
+#include <string>
+
+/// The formatted text.
+std::string formatText(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+/// The formatted text of a va_list (which is consumed).
+std::string formatTextV(const char* format, va_list args);

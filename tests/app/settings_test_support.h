@@ -1,0 +1,48 @@
+#pragma once
+// Helpers for the settings tests: a run step that may end the run, with its
+// exit status and standard error captured, on a test console.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "platform/run_end.h"
+
+/// How a step ended: status -1 when it returned normally.
+struct StepResult {
+  int status = -1;
+  std::string err;
+};
+
+/// Runs `step` on a fresh test console (left installed for a look at the screen).
+inline StepResult runStep(const std::function<void()>& step) {
+  installConsole(makeTestConsole());
+  StepResult result;
+  testing::internal::CaptureStderr();
+  try {
+    step();
+  } catch (const RunEnd& end) {
+    result.status = end.status;
+  }
+  result.err = testing::internal::GetCapturedStderr();
+  return result;
+}
+
+/// An argument list with the program's path first, as main receives it.
+class ArgumentList {
+ public:
+  explicit ArgumentList(std::vector<std::string> args) : texts_(std::move(args)) {
+    texts_.insert(texts_.begin(), "quiplets");
+    for (std::string& text : texts_) pointers_.push_back(text.data());
+    pointers_.push_back(nullptr);
+  }
+  int argc() const { return static_cast<int>(texts_.size()); }
+  char** argv() { return pointers_.data(); }
+
+ private:
+  std::vector<std::string> texts_;
+  std::vector<char*> pointers_;
+};

@@ -1,0 +1,303 @@
+#include "reports/report_dispatch.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "platform/files.h"
+#include "platform/run_end.h"
+#include "reports/bar_charts.h"
+#include "support/fixtures.h"
+
+namespace {
+
+// Runs the dispatch with drawings that write a marker ("T0"/"T1" for the
+// table, "C0"/"C1" for the charts, the digit telling ansiOutput) into the
+// file they are given, and log where they drew and how many keys had been
+// read by then.
+class ReportDispatchTest : public testing::Test {
+ protected:
+  void SetUp() override { previous_ = installConsole(makeTestConsole(keys_)); }
+  void TearDown() override { installConsole(std::move(previous_)); }
+
+  void useKeys(std::deque<int> keys) { installConsole(makeTestConsole(std::move(keys))); }
+  int keysRead() { return static_cast<ScriptedKeys&>(console().keys()).readCount(); }
+
+  // Reports to a file, the way the earlier phases leave it: created, with the
+  // quiplet listing in it.
+  void reportToFile(const std::string& name) {
+    settings.fileArgCount = 2;
+    settings.screenColor = false;
+    settings.outputFileName = name;
+    ASSERT_TRUE(output.reportFile.open(name, TextOutputFile::Mode::Truncate));
+    output.reportFile.write("LIST\n");
+  }
+  void withTwin(const std::string& twinName) {
+    settings.asciiAndAnsi = true;
+    output.ansiTwinFileName = twinName;
+  }
+
+  int run() {
+    ReportDrawing table = [&](TextOutputFile& file, bool ansi) { draw(file, ansi, "T"); };
+    ReportDrawing charts = [&](TextOutputFile& file, bool ansi) { draw(file, ansi, "C"); };
+    testing::internal::CaptureStderr();
+    int status = -1;
+    try {
+      dispatchReports(settings, output, table, charts);
+    } catch (const RunEnd& end) {
+      status = end.status;
+    }
+    err = testing::internal::GetCapturedStderr();
+    return status;
+  }
+
+  void draw(TextOutputFile& file, bool ansi, const std::string& report) {
+    std::string marker = report + (ansi ? "1" : "0");
+    EXPECT_EQ(settings.ansiOutput, ansi);
+    if (settings.toFile()) {
+      file.write(marker + "\n");
+      log.push_back(marker + (&file == &output.reportFile ? " report" : " twin") + " after " +
+                    std::to_string(keysRead()) + " keys");
+    } else {
+      // Each screen report starts on a cleared screen, as the real ones do.
+      console().clearScreen();
+      console().write(marker);
+      log.push_back(marker + " screen after " + std::to_string(keysRead()) + " keys");
+    }
+  }
+
+  ScratchDir dir;
+  RunSettings settings;
+  ReportOutput output;
+  std::vector<std::string> log;
+  std::string err;
+  std::deque<int> keys_;
+  std::unique_ptr<Console> previous_;
+};
+
+}  // namespace
+
+TEST_F(ReportDispatchTest, OnScreenTheTableIsFollowedByAPauseAndADatInputByAnother) {
+  struct Case {
+    const char* ext;
+    std::vector<std::string> log;
+    int keys;
+  };
+  for (const Case& c : {Case{".dat", {"T0 screen after 0 keys", "C0 screen after 1 keys"}, 2},
+                        Case{".DAT", {"T0 screen after 0 keys", "C0 screen after 1 keys"}, 2},
+                        Case{".qwk", {"T0 screen after 0 keys", "C0 screen after 1 keys"}, 1},
+                        Case{".msg", {"T0 screen after 0 keys", "C0 screen after 1 keys"}, 1}}) {
+    SCOPED_TRACE(c.ext);
+    useKeys({'a', 'b', 'c'});
+    log.clear();
+    settings = RunSettings{};
+    settings.fileArgCount = 1;
+    settings.inputExt = c.ext;
+    console().setTextAttribute(attr::kWhiteOnBlue);
+    EXPECT_EQ(run(), -1);
+    EXPECT_EQ(log, c.log);
+    EXPECT_EQ(keysRead(), c.keys);
+    // The pause lines are gone, the charts stay, the video is normal, the cursor on row 24.
+    Screen& screen = console().screen();
+    EXPECT_EQ(screen.trimmedRow(25), "");
+    EXPECT_EQ(screen.trimmedRow(1), "C0");
+    EXPECT_EQ(screen.attribute(), screen.normalAttribute());
+    EXPECT_EQ(screen.cursorColumn(), 1);
+    EXPECT_EQ(screen.cursorRow(), 24);
+    EXPECT_EQ(err, "");
+  }
+}
+
+TEST_F(ReportDispatchTest, TheTablePauseComesEvenWithoutCharts) {
+  useKeys({'a'});
+  settings.fileArgCount = 1;
+  settings.inputExt = ".qwk";
+  settings.tableOnly = true;
+  EXPECT_EQ(run(), -1);
+  EXPECT_EQ(log, std::vector<std::string>{"T0 screen after 0 keys"});
+  EXPECT_EQ(keysRead(), 1);
+}
+
+TEST_F(ReportDispatchTest, WithoutScreenColorTheAttributeIsLeftAlone) {
+  useKeys({});
+  settings.fileArgCount = 1;
+  settings.screenColor = false;
+  settings.inputExt = ".msg";
+  console().setTextAttribute(attr::kWhiteOnBlue);
+  EXPECT_EQ(run(), -1);
+  EXPECT_EQ(console().screen().attribute(), attr::kWhiteOnBlue);
+  EXPECT_EQ(console().screen().cursorRow(), 24);
+}
+
+TEST_F(ReportDispatchTest, WhichReportsAreDrawn) {
+  struct Case {
+    const char* what;
+    bool quipletsOnly, barChartOnly, tableOnly;
+    std::vector<std::string> log;
+  };
+  for (const Case& c : {
+           Case{"all", false, false, false, {"T0 screen after 0 keys", "C0 screen after 1 keys"}},
+           Case{"quiplets only", true, false, false, {}},
+           Case{"bar charts only", false, true, false, {"C0 screen after 0 keys"}},
+           Case{"table only", false, false, true, {"T0 screen after 0 keys"}},
+           Case{"bar charts and table only", false, true, true, {}},
+       }) {
+    SCOPED_TRACE(c.what);
+    useKeys({'a', 'b'});
+    log.clear();
+    settings = RunSettings{};
+    settings.fileArgCount = 1;
+    settings.inputExt = ".dat";
+    settings.quipletsOnly = c.quipletsOnly;
+    settings.barChartOnly = c.barChartOnly;
+    settings.tableOnly = c.tableOnly;
+    EXPECT_EQ(run(), -1);
+    EXPECT_EQ(log, c.log);
+    EXPECT_EQ(keysRead(), static_cast<int>(c.log.size()));
+  }
+}
+
+TEST_F(ReportDispatchTest, AReportFileGetsBothReportsAfterTheListingWithoutPauses) {
+  reportToFile(dir.file("REPORT.TXT"));
+  settings.ansiOutput = true;
+  settings.inputExt = ".dat";
+  EXPECT_EQ(run(), -1);
+  EXPECT_EQ(log, (std::vector<std::string>{"T1 report after 0 keys", "C1 report after 0 keys"}));
+  EXPECT_FALSE(output.reportFile.isOpen());
+  EXPECT_EQ(readFile(dir.file("REPORT.TXT")), "LIST\r\nT1\r\nC1\r\n");
+  EXPECT_EQ(console().screen().trimmedRow(2), "");
+  EXPECT_EQ(console().screen().cursorRow(), 24);
+  EXPECT_EQ(err, "");
+}
+
+TEST_F(ReportDispatchTest, TheAnsiTwinIsDrawnAfterEachPlainReportWithItsOpenModes) {
+  struct Case {
+    const char* what;
+    bool barChartOnly, tableOnly;
+    std::string report, twin;
+    std::vector<std::string> log;
+  };
+  for (const Case& c : {
+           Case{"both reports", false, false, "LIST\r\nT0\r\nC0\r\n", "T1\r\nC1\r\n",
+                {"T0 report after 0 keys", "T1 twin after 0 keys", "C0 report after 0 keys",
+                 "C1 twin after 0 keys"}},
+           // The charts alone start both files afresh: the listing is gone.
+           Case{"bar charts only", true, false, "C0\r\n", "C1\r\n",
+                {"C0 report after 0 keys", "C1 twin after 0 keys"}},
+           Case{"table only", false, true, "LIST\r\nT0\r\n", "T1\r\n",
+                {"T0 report after 0 keys", "T1 twin after 0 keys"}},
+       }) {
+    SCOPED_TRACE(c.what);
+    log.clear();
+    console().clearScreen();
+    settings = RunSettings{};
+    reportToFile(dir.file("REPORT.TXT"));
+    withTwin(dir.file("REPORTG.TXT"));
+    writeFile(dir.file("REPORTG.TXT"), "stale twin\r\n");
+    settings.barChartOnly = c.barChartOnly;
+    settings.tableOnly = c.tableOnly;
+    settings.inputExt = ".dat";
+    EXPECT_EQ(run(), -1);
+    EXPECT_EQ(log, c.log);
+    EXPECT_FALSE(settings.ansiOutput);
+    EXPECT_FALSE(output.reportFile.isOpen());
+    EXPECT_EQ(readFile(dir.file("REPORT.TXT")), c.report);
+    EXPECT_EQ(readFile(dir.file("REPORTG.TXT")), c.twin);
+    EXPECT_EQ(console().screen().trimmedRow(2), "Saving output to \"" + dir.file("REPORTG.TXT") + "\"");
+    EXPECT_EQ(console().screen().cursorColumn(), 1);
+    EXPECT_EQ(console().screen().cursorRow(), 24);
+    EXPECT_EQ(err, "");
+  }
+}
+
+TEST_F(ReportDispatchTest, WithoutAReportTheTwinIsNotMadeNorAnnounced) {
+  reportToFile(dir.file("REPORT.TXT"));
+  withTwin(dir.file("REPORTG.TXT"));
+  settings.quipletsOnly = true;
+  EXPECT_EQ(run(), -1);
+  EXPECT_TRUE(log.empty());
+  EXPECT_FALSE(pathExists(dir.file("REPORTG.TXT")));
+  EXPECT_EQ(readFile(dir.file("REPORT.TXT")), "LIST\r\n");
+  EXPECT_EQ(console().screen().trimmedRow(2), "");
+}
+
+TEST_F(ReportDispatchTest, ATwinNamedLikeTheReportOverwritesIt) {
+  reportToFile(dir.file("REPORTSG.TXT"));
+  withTwin(dir.file("REPORTSG.TXT"));
+  EXPECT_EQ(run(), -1);
+  EXPECT_EQ(readFile(dir.file("REPORTSG.TXT")), "T1\r\nC0\r\nC1\r\n");
+}
+
+TEST_F(ReportDispatchTest, EveryOpenThatFailsEndsTheRunWithUnableToCreate) {
+  // The twin for the table, in a directory that does not exist.
+  reportToFile(dir.file("REPORT.TXT"));
+  withTwin(dir.file("nowhere/REPORTG.TXT"));
+  EXPECT_EQ(run(), 1);
+  EXPECT_EQ(err, "\a\nUnable to create \"" + dir.file("nowhere/REPORTG.TXT") + "\": No such file or directory\n");
+  EXPECT_EQ(readFile(dir.file("REPORT.TXT")), "LIST\r\nT0\r\n");
+
+  // The twin for the charts alone.
+  log.clear();
+  settings = RunSettings{};
+  reportToFile(dir.file("REPORT.TXT"));
+  withTwin(dir.file("nowhere/REPORTG.TXT"));
+  settings.barChartOnly = true;
+  EXPECT_EQ(run(), 1);
+  EXPECT_EQ(err, "\a\nUnable to create \"" + dir.file("nowhere/REPORTG.TXT") + "\": No such file or directory\n");
+  EXPECT_EQ(readFile(dir.file("REPORT.TXT")), "C0\r\n");
+
+  // The report file reopened for the charts, after its directory went away.
+  for (bool barChartOnly : {false, true}) {
+    SCOPED_TRACE(barChartOnly ? "w" : "a");
+    log.clear();
+    settings = RunSettings{};
+    std::filesystem::create_directory(dir.file("gone"));
+    reportToFile(dir.file("gone/REPORT.TXT"));
+    withTwin(dir.file("REPORTG.TXT"));
+    settings.barChartOnly = barChartOnly;
+    settings.screenColor = true;
+    console().setTextAttribute(attr::kWhiteOnBlue);
+    std::filesystem::remove_all(dir.file("gone"));
+    EXPECT_EQ(run(), 1);
+    EXPECT_EQ(err, "\a\nUnable to create \"" + dir.file("gone/REPORT.TXT") + "\": No such file or directory\n");
+    std::vector<std::string> drawn;
+    if (!barChartOnly) drawn = {"T0 report after 0 keys", "T1 twin after 0 keys"};
+    EXPECT_EQ(log, drawn);
+    // No return to normal video.
+    EXPECT_EQ(console().screen().attribute(), attr::kWhiteOnBlue);
+  }
+}
+
+TEST_F(ReportDispatchTest, AReportFileThatCannotBeWrittenInFullEndsTheRun) {
+  reportToFile("/dev/full");
+  EXPECT_EQ(run(), 1);
+  EXPECT_EQ(err, "\a\nUnable to write \"/dev/full\": No space left on device\n");
+  // The run had reached its end: the closing moves were made before the close.
+  EXPECT_EQ(console().screen().cursorRow(), 24);
+}
+
+TEST_F(ReportDispatchTest, ATwinThatCannotBeWrittenInFullEndsTheRun) {
+  reportToFile(dir.file("REPORT.TXT"));
+  withTwin("/dev/full");
+  EXPECT_EQ(run(), 1);
+  EXPECT_EQ(err, "\a\nUnable to write \"/dev/full\": No space left on device\n");
+  EXPECT_EQ(log, (std::vector<std::string>{"T0 report after 0 keys", "T1 twin after 0 keys"}));
+  EXPECT_EQ(readFile(dir.file("REPORT.TXT")), "LIST\r\nT0\r\n");
+}
+
+TEST(ReaderScale, AFixedScaleStandsAndTheAutomaticOneFollowsTheLargestReaderCount) {
+  ConferenceTable table;
+  table.row(0).number = "1";
+  table.row(0).name = "General";
+  table.row(0).qMailCount = 500;
+  table.row(0).pcBoardCount = 1200;
+  RunSettings settings;
+  settings.autoScale = false;
+  settings.scale = 7;
+  EXPECT_EQ(readerScale(settings, table), 7);
+  settings.autoScale = true;
+  EXPECT_EQ(readerScale(settings, table), barScale(largestReaderCount(table), 60));
+}
