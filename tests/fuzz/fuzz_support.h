@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "analysis/conference_table.h"
+#include "app/run_settings.h"
 #include "console/console.h"
 #include "platform/run_end.h"
 
@@ -100,6 +101,31 @@ inline void checkTable(const ConferenceTable& table) {
   }
   require(table.usedCount() <= kConferenceRows, "more than 256 rows");
   require(table.currentIndex() < kConferenceRows, "current row outside the table");
+}
+
+/// A text whose terminator stands where its length says, within capacity.
+template <std::size_t Capacity>
+void checkText(const FixedText<Capacity>& text, const char* what) {
+  require(text.size() <= Capacity - 1, what);
+  require(std::string_view(text.c_str()).size() == text.size(), what);
+}
+
+/// The settings' invariants after any reader: the flag pairs that exclude
+/// each other, every text within its field, the list within its 256 entries.
+inline void checkSettings(const RunSettings& s) {
+  require(!(s.ansiOutput && s.asciiAndAnsi), "ansiOutput and asciiAndAnsi both on");
+  require(!(s.totalBarOnly && s.confOnly), "totalBarOnly on with confOnly");
+  checkText(s.bbsName, "bbsName past its field");
+  for (const PathText* text : {&s.qwkCfgPath, &s.archiverName, &s.saveFileName, &s.outputFileName, &s.inputName,
+                               &s.controlPath, &s.qwikmailCfgPath, &s.listFilePath, &s.programDirectory,
+                               &s.configPath}) {
+    checkText(*text, "a path past its field");
+  }
+  checkText(s.inputExt, "inputExt past its field");
+  for (const PathText& entry : s.messageFiles) checkText(entry, "a message file entry past its field");
+  require(s.messageFileCount() <= kMessageFileEntries, "more than 256 message files");
+  require(s.listCount >= 0 && static_cast<std::size_t>(s.listCount) <= kMessageFileEntries, "listCount outside 0..256");
+  if (!s.qwkCfgPath.empty()) require(s.qwkCfgPath.back() == '\\' || s.qwkCfgPath.back() == '/', "qwkCfgPath without its separator");
 }
 
 /// The bytes of the input as a view.

@@ -1,0 +1,40 @@
+// The command line over any bytes: the input split at NULs into arguments.
+// Every setting stays within its field and the flag pairs that exclude each
+// other are never both on, whatever the switches and names; the help screen
+// and the errors end the run with status 1.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+#include "fuzz/fuzz_support.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzz::silenceConsole();
+  std::vector<std::string> arguments = {"quiplets"};
+  std::string current;
+  for (std::size_t i = 0; i < size; ++i) {
+    if (data[i] == 0) {
+      arguments.push_back(current);
+      current.clear();
+    } else {
+      current.push_back(static_cast<char>(data[i]));
+    }
+  }
+  if (!current.empty()) arguments.push_back(current);
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+
+  static RunSettings settings;
+  static ConferenceTable table;
+  settings = RunSettings{};
+  table.clear();
+  int status = fuzz::runPhase([&] { walkCommandLine(static_cast<int>(arguments.size()), argv.data(), settings, table); });
+
+  fuzz::require(status == -1 || status == 1, "the command line ended the run with status 0");
+  fuzz::checkSettings(settings);
+  fuzz::checkTable(table);
+  return 0;
+}

@@ -1,0 +1,23 @@
+// The configuration file over any bytes: every setting within its field, the
+// flag pairs that exclude each other never both on, and the table within its
+// rows (an InputFile line may name a list file, which is read too).
+#include <cstddef>
+#include <cstdint>
+
+#include "app/config_file.h"
+#include "fuzz/fuzz_support.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzz::silenceConsole();
+  static RunSettings settings;
+  static ConferenceTable table;
+  settings = RunSettings{};
+  table.clear();
+  settings.configPath = fuzz::writeInput("quiplets.cfg", data, size);
+
+  fuzz::runPhase([&] { readConfigurationFile(settings, table); });
+
+  fuzz::checkSettings(settings);
+  fuzz::checkTable(table);
+  return 0;
+}

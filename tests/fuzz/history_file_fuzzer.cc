@@ -1,0 +1,77 @@
+// The history file over any bytes, merged into a table of five conferences
+// and written back. The first input byte chooses whether the history is older
+// than the messages (its counts added) or not (put in place of the counts).
+// The written file, read back in place of the counts, gives every written row
+// exactly its counts again, and the start date stays within its 10 characters.
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+
+#include "fuzz/fuzz_support.h"
+#include "platform/files.h"
+#include "reports/history_file.h"
+
+namespace {
+
+void fillTable(ConferenceTable& table) {
+  table.clear();
+  const char* numbers[] = {"0", "1", "2", "10", "255"};
+  const char* names[] = {"Main", "General", "Trade", "Ten", "Last"};
+  for (std::size_t i = 0; i < 5; ++i) {
+    ConferenceRecord& row = table.row(i);
+    row.number = numbers[i];
+    row.name = names[i];
+    for (std::size_t c = 0; c < kCounterCount; ++c) *counterAt(row, c) = static_cast<std::int32_t>(i * 10 + c);
+    if (i == 2) row.messageCount = 0;  // a row without messages is not written
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  fuzz::silenceConsole();
+  bool olderThanMessages = data[0] & 1;
+  static RunSettings settings;
+  static ConferenceTable table;
+  static ConferenceTable reread;
+  settings = RunSettings{};
+  settings.cumulativeData = true;
+  settings.saveFileName = fuzz::writeInput("quiplets.sav", data + 1, size - 1);
+  fillTable(table);
+  std::int64_t historyTime = modificationTime(settings.saveFileName.view()).value_or(0);
+  std::int64_t inputTime = olderThanMessages ? historyTime + 100 : historyTime - 100;
+
+  GrandTotals totals;
+  ReportDates dates;
+  HistoryState history;
+  int status = fuzz::runPhase([&] {
+    mergeHistoryFile(settings, inputTime, table, totals, dates, history);
+    writeHistoryFile(settings, table, dates, history);
+  });
+  fuzz::require(status == -1, "the history phases ended the run");
+  fuzz::checkTable(table);
+  fuzz::checkText(dates.startDateText, "start date past its field");
+  fuzz::require(dates.startDateText.size() <= 10, "start date past 10 characters");
+  fuzz::require(history.addMode == olderThanMessages, "the wrong merge mode");
+  if (!history.addMode) return 0;  // replace mode writes nothing
+
+  // Read back what was written, in place of zeroed counts.
+  reread = table;
+  for (std::size_t i = 0; i < kConferenceRows; ++i) {
+    for (std::size_t c = 0; c < kCounterCount; ++c) *counterAt(reread.row(i), c) = 0;
+  }
+  std::int64_t writtenTime = modificationTime(settings.saveFileName.view()).value_or(0);
+  ReportDates rereadDates;
+  status = fuzz::runPhase([&] { mergeHistoryFile(settings, writtenTime - 100, reread, totals, rereadDates, history); });
+  fuzz::require(status == -1, "reading the written history ended the run");
+  fuzz::require(rereadDates.startDateText == dates.startDateText, "the start date did not survive");
+  for (std::size_t i = 0; i < 5; ++i) {
+    bool written = table.row(i).messageCount != 0;
+    for (std::size_t c = 0; c < kCounterCount; ++c) {
+      std::int32_t expected = written ? counterAt(std::as_const(table).row(i), c) : 0;
+      fuzz::require(counterAt(std::as_const(reread).row(i), c) == expected, "a count did not survive the history file");
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,35 @@
+// A list file over any bytes: at most 256 lines taken, one entry and one row
+// each, every entry and row text within its field, each taken number a value
+// of 0 to 255, and the entry after the last taken one empty.
+#include <cstddef>
+#include <cstdint>
+
+#include "app/input_selection.h"
+#include "fuzz/fuzz_support.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzz::silenceConsole();
+  static RunSettings settings;
+  static ConferenceTable table;
+  settings = RunSettings{};
+  table.clear();
+  fuzz::writeInput("confs.lst", data, size);
+  std::string input = fuzz::scratch().file("@confs.lst");
+
+  int status = fuzz::runPhase([&] { readListFile(input, settings, table); });
+
+  fuzz::checkSettings(settings);
+  fuzz::checkTable(table);
+  if (status == 1) return 0;  // an invalid number ends the run
+  fuzz::require(settings.listMode, "a list read without list mode");
+  std::size_t taken = static_cast<std::size_t>(settings.listCount);
+  fuzz::require(taken <= kMaxListLines, "more than 256 list lines taken");
+  fuzz::require(settings.messageFileCount() == taken, "entries and taken lines differ");
+  for (std::size_t i = 0; i < taken; ++i) {
+    const ConferenceRecord& row = table.row(i);
+    fuzz::require(!row.number.empty(), "a taken line without a number");
+    std::int16_t value = numberValue(row.number.view());
+    fuzz::require(value >= 0 && value <= 255, "a conference number outside 0 to 255");
+  }
+  return 0;
+}
