@@ -161,7 +161,7 @@ constexpr std::array<std::string_view, static_cast<int>(Mark::count)> kMarkNames
 
 // Share of the messages per mark, in tenths of a percent (sums to 1000).
 constexpr std::array<std::uint32_t, static_cast<int>(Mark::count)> kMarkShares = {
-    300, 120, 100, 30, 70, 100, 50, 40, 40, 150,
+    330, 120, 100, 30, 70, 100, 50, 40, 40, 120,
 };
 
 /// What the generator wrote, for the summary.
@@ -241,7 +241,7 @@ void appendSentence(std::string& line, Random& random) {
 
 /// Appends a paragraph of lines of at most about 75 characters.
 void appendParagraph(std::string& text, Random& random, const char* prefix) {
-  const std::uint32_t lines = random.between(1, 6);
+  const std::uint32_t lines = random.between(1, 5);
   for (std::uint32_t l = 0; l < lines; ++l) {
     std::string line = prefix;
     while (line.size() < 40) {
@@ -270,7 +270,8 @@ void appendBody(std::string& text, Random& random, std::string_view toName, std:
     appendParagraph(text, random, random.percent(50) ? " JD> " : "-> ");
     text += kLineEnd;
   }
-  const std::uint32_t paragraphs = random.between(1, 3);
+  // Most messages are short; a few are long and span many blocks.
+  const std::uint32_t paragraphs = random.percent(2) ? random.between(5, 12) : random.between(1, 3);
   for (std::uint32_t p = 0; p < paragraphs; ++p) {
     appendParagraph(text, random, "");
     text += kLineEnd;
