@@ -594,12 +594,12 @@ int main(int argc, char** argv) {
   }
   char* end = nullptr;
   const std::uint64_t seed = std::strtoull(argv[1], &end, 10);
-  if (*end != '\0') {
+  if (end == argv[1] || *end != '\0') {
     std::fprintf(stderr, "make_messages: the seed must be a number\n");
     return 2;
   }
   const std::uint64_t mib = std::strtoull(argv[2], &end, 10);
-  if (*end != '\0' || mib == 0 || mib > 65536) {
+  if (end == argv[2] || *end != '\0' || mib == 0 || mib > 65536) {
     std::fprintf(stderr, "make_messages: the size must be 1 to 65536 MiB\n");
     return 2;
   }

@@ -27,6 +27,8 @@ program_source=${QUIPLETS_BENCH_PROGRAM:-$build_dir/quiplets}
 fail() { echo "run.sh: $*" >&2; exit 1; }
 [[ -x /usr/bin/time ]] || fail "/usr/bin/time is needed (Debian package time)"
 [[ $runs =~ ^[1-9][0-9]*$ ]] || fail "QUIPLETS_BENCH_RUNS must be a positive number"
+mkdir -p "$data_dir"
+data_dir=$(cd "$data_dir" && pwd)
 
 # Build the program and the generator (Release); a no-op when up to date.
 build() {
@@ -123,7 +125,6 @@ bench_size() {
 }
 
 build
-mkdir -p "$data_dir"
 for size in $sizes; do generate "$size"; done
 install_program
 
