@@ -118,10 +118,18 @@ void applyFileArgument(std::string_view argument, RunSettings& settings, Confere
   }
 }
 
+bool isAbsolutePath(std::string_view argument) {
+  if (argument.size() < 2 || argument[0] != '/') return false;
+  std::size_t last = argument.rfind('/');
+  // A switch group holds no second '/' except in the name after an f; an
+  // existing directory before the file name makes it a path.
+  return last > 0 && directoryExists(argument.substr(0, last + 1));
+}
+
 void walkCommandLine(int argc, char** argv, RunSettings& settings, ConferenceTable& table) {
   for (int i = 1; i < argc; ++i) {
     std::string_view argument = argv[i] ? argv[i] : "";
-    if (!argument.empty() && (argument[0] == '/' || argument[0] == '-')) {
+    if (!argument.empty() && (argument[0] == '/' || argument[0] == '-') && !isAbsolutePath(argument)) {
       applySwitchGroup(argument, settings);
     } else {
       applyFileArgument(argument, settings, table);

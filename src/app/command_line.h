@@ -8,6 +8,11 @@
 #include "analysis/conference_table.h"
 #include "app/run_settings.h"
 
+/// True for an argument that begins with '/' and names a file by its absolute
+/// path: the directory before its last '/' exists. Such an argument is a file
+/// argument; every other argument beginning with '/' is a switch group.
+bool isAbsolutePath(std::string_view argument);
+
 /// Walks the arguments after the program's own path, in order. Ends the run
 /// with the help screen for an unknown switch, and with a message for a
 /// missing input or a name longer than a path field holds.

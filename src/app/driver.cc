@@ -31,9 +31,13 @@ void onUserBreak() {
 }
 
 void locateProgram(const char* programPath, RunSettings& settings) {
-  DosPath parts = splitPath(programPath ? programPath : "");
-  settings.programDirectory = joinPath(parts.drive.view(), parts.directory.view(), "", "");
-  settings.configPath = joinPath(parts.drive.view(), parts.directory.view(), "quiplets", ".cfg");
+  // The program's real directory as it stands: an installed program may lie
+  // deeper than a DOS directory of 65 characters.
+  std::string_view path = programPath ? programPath : "";
+  std::size_t slash = path.find_last_of("\\/");
+  std::string directory(slash == std::string_view::npos ? std::string_view() : path.substr(0, slash + 1));
+  settings.programDirectory = directory;
+  settings.configPath = directory + "quiplets.cfg";
 }
 
 bool settingsInvariantsHold(const RunSettings& settings) {

@@ -101,6 +101,11 @@ std::string resolveExistingName(std::string_view path) {
 
 bool fileExists(std::string_view path) { return pathExists(resolveExistingName(path)); }
 
+bool directoryExists(std::string_view path) {
+  struct stat info;
+  return ::stat(toSystemPath(path).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
 bool exactFileExists(std::string_view path) { return pathExists(toSystemPath(path)); }
 
 bool removeFile(std::string_view path) { return ::unlink(resolveExistingName(path).c_str()) == 0; }

@@ -22,6 +22,9 @@ std::string resolveExistingName(std::string_view path);
 /// True when something of that name (or its case-insensitive twin) exists.
 bool fileExists(std::string_view path);
 
+/// True when a directory of that name exists.
+bool directoryExists(std::string_view path);
+
 /// True when something of exactly that name exists.
 bool exactFileExists(std::string_view path);
 

@@ -294,3 +294,32 @@ TEST(CommandLine, NamesLongerThan79CharactersAreRefused) {
   expectNormalEnd(p);
   EXPECT_EQ(p.settings.outputFileName, fits);
 }
+
+TEST(CommandLine, AnAbsolutePathIsAFileArgumentWhereNoSwitchGroupCouldStand) {
+  ScratchDir dir;
+  std::filesystem::create_directories(dir.file("fido"));
+  struct Case {
+    std::string argument;
+    bool path;
+  } cases[] = {
+      {"/t", false},
+      {"/tb", false},
+      {"/", false},
+      {"/t/b", false},                   // a second '/' in a group: the help screen
+      {"/f/nowhere/q.sav", false},       // /f takes the rest: a history file name
+      {"/tf/nowhere/q.sav", false},
+      {dir.file("MAIL.QWK"), true},
+      {dir.file("fido") + "/MAIL.QWK", true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(isAbsolutePath(c.argument), c.path) << c.argument;
+}
+
+TEST(CommandLine, AnInputNamedByItsAbsolutePathIsSelected) {
+  ScratchDir dir;
+  writeFile(dir.file("MESSAGES.DAT"), std::string(128, ' '));
+  Parse p = parse(dir, {}, {dir.file("MESSAGES.DAT"), "/o"});
+  expectNormalEnd(p);
+  EXPECT_EQ(p.settings.inputName, dir.file("MESSAGES.DAT"));
+  EXPECT_EQ(p.settings.inputArgCount, 1);
+  EXPECT_TRUE(p.settings.autoDeleteOutput);
+}

@@ -51,3 +51,11 @@ TEST(Program, WritesTheBannerAsPlainTextWhenOutputIsNotATerminal) {
   EXPECT_EQ(run.out.substr(0, std::string(titleBanner).size() + 2), std::string(titleBanner) + "\r\n");
   EXPECT_EQ(run.status, 1);
 }
+
+TEST(Driver, AProgramDirectoryDeeperThanADosDirectoryIsKeptWhole) {
+  RunSettings settings;
+  std::string deep = "/" + std::string(60, 'd') + "/bbs/";
+  locateProgram((deep + "quiplets").c_str(), settings);
+  EXPECT_EQ(settings.programDirectory, deep);
+  EXPECT_EQ(settings.configPath, deep + "quiplets.cfg");
+}
