@@ -1,0 +1,179 @@
+#include "e2e/fault_run.h"
+
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/ptrace.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+extern char** environ;
+
+namespace {
+
+std::string readWhole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+// The environment of the run: ours, with the build directory first on PATH.
+std::vector<std::string> runEnvironment() {
+  std::vector<std::string> env;
+  const char* oldPath = std::getenv("PATH");
+  for (char** e = environ; *e; ++e) {
+    if (std::strncmp(*e, "PATH=", 5) != 0) env.emplace_back(*e);
+  }
+  env.push_back("PATH=" + buildDirectory() + ":" + (oldPath ? oldPath : "/usr/bin:/bin"));
+  return env;
+}
+
+// A NUL-terminated string of the traced program's memory.
+std::string readTraceeString(pid_t pid, std::uint64_t address) {
+  std::string text;
+  int fd = ::open(("/proc/" + std::to_string(pid) + "/mem").c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return text;
+  char byte = 0;
+  while (text.size() < 4096 && ::pread(fd, &byte, 1, static_cast<off_t>(address + text.size())) == 1 && byte) {
+    text.push_back(byte);
+  }
+  ::close(fd);
+  return text;
+}
+
+bool isOpenCall(std::uint64_t number, const std::uint64_t* args, std::uint64_t& pathArgument) {
+  if (number == SYS_openat) {
+    pathArgument = args[1];
+    return true;
+  }
+#ifdef SYS_open
+  if (number == SYS_open) {
+    pathArgument = args[0];
+    return true;
+  }
+#endif
+  return false;
+}
+
+// Follows the child's system calls until the break point, sends SIGINT there
+// and lets the child go on untraced. True when the point was reached.
+bool traceToBreakPoint(pid_t pid, const BreakPoint& point) {
+  int status = 0;
+  if (::waitpid(pid, &status, 0) < 0 || !WIFSTOPPED(status)) return false;
+  ::ptrace(PTRACE_SETOPTIONS, pid, nullptr,
+           reinterpret_cast<void*>(PTRACE_O_TRACESYSGOOD | PTRACE_O_TRACEEXEC | PTRACE_O_EXITKILL));
+  bool openMatched = false;
+  int deliver = 0;
+  for (;;) {
+    if (::ptrace(PTRACE_SYSCALL, pid, nullptr, reinterpret_cast<void*>(static_cast<long>(deliver))) != 0) return false;
+    deliver = 0;
+    if (::waitpid(pid, &status, 0) < 0 || !WIFSTOPPED(status)) return false;
+    int signal = WSTOPSIG(status);
+    if (signal != (SIGTRAP | 0x80)) {
+      // An exec event or a signal of the child's own: pass the signal on.
+      bool event = (status >> 16) != 0;
+      if (!event && signal != SIGTRAP && signal != SIGSTOP) deliver = signal;
+      continue;
+    }
+    __ptrace_syscall_info info{};
+    if (::ptrace(PTRACE_GET_SYSCALL_INFO, pid, reinterpret_cast<void*>(sizeof info), &info) <= 0) continue;
+    if (info.op == PTRACE_SYSCALL_INFO_ENTRY) {
+      std::uint64_t pathArgument = 0;
+      if (point.kind == BreakPoint::Kind::OpeningFile && isOpenCall(info.entry.nr, info.entry.args, pathArgument)) {
+        openMatched = readTraceeString(pid, pathArgument).find(point.text) != std::string::npos;
+      }
+      bool keyRead = point.kind == BreakPoint::Kind::ReadingKey && info.entry.nr == SYS_read && info.entry.args[0] == 0;
+      if (keyRead) break;
+    } else if (info.op == PTRACE_SYSCALL_INFO_EXIT && openMatched) {
+      if (!info.exit.is_error) break;
+      openMatched = false;
+    }
+  }
+  // Stopped in the call: the signal waits until the child runs on untraced.
+  ::kill(pid, SIGINT);
+  ::ptrace(PTRACE_DETACH, pid, nullptr, nullptr);
+  return true;
+}
+
+}  // namespace
+
+InterruptedRun runWithBreak(const std::vector<std::string>& argv, const std::string& directory,
+                            const BreakPoint& point) {
+  std::string outPath = std::filesystem::temp_directory_path() / ("quiplets-out-" + std::to_string(::getpid()));
+  std::string errPath = outPath + ".err";
+  int input[2];
+  if (::pipe(input) != 0) throw std::runtime_error("pipe failed");
+  std::vector<std::string> env = runEnvironment();
+
+  pid_t pid = ::fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (out < 0 || err < 0) ::_exit(126);
+    ::dup2(input[0], 0);
+    ::dup2(out, 1);
+    ::dup2(err, 2);
+    ::close(input[1]);
+    if (::chdir(directory.c_str()) != 0) ::_exit(126);
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+    ::raise(SIGSTOP);
+    ::execve(args[0], args.data(), envp.data());
+    ::_exit(127);
+  }
+  ::close(input[0]);
+
+  InterruptedRun result;
+  result.interrupted = traceToBreakPoint(pid, point);
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  ::close(input[1]);
+  result.run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  result.run.out = readWhole(outPath);
+  result.run.err = readWhole(errPath);
+  ::unlink(outPath.c_str());
+  ::unlink(errPath.c_str());
+  return result;
+}
+
+SmallDisk::SmallDisk(const std::string& directory, std::size_t kilobytes) : directory_(directory) {
+  std::filesystem::create_directories(directory);
+  std::string options = "size=" + std::to_string(kilobytes) + "k";
+  mounted_ = ::mount("tmpfs", directory.c_str(), "tmpfs", 0, options.c_str()) == 0;
+}
+
+SmallDisk::~SmallDisk() {
+  if (!mounted_) return;
+  // Lazily, so that a file a failed test left open does not keep it mounted.
+  ::umount2(directory_.c_str(), MNT_DETACH);
+}
+
+void SmallDisk::fill() {
+  int fd = ::open((directory_ + "/filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (fd < 0) return;
+  char block[4096];
+  std::memset(block, 'f', sizeof block);
+  while (::write(fd, block, sizeof block) > 0) {
+  }
+  // The last partial block too.
+  while (::write(fd, block, 1) > 0) {
+  }
+  ::close(fd);
+}

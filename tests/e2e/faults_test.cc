@@ -1,0 +1,247 @@
+// Faults met by the built program as a user meets them: Ctrl-C at exact
+// points, a full disk, files that exist and cannot be opened, and enormous
+// inputs. Nothing may be lost: the old history stays whole or the new one is
+// complete, and every fault ends with its message and status.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/run_settings.h"
+#include "e2e/fault_run.h"
+#include "support/fixtures.h"
+#include "support/run_program.h"
+
+namespace {
+
+const std::string kBreakMessage = std::string("\a\n\tUser Break in ") + titleBanner + "\n";
+
+// A history of two conferences, begun in 1994.
+const std::string kOldHistory =
+    dosText({"1/5/94", "Main Board", "0", "5", "4", "3", "2", "1", "0", "0", "0", "15", "General", "1", "1", "1",
+             "1", "1", "1", "1", "1", "1", "9"});
+
+// The run's arguments of a board's list of conference files, with a history.
+const std::vector<std::string> kListWithHistory = {"@CONFS.LST", "REPORT.TXT", "/h", "/fquiplets.sav"};
+
+Message messageIn(std::uint16_t conference, std::string quiplet) {
+  Message message;
+  message.conference = conference;
+  message.lines = {"Hello", mark::qmailDeluxe(quiplet)};
+  return message;
+}
+
+// A board in `work` (an unpacked packet, and a list of its conference files)
+// and the program in `program`. In list mode the history's counts are always
+// added, so it is always written anew.
+struct Board {
+  ScratchDir program;
+  ScratchDir work;
+
+  Board() {
+    installProgramCopy(program.path());
+    writeFile(work.file("control.dat"), controlDat("Fault Board", {{0, "Main Board"}, {1, "General"}}));
+    MessageFile messages;
+    messages.add(messageIn(0, "A stitch in time"));
+    messages.add(messageIn(1, "Nine lives"));
+    writeFile(work.file("messages.dat"), messages.bytes());
+    writeFile(work.file("MAIN.MSG"), MessageFile().add(messageIn(0, "A stitch in time")).bytes());
+    writeFile(work.file("GENERAL.MSG"), MessageFile().add(messageIn(1, "Nine lives")).bytes());
+    writeFile(work.file("CONFS.LST"), dosText({"MAIN.MSG 0", "GENERAL.MSG 1"}));
+  }
+  // An old history (1990, older than every message) under `name` in the work directory.
+  void oldHistory(const std::string& name) const {
+    writeFile(work.file(name), kOldHistory);
+    setModificationTime(work.file(name), 640000000);
+  }
+  std::string programPath() const { return program.file("quiplets"); }
+  ProgramRun run(const std::vector<std::string>& args) const {
+    return runQuipletsCopy(program.path(), work.path(), args);
+  }
+  InterruptedRun runWithBreakAt(const std::vector<std::string>& args, const BreakPoint& point) const {
+    std::vector<std::string> argv = {programPath()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return runWithBreak(argv, work.path(), point);
+  }
+  // Files the atomic replacement of `name` would leave behind.
+  std::vector<std::string> leftovers(const std::string& directory, const std::string& name) const {
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+      std::string file = entry.path().filename().string();
+      if (file.rfind("." + name + ".", 0) == 0) found.push_back(file);
+    }
+    return found;
+  }
+};
+
+std::string unableToWrite(const std::string& name) {
+  return "\a\nUnable to write \"" + name + "\": No space left on device\n";
+}
+
+}  // namespace
+
+// ---- Ctrl-C
+
+TEST(BreakFault, DuringTheHistoryWriteKeepsTheOldHistoryWholeAndFlushesTheReport) {
+  Board board;
+  board.oldHistory("quiplets.sav");
+  Board reference;
+  reference.oldHistory("quiplets.sav");
+  ProgramRun complete = reference.run(kListWithHistory);
+  ASSERT_EQ(complete.status, 0) << complete.err;
+  ASSERT_NE(readFile(reference.work.file("quiplets.sav")), kOldHistory);
+
+  InterruptedRun broken = board.runWithBreakAt(kListWithHistory, {BreakPoint::Kind::OpeningFile, ".quiplets.sav."});
+  ASSERT_TRUE(broken.interrupted);
+  EXPECT_EQ(broken.run.status, 0);
+  EXPECT_EQ(broken.run.err, kBreakMessage);
+  EXPECT_EQ(readFile(board.work.file("quiplets.sav")), kOldHistory);
+  EXPECT_TRUE(board.leftovers(board.work.path(), "quiplets.sav").empty());
+  // What the report had been given before the break is on the disk.
+  std::string report = readFile(board.work.file("REPORT.TXT"));
+  std::string full = readFile(reference.work.file("REPORT.TXT"));
+  EXPECT_TRUE(pathExists(board.work.file("REPORT.TXT")));
+  EXPECT_EQ(full.substr(0, report.size()), report);
+}
+
+TEST(BreakFault, AfterTheHistoryIsWrittenLeavesTheNewHistoryComplete) {
+  Board board;
+  board.oldHistory("quiplets.sav");
+  Board reference;
+  reference.oldHistory("quiplets.sav");
+  std::vector<std::string> args = kListWithHistory;
+  args.push_back("/g");
+  ProgramRun complete = reference.run(args);
+  ASSERT_EQ(complete.status, 0) << complete.err;
+  std::string newHistory = readFile(reference.work.file("quiplets.sav"));
+  ASSERT_NE(newHistory, kOldHistory);
+
+  // The twin is opened after the history is replaced and the plain report closed.
+  InterruptedRun broken = board.runWithBreakAt(args, {BreakPoint::Kind::OpeningFile, "REPORTG.TXT"});
+  ASSERT_TRUE(broken.interrupted);
+  EXPECT_EQ(broken.run.status, 0);
+  EXPECT_EQ(broken.run.err, kBreakMessage);
+  EXPECT_EQ(readFile(board.work.file("quiplets.sav")), newHistory);
+  EXPECT_TRUE(board.leftovers(board.work.path(), "quiplets.sav").empty());
+  std::string fullReport = readFile(reference.work.file("REPORT.TXT"));
+  std::string report = readFile(board.work.file("REPORT.TXT"));
+  ASSERT_FALSE(report.empty());
+  EXPECT_EQ(fullReport.substr(0, report.size()), report);
+}
+
+// ---- A full disk
+
+TEST(FullDiskFault, TheReportFileEndsTheRunWithTheWriteMessage) {
+  Board board;
+  std::filesystem::create_symlink("/dev/full", board.work.file("REPORT.TXT"));
+  ProgramRun run = board.run({"messages.dat", "REPORT.TXT", "/o"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, unableToWrite("REPORT.TXT"));
+}
+
+TEST(FullDiskFault, TheAnsiTwinEndsTheRunWithTheWriteMessage) {
+  Board board;
+  std::filesystem::create_symlink("/dev/full", board.work.file("REPORTG.TXT"));
+  ProgramRun run = board.run({"messages.dat", "REPORT.TXT", "/o", "/g"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, unableToWrite("REPORTG.TXT"));
+  // The plain report was complete before the twin was begun.
+  EXPECT_NE(readFile(board.work.file("REPORT.TXT")).find("Fault Board"), std::string::npos);
+}
+
+TEST(FullDiskFault, TheHistoryFileEndsTheRunAndKeepsTheOldHistory) {
+  Board board;
+  SmallDisk disk(board.work.file("disk"), 64);
+  if (!disk.mounted()) GTEST_SKIP() << "no permission to mount a small file system here";
+  writeFile(board.work.file("disk/quiplets.sav"), kOldHistory);
+  setModificationTime(board.work.file("disk/quiplets.sav"), 640000000);
+  disk.fill();
+
+  ProgramRun run = board.run({"@CONFS.LST", "REPORT.TXT", "/h", "/fdisk/quiplets.sav"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, unableToWrite("disk/quiplets.sav"));
+  EXPECT_EQ(readFile(board.work.file("disk/quiplets.sav")), kOldHistory);
+  EXPECT_TRUE(board.leftovers(board.work.file("disk"), "quiplets.sav").empty());
+}
+
+// ---- Files that exist and cannot be opened: a directory in the file's place
+
+struct UnopenableCase {
+  const char* name;
+  std::string directory;        // made a directory, relative to the work directory
+  std::vector<std::string> args;
+  std::string message;          // before ": Is a directory\n"
+};
+
+class UnopenableFault : public testing::TestWithParam<UnopenableCase> {};
+
+TEST_P(UnopenableFault, EndsTheRunWithItsMessageAndTheSystemText) {
+  const UnopenableCase& c = GetParam();
+  Board board;
+  std::filesystem::remove(board.work.file(c.directory));
+  std::filesystem::create_directory(board.work.file(c.directory));
+  ProgramRun run = board.run(c.args);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "\a\n" + c.message + ": Is a directory\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DirectoryInPlace, UnopenableFault,
+    testing::Values(
+        UnopenableCase{"ControlFile", "control.dat", {"messages.dat"}, "Could not find \"control.dat\""},
+        UnopenableCase{"ListFile", "CONFS.LST", {"@CONFS.LST"}, "Unable to open \"CONFS.LST\""},
+        UnopenableCase{"HistoryFile", "hist.sav", {"messages.dat", "/h", "/fhist.sav"},
+                       "Could not open \"hist.sav\""},
+        UnopenableCase{"ReportFile", "REPORT.TXT", {"messages.dat", "REPORT.TXT", "/o"},
+                       "Unable to create \"REPORT.TXT\""},
+        UnopenableCase{"QwikmailCfg", "qwikmail.cfg", {"messages.dat", "/i"}, "Could not find \"qwikmail.cfg\""}),
+    [](const testing::TestParamInfo<UnopenableCase>& info) { return std::string(info.param.name); });
+
+TEST(UnopenableFault, AConfigurationFileThatIsADirectoryEndsTheRun) {
+  Board board;
+  std::filesystem::create_directory(board.program.file("quiplets.cfg"));
+  ProgramRun run = board.run({"messages.dat"});
+  EXPECT_EQ(run.status, 1);
+  std::string realProgramDirectory = std::filesystem::canonical(board.program.path()).string() + "/";
+  EXPECT_EQ(run.err, "\a\nUnable to open \"" + realProgramDirectory + "quiplets.cfg\": Is a directory\n");
+}
+
+// ---- Enormous inputs
+
+TEST(EnormousInput, AListOfOneHundredThousandLinesTakesTheFirst256) {
+  Board board;
+  std::vector<std::string> lines;
+  for (int i = 0; i < 100000; ++i) lines.push_back("CONF" + std::to_string(i) + ".MSG " + std::to_string(i % 256));
+  writeFile(board.work.file("CONFS.LST"), dosText(lines));
+  ProgramRun run = board.run({"@CONFS.LST", "REPORT.TXT"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(pathExists(board.work.file("REPORT.TXT")));
+  // The files named are missing; no line past the 256th is even looked for.
+  EXPECT_EQ(run.err.find("CONF256.MSG"), std::string::npos) << run.err;
+}
+
+TEST(EnormousInput, AControlFileOfOneHundredThousandConferencesFillsTheTable) {
+  Board board;
+  std::vector<Conference> conferences;
+  for (int i = 0; i < 100000; ++i) conferences.push_back({i, "Conf" + std::to_string(i)});
+  writeFile(board.work.file("control.dat"), controlDat("Big Board", conferences));
+  ProgramRun run = board.run({"messages.dat", "REPORT.TXT"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  std::string report = readFile(board.work.file("REPORT.TXT"));
+  EXPECT_NE(report.find("Big Board"), std::string::npos);
+  EXPECT_EQ(report.find("Conf256"), std::string::npos);
+}
+
+TEST(EnormousInput, AConfigurationLineOf300CharactersIsReadInPieces) {
+  Board board;
+  std::string name(300, 'N');
+  writeFile(board.program.file("quiplets.cfg"), dosText({"BBSName=" + name, "OutputFile=REPORT.TXT"}));
+  ProgramRun run = board.run({"messages.dat"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  std::string report = readFile(board.work.file("REPORT.TXT"));
+  // The name keeps its 50 characters; the rest of the line is no setting.
+  EXPECT_NE(report.find(std::string(50, 'N') + " "), std::string::npos);
+  EXPECT_EQ(report.find(std::string(51, 'N')), std::string::npos);
+}
