@@ -139,6 +139,16 @@ TEST(MarkRecognition, CountsTheReaderAndTakesTheQuipletOfEachTakingClass) {
   }
 }
 
+TEST(MarkRecognition, AnLFourPlacesBackMayLieBeforeTheMark) {
+  // "hello" ends with "llo" and the line end: step 1 stops at once on the
+  // byte after the 0xFE, whose fourth byte back is the second 'l'.
+  Recognition r;
+  TestChunk chunk;
+  chunk.place(200, "hello" + kLineEnd + mark::ezReader("quip") + kLineEnd);
+  recognize(r, chunk);
+  EXPECT_EQ(storedTexts(r.store), std::vector<std::string>{"EZ 1.20 \xFE quip"});
+}
+
 TEST(MarkRecognition, TheDeLuxeMarkOfARealMessageGivesTheClosingSquareAsItsQuiplet) {
   // " ■ DeLuxe²/386 1.25 #5060 ■" from a 1994 message, alone on its line.
   Recognition r;
