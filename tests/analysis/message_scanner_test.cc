@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -301,4 +302,104 @@ TEST(MessageScanner, UsageOnlyCountsMarksWithoutStoringTexts) {
   f.run();
   EXPECT_EQ(f.table.row(0).ezReaderCount, 1);
   EXPECT_EQ(f.store.size(), 0u);
+}
+
+namespace {
+// Random bytes rich in the bytes the scan looks for: flags behind spaces,
+// mark starts, mark letters and line ends.
+std::string noisyBytes(std::size_t size, unsigned seed) {
+  static const std::string pieces[] = {"   \xE1", "\xE1", "\xFE", "*", "-", "->", "\xE3", " ", "  ", "Q", "D", "e",
+                                       "E", "Z", "P", "w", "M", "N", "l", "#", ":", std::string(1, '\0'),
+                                       "\xFE EZ 1.20 \xFE ", "* QDeLuxe #1 * ", "-> RelayMail ", "* QN", "abc"};
+  std::mt19937 random(seed);
+  std::string out;
+  while (out.size() < size) {
+    if (random() % 3 == 0) {
+      out.push_back(static_cast<char>(random() & 0xFF));
+    } else {
+      out += pieces[random() % std::size(pieces)];
+    }
+  }
+  out.resize(size);
+  return out;
+}
+
+struct Counts {
+  std::vector<std::int32_t> counters;
+  std::vector<std::string> texts;
+  bool operator==(const Counts&) const = default;
+};
+
+Counts countsOf(ScanFixture& f) {
+  Counts c;
+  for (std::size_t i = 0; i < 4; ++i) {
+    for (std::size_t k = 0; k < kCounterCount; ++k) c.counters.push_back(*counterAt(f.table.row(i), k));
+  }
+  c.texts = f.texts();
+  return c;
+}
+}  // namespace
+
+TEST(MessageScanner, AFileScansAsItsChunksScannedOneByOne) {
+  // Large reads are taken apart into 10240-byte chunks: the counts and texts
+  // of the whole file equal those of its chunks scanned as separate files.
+  std::string bytes = noisyBytes(150 * kChunkSize + 777, 7);
+  auto setUp = [](ScanFixture& f) {
+    f.conferences({{"0", "Zero"}, {"32", "Space"}, {"42", "Star"}, {"69", "E"}});
+  };
+  ScanFixture whole;
+  setUp(whole);
+  whole.addFile("ALL.DAT", bytes);
+  whole.run();
+
+  ScanFixture pieces;
+  setUp(pieces);
+  for (std::size_t i = 0, n = 0; i < bytes.size(); i += kChunkSize, ++n) {
+    pieces.addFile("P" + std::to_string(n) + ".DAT", bytes.substr(i, kChunkSize));
+  }
+  pieces.run();
+  Counts a = countsOf(whole);
+  Counts b = countsOf(pieces);
+  EXPECT_EQ(a.counters, b.counters);
+  EXPECT_EQ(a.texts, b.texts);
+  EXPECT_GT(a.counters[8] + a.counters[17] + a.counters[26] + a.counters[35], 100);
+  EXPECT_GT(a.texts.size(), 10u);
+}
+
+TEST(MessageScanner, CandidateSearchesFindTheSameBytesAsAByteByByteLook) {
+  for (unsigned seed = 1; seed <= 20; ++seed) {
+    std::string bytes = noisyBytes(kChunkSize, seed);
+    ChunkView chunk{reinterpret_cast<const unsigned char*>(bytes.data())};
+    for (std::size_t from = 0; from < kChunkSize; from += 37) {
+      std::size_t mark = from;
+      while (mark < kChunkSize && !(chunk.at(mark) == 0xFE || chunk.at(mark) == '*' || chunk.at(mark) == '-' ||
+                                    chunk.at(mark) == 0xE1)) {
+        ++mark;
+      }
+      ASSERT_EQ(nextMarkCandidate(chunk, from), mark) << seed << " " << from;
+      std::size_t flag = from < 3 ? 3 : from;
+      while (flag < kChunkSize && !(chunk.at(flag) == 0xE1 && chunk.at(flag - 1) == ' ' &&
+                                    chunk.at(flag - 2) == ' ' && chunk.at(flag - 3) == ' ')) {
+        ++flag;
+      }
+      ASSERT_EQ(nextHeaderFlag(chunk, from), flag) << seed << " " << from;
+    }
+  }
+}
+
+TEST(MessageScanner, TruncatedAndRandomFilesScanWithinTheirBytes) {
+  ScanFixture f;
+  f.settings.qNetPacket = false;
+  f.conferences({{"1", "One"}});
+  MessageFile file;
+  file.add(message(1, {"text", mark::ezReader("complete")})).add(message(1, {"text", mark::ezReader("cut off here")}));
+  std::string truncated = file.bytes().substr(0, file.size() - 128 + 20);
+  f.addFile("CUT.DAT", truncated);
+  f.addFile("RANDOM.DAT", noisyBytes(3 * kChunkSize + 5, 99));
+  f.run();
+  EXPECT_GE(f.table.row(0).messageCount, 2);
+  std::vector<std::string> texts = f.texts();
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "complete"), texts.end());
+  // the zeros after the file end the cut text
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "cut"), texts.end());
 }
