@@ -403,3 +403,58 @@ TEST(MessageScanner, TruncatedAndRandomFilesScanWithinTheirBytes) {
   // the zeros after the file end the cut text
   EXPECT_NE(std::find(texts.begin(), texts.end(), "cut"), texts.end());
 }
+
+namespace {
+int scanExpectingEnd(ScanFixture& f) {
+  try {
+    f.run();
+  } catch (const RunEnd& end) {
+    return end.status;
+  }
+  return -1;
+}
+const char* const kMemoryMessage = "\a\n\n\n\n\t      *** Insufficient Memory, Quiplets v1.05 Aborted ***";
+}  // namespace
+
+TEST(MessageScanner, RunningOutOfMemoryForAPacketDeletesItsFilesAndEnds) {
+  ScanFixture f;
+  f.settings.inputExt = ".QWK";
+  f.settings.extractControlDat = true;
+  f.conferences({{"1", "One"}});
+  MessageFile file;
+  file.add(message(1, {mark::ezReader("no room")}));
+  std::string messages = f.addFile("messages.dat", file.bytes());
+  f.settings.controlPath = f.dir.file("control.dat");
+  writeFile(f.dir.file("control.dat"), "x");
+  f.settings.outputFileName = f.dir.file("REPORT.TXT");
+  ASSERT_TRUE(f.output.reportFile.open(f.settings.outputFileName.view(), TextOutputFile::Mode::Truncate));
+  f.store.limitBytesForTest(0);
+  testing::internal::CaptureStderr();
+  int status = scanExpectingEnd(f);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), kMemoryMessage);
+  EXPECT_EQ(status, 1);
+  EXPECT_FALSE(pathExists(messages));
+  EXPECT_FALSE(pathExists(f.dir.file("control.dat")));
+  EXPECT_FALSE(pathExists(f.dir.file("REPORT.TXT")));
+  EXPECT_FALSE(f.output.reportFile.isOpen());
+}
+
+TEST(MessageScanner, RunningOutOfMemoryOnAMessageFilePausesAndDeletesNothing) {
+  ScanFixture f;
+  f.settings.inputExt = ".dat";
+  f.settings.fileArgCount = 1;
+  f.conferences({{"1", "One"}});
+  MessageFile file;
+  file.add(message(1, {mark::ezReader("no room")}));
+  std::string messages = f.addFile("MESSAGES.DAT", file.bytes());
+  f.store.limitBytesForTest(0);
+  console().setTextAttribute(attr::kLightRedOnBlue);
+  testing::internal::CaptureStderr();
+  int status = scanExpectingEnd(f);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), kMemoryMessage);
+  EXPECT_EQ(status, 1);
+  EXPECT_TRUE(pathExists(messages));
+  EXPECT_EQ(console().screen().trimmedRow(25), "Press any key to continue...");
+  EXPECT_EQ(static_cast<ScriptedKeys&>(console().keys()).readCount(), 1);
+  EXPECT_EQ(console().screen().attribute(), console().screen().normalAttribute());
+}
