@@ -118,6 +118,11 @@ MarkAnswer recognizeMark(const ChunkView& chunk, std::size_t start, ConferenceRe
   for (;;) {
     q = nextMarkCandidate(chunk, q);
     if (q >= kChunkSize) return {MarkAnswer::Kind::ChunkDone, kChunkSize};
+    // A dash starts a mark only before '>': most dashes are passed at once.
+    if (chunk.data[q] == '-' && chunk.at(static_cast<std::ptrdiff_t>(q) + 1) != '>') {
+      ++q;
+      continue;
+    }
     MarkClass found = classifyMark(chunk, q);
     switch (found) {
       case MarkClass::None:

@@ -17,7 +17,7 @@
 
 namespace {
 // Files are read many chunks at a time; each chunk is then scanned on its own.
-constexpr std::size_t kChunksPerRead = 64;
+constexpr std::size_t kChunksPerRead = 16;
 
 std::int16_t twoCharValue(const ChunkView& chunk, std::ptrdiff_t at) {
   char text[2] = {static_cast<char>(chunk.at(at)), static_cast<char>(chunk.at(at + 1))};

@@ -22,7 +22,7 @@ std::uint32_t hashText(std::string_view text) {
     h ^= h >> 31;
   }
   std::uint64_t tail = 0;
-  std::memcpy(&tail, text.data() + i, text.size() - i);
+  if (i < text.size()) std::memcpy(&tail, text.data() + i, text.size() - i);
   h = (h ^ tail) * 0x94D049BB133111EBull;
   h ^= h >> 29;
   return static_cast<std::uint32_t>(h ^ (h >> 32));
@@ -66,7 +66,7 @@ QuipletStore::Ref QuipletStore::storeText(std::string_view text, std::uint32_t h
   unsigned char* entry = blocks_.back().get() + blockUsed_;
   std::memcpy(entry, &hash, 4);
   entry[4] = static_cast<unsigned char>(text.size());
-  std::memcpy(entry + kEntryHead, text.data(), text.size());
+  if (!text.empty()) std::memcpy(entry + kEntryHead, text.data(), text.size());
   blockUsed_ += need;
   return static_cast<Ref>(position + 1);
 }

@@ -165,6 +165,9 @@ TEST(MarkRecognition, MarksThatEndTheMessage) {
     std::int32_t ConferenceRecord::*counter;
   } cases[] = {
       {"* abcdP rest", &ConferenceRecord::proDoorCount},
+      {mark::proDoor(), &ConferenceRecord::proDoorCount},
+      {mark::qNet(), &ConferenceRecord::qNetCount},
+      {mark::relayNet(), &ConferenceRecord::relayNetCount},
       {"* QNet 2.0 rest", &ConferenceRecord::qNetCount},
       {"-> abcdeN rest", &ConferenceRecord::relayNetCount},
   };

@@ -32,6 +32,13 @@ TEST(QuipletStore, AnEmptyStoreListsNothing) {
   EXPECT_TRUE(listed(store).empty());
 }
 
+TEST(QuipletStore, AnEmptyTextIsAQuipletOfItsOwn) {
+  QuipletStore store;
+  store.insertQuiplet(std::string_view());
+  store.insertQuiplet("");
+  EXPECT_EQ(listed(store), std::vector<std::string>{""});
+}
+
 TEST(QuipletStore, SortedAndShuffledArrivalGiveTheSameStore) {
   std::vector<std::string> texts;
   for (int i = 0; i < 200000; ++i) texts.push_back("Quiplet number " + std::to_string(1000000 + i));
