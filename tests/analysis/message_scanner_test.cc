@@ -458,3 +458,42 @@ TEST(MessageScanner, RunningOutOfMemoryOnAMessageFilePausesAndDeletesNothing) {
   EXPECT_EQ(static_cast<ScriptedKeys&>(console().keys()).readCount(), 1);
   EXPECT_EQ(console().screen().attribute(), console().screen().normalAttribute());
 }
+
+namespace {
+std::string realData(const std::string& name) {
+  return readFile(std::string(QUIPLETS_SOURCE_DIR) + "/tests/data/realdata/" + name);
+}
+}  // namespace
+
+TEST(MessageScannerOnRealPackets, PacketsOfOtherBoardsCountTheirMessages) {
+  ScanFixture f;
+  f.conferences({{"0", "Main"}, {"1", "Second"}, {"5", "Five"}});
+  f.addFile("PCB.DAT", realData("icyboard-pcboard/messages.dat"));
+  f.addFile("MULTI.DAT", realData("qwknet-multicnf/MESSAGES.DAT"));
+  f.run();
+  EXPECT_EQ(f.table.row(0).messageCount, 2);
+  EXPECT_EQ(f.table.row(1).messageCount, 2);
+  EXPECT_EQ(f.table.row(2).messageCount, 0);
+  EXPECT_EQ(f.dots(), 4);
+}
+
+TEST(MessageScannerOnRealPackets, NetworkModeReadsTheConferenceFromTheMessageNumber) {
+  ScanFixture f;
+  f.settings.qNetPacket = true;
+  f.conferences({{"0", "Main"}, {"5", "Five"}});
+  f.addFile("PCB.DAT", realData("icyboard-pcboard/messages.dat"));
+  f.run();
+  EXPECT_EQ(f.table.row(0).messageCount, 0);
+  EXPECT_EQ(f.table.row(1).messageCount, 1);  // header bytes 1-3 are "5  "
+}
+
+TEST(MessageScannerOnRealPackets, RightAlignedBlockCountsHideEveryHeader) {
+  // ViSiON/3 writes "     2" in bytes 116-121: no flag stands behind three spaces.
+  ScanFixture f;
+  f.conferences({{"1", "General"}});
+  f.addFile("V3.DAT", realData("vision3-qwk/MESSAGES.DAT"));
+  f.addFile("V3.MSG", realData("vision3-truncated-rep/VISION3.MSG"));
+  f.run();
+  EXPECT_EQ(f.table.row(0).messageCount, 0);
+  EXPECT_EQ(f.dots(), 4);
+}
