@@ -28,11 +28,6 @@ std::uint32_t hashText(std::string_view text) {
   return static_cast<std::uint32_t>(h ^ (h >> 32));
 }
 
-bool lowerBytes(std::string_view a, std::string_view b) {
-  // memcmp compares as unsigned char; a text that starts a longer one is lower.
-  int c = std::memcmp(a.data(), b.data(), std::min(a.size(), b.size()));
-  return c != 0 ? c < 0 : a.size() < b.size();
-}
 }  // namespace
 
 QuipletStore::QuipletStore() = default;
@@ -119,15 +114,66 @@ void QuipletStore::insertQuiplet(std::string_view text) {
   ++count_;
 }
 
+namespace {
+// Four bytes of a text from `offset`, big-endian, zero past its end: texts
+// that agree before `offset` and differ in these keys are ordered by them.
+std::uint64_t keyAt(std::string_view text, std::size_t offset) {
+  std::uint64_t key = 0;
+  for (std::size_t i = offset; i < offset + 4; ++i) {
+    key = (key << 8) | (i < text.size() ? static_cast<unsigned char>(text[i]) : 0u);
+  }
+  return key;
+}
+}  // namespace
+
 void QuipletStore::sortForListing() {
   if (sorted_) return;
-  // The distinct texts move to the front of the table, which then is the list.
-  std::size_t filled = 0;
+  // Sorted four bytes at a time as (key, reference) pairs, so comparisons
+  // stay inside the pairs; runs of equal keys are sorted again on the next
+  // four bytes, with an explicit list of runs instead of recursion. The hash
+  // table is given up for the sorted list.
+  std::vector<std::uint64_t> pairs;
+  pairs.reserve(count_);
   for (Ref ref : table_) {
-    if (ref != 0) table_[filled++] = ref;
+    if (ref != 0) pairs.push_back(ref);
   }
-  std::sort(table_.begin(), table_.begin() + static_cast<std::ptrdiff_t>(filled),
-            [this](Ref a, Ref b) { return lowerBytes(textAt(a), textAt(b)); });
+  std::vector<Ref>().swap(table_);
+  struct Run {
+    std::size_t begin, end, offset;
+  };
+  std::vector<Run> runs{{0, pairs.size(), 0}};
+  while (!runs.empty()) {
+    Run run = runs.back();
+    runs.pop_back();
+    auto first = pairs.begin() + static_cast<std::ptrdiff_t>(run.begin);
+    auto last = pairs.begin() + static_cast<std::ptrdiff_t>(run.end);
+    bool longer = false;
+    for (auto it = first; it != last; ++it) {
+      auto ref = static_cast<Ref>(*it);
+      std::string_view text = textAt(ref);
+      longer = longer || text.size() > run.offset + 4;
+      *it = (keyAt(text, run.offset) << 32) | ref;
+    }
+    std::sort(first, last, [](std::uint64_t a, std::uint64_t b) { return (a >> 32) < (b >> 32); });
+    for (std::size_t i = run.begin; i < run.end;) {
+      std::size_t j = i + 1;
+      while (j < run.end && (pairs[j] >> 32) == (pairs[i] >> 32)) ++j;
+      if (j - i > 1) {
+        if (longer) {
+          runs.push_back({i, j, run.offset + 4});
+        } else {
+          // Equal up to every text's end: the shorter text is the lower.
+          std::sort(pairs.begin() + static_cast<std::ptrdiff_t>(i), pairs.begin() + static_cast<std::ptrdiff_t>(j),
+                    [this](std::uint64_t a, std::uint64_t b) {
+                      return textAt(static_cast<Ref>(a)).size() < textAt(static_cast<Ref>(b)).size();
+                    });
+        }
+      }
+      i = j;
+    }
+  }
+  table_.resize(pairs.size());
+  for (std::size_t i = 0; i < pairs.size(); ++i) table_[i] = static_cast<Ref>(pairs[i]);
   sorted_ = true;
 }
 

@@ -55,6 +55,26 @@ TEST(QuipletStore, SortedAndShuffledArrivalGiveTheSameStore) {
   EXPECT_EQ(listed(mixed), texts);
 }
 
+TEST(QuipletStore, ListsInByteOrderTextsWithLongCommonStartsAndZeroBytes) {
+  std::mt19937 random(11);
+  const std::string alphabet("ab\0\xFF", 4);
+  std::vector<std::string> texts;
+  QuipletStore store;
+  for (int i = 0; i < 5000; ++i) {
+    std::string t = std::string(random() % 3 == 0 ? 40 : 0, 'x');
+    for (std::size_t n = random() % 12; n > 0; --n) t.push_back(alphabet[random() % alphabet.size()]);
+    texts.push_back(t);
+    store.insertQuiplet(t);
+  }
+  std::sort(texts.begin(), texts.end(), [](const std::string& a, const std::string& b) {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                        [](char x, char y) { return static_cast<unsigned char>(x) < static_cast<unsigned char>(y); });
+  });
+  texts.erase(std::unique(texts.begin(), texts.end()), texts.end());
+  EXPECT_EQ(store.size(), texts.size());
+  EXPECT_EQ(listed(store), texts);
+}
+
 TEST(QuipletStore, InsertingAfterAListingKeepsEveryText) {
   QuipletStore store;
   store.insertQuiplet("b");
