@@ -99,7 +99,9 @@ TEST(MessageScanner, CountsMessagesAndMarksPerConference) {
   EXPECT_EQ(f.table.row(2).qMailCount, 1);
   EXPECT_EQ(f.table.row(2).proDoorCount, 1);
   EXPECT_EQ(f.texts(), (std::vector<std::string>{"* Other", "Same quip"}));
+  // with a report file: progress marks, no "Searching" line
   EXPECT_EQ(f.dots(), 2);
+  EXPECT_EQ(f.screenText().find("Searching"), std::string::npos);
 }
 
 TEST(MessageScanner, SearchingLineProgressMarksAndColourOnTheScreen) {
