@@ -33,16 +33,19 @@ std::uint32_t hashText(std::string_view text) {
 QuipletStore::QuipletStore() = default;
 QuipletStore::~QuipletStore() = default;
 
-std::string_view QuipletStore::textAt(Ref ref) const {
+const unsigned char* QuipletStore::entryAt(Ref ref) const {
   std::size_t position = ref - 1;
-  const unsigned char* entry = blocks_[position / kBlockSize].get() + position % kBlockSize;
+  return blocks_[position / kBlockSize].get() + position % kBlockSize;
+}
+
+std::string_view QuipletStore::textAt(Ref ref) const {
+  const unsigned char* entry = entryAt(ref);
   return std::string_view(reinterpret_cast<const char*>(entry + kEntryHead), entry[4]);
 }
 
 std::uint32_t QuipletStore::hashAt(Ref ref) const {
-  std::size_t position = ref - 1;
   std::uint32_t hash;
-  std::memcpy(&hash, blocks_[position / kBlockSize].get() + position % kBlockSize, 4);
+  std::memcpy(&hash, entryAt(ref), 4);
   return hash;
 }
 
@@ -115,65 +118,73 @@ void QuipletStore::insertQuiplet(std::string_view text) {
 }
 
 namespace {
-// Four bytes of a text from `offset`, big-endian, zero past its end: texts
+constexpr std::size_t kKeyBytes = 8;
+
+// Eight bytes of a text from `offset`, big-endian, zero past its end: texts
 // that agree before `offset` and differ in these keys are ordered by them.
 std::uint64_t keyAt(std::string_view text, std::size_t offset) {
   std::uint64_t key = 0;
-  for (std::size_t i = offset; i < offset + 4; ++i) {
+  for (std::size_t i = offset; i < offset + kKeyBytes; ++i) {
     key = (key << 8) | (i < text.size() ? static_cast<unsigned char>(text[i]) : 0u);
   }
   return key;
 }
+
+struct KeyedRef {
+  std::uint64_t key;
+  std::uint32_t ref;
+};
 }  // namespace
 
 void QuipletStore::sortForListing() {
   if (sorted_) return;
-  // Sorted four bytes at a time as (key, reference) pairs, so comparisons
-  // stay inside the pairs; runs of equal keys are sorted again on the next
-  // four bytes, with an explicit list of runs instead of recursion. The hash
-  // table is given up for the sorted list.
-  std::vector<std::uint64_t> pairs;
-  pairs.reserve(count_);
+  // Sorted eight bytes at a time on keys, so comparisons stay inside the
+  // keyed references; runs of equal keys are sorted again on the next eight
+  // bytes, with an explicit list of runs instead of recursion. The hash table
+  // is given up for the sorted list.
+  std::vector<KeyedRef> keyed;
+  keyed.reserve(count_);
   for (Ref ref : table_) {
-    if (ref != 0) pairs.push_back(ref);
+    if (ref != 0) keyed.push_back({0, ref});
   }
   std::vector<Ref>().swap(table_);
   struct Run {
     std::size_t begin, end, offset;
   };
-  std::vector<Run> runs{{0, pairs.size(), 0}};
+  std::vector<Run> runs{{0, keyed.size(), 0}};
   while (!runs.empty()) {
     Run run = runs.back();
     runs.pop_back();
-    auto first = pairs.begin() + static_cast<std::ptrdiff_t>(run.begin);
-    auto last = pairs.begin() + static_cast<std::ptrdiff_t>(run.end);
+    auto first = keyed.begin() + static_cast<std::ptrdiff_t>(run.begin);
+    auto last = keyed.begin() + static_cast<std::ptrdiff_t>(run.end);
     bool longer = false;
     for (auto it = first; it != last; ++it) {
-      auto ref = static_cast<Ref>(*it);
-      std::string_view text = textAt(ref);
-      longer = longer || text.size() > run.offset + 4;
-      *it = (keyAt(text, run.offset) << 32) | ref;
+      // The texts lie scattered in the arena: ask for one a few places ahead.
+      if (last - it > 16) __builtin_prefetch(entryAt(it[16].ref));
+      std::string_view text = textAt(it->ref);
+      longer = longer || text.size() > run.offset + kKeyBytes;
+      it->key = keyAt(text, run.offset);
     }
-    std::sort(first, last, [](std::uint64_t a, std::uint64_t b) { return (a >> 32) < (b >> 32); });
+    std::sort(first, last, [](const KeyedRef& a, const KeyedRef& b) { return a.key < b.key; });
     for (std::size_t i = run.begin; i < run.end;) {
       std::size_t j = i + 1;
-      while (j < run.end && (pairs[j] >> 32) == (pairs[i] >> 32)) ++j;
+      while (j < run.end && keyed[j].key == keyed[i].key) ++j;
       if (j - i > 1) {
         if (longer) {
-          runs.push_back({i, j, run.offset + 4});
+          runs.push_back({i, j, run.offset + kKeyBytes});
         } else {
           // Equal up to every text's end: the shorter text is the lower.
-          std::sort(pairs.begin() + static_cast<std::ptrdiff_t>(i), pairs.begin() + static_cast<std::ptrdiff_t>(j),
-                    [this](std::uint64_t a, std::uint64_t b) {
-                      return textAt(static_cast<Ref>(a)).size() < textAt(static_cast<Ref>(b)).size();
+          std::sort(keyed.begin() + static_cast<std::ptrdiff_t>(i), keyed.begin() + static_cast<std::ptrdiff_t>(j),
+                    [this](const KeyedRef& a, const KeyedRef& b) {
+                      return textAt(a.ref).size() < textAt(b.ref).size();
                     });
         }
       }
       i = j;
     }
   }
-  table_.resize(pairs.size());
-  for (std::size_t i = 0; i < pairs.size(); ++i) table_[i] = static_cast<Ref>(pairs[i]);
+  table_.resize(keyed.size());
+  for (std::size_t i = 0; i < keyed.size(); ++i) table_[i] = keyed[i].ref;
   sorted_ = true;
 }
 

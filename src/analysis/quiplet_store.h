@@ -50,6 +50,7 @@ class QuipletStore {
   using Ref = std::uint32_t;  // position of a text in the arena, plus one (0: empty slot)
   static constexpr std::size_t kBlockSize = 1u << 20;
 
+  const unsigned char* entryAt(Ref ref) const;
   std::string_view textAt(Ref ref) const;
   std::uint32_t hashAt(Ref ref) const;
   Ref storeText(std::string_view text, std::uint32_t hash);
@@ -69,6 +70,9 @@ class QuipletStore {
   bool room_ = true;
   std::uint32_t callsSinceMeasure_ = 0;
 };
+
+/// The store under the name the run's records give it.
+using QuipletTree = QuipletStore;
 
 template <typename Visit>
 void QuipletStore::forEachInOrder(Visit&& visit) {
