@@ -499,3 +499,16 @@ TEST(MessageScannerOnRealPackets, RightAlignedBlockCountsHideEveryHeader) {
   EXPECT_EQ(f.table.row(0).messageCount, 0);
   EXPECT_EQ(f.dots(), 4);
 }
+
+TEST(MessageScanner, TheNetworkTagOfTheHeaderIsTestedLikeAnyStar) {
+  ScanFixture f;
+  f.conferences({{"1", "One"}});
+  Message m = message(1, {"abcdeProDoor-like text", mark::ezReader("never reached")});
+  m.tag = '*';  // header byte 127; the body's sixth byte is its b6
+  MessageFile file;
+  file.add(m);
+  f.addFile("MESSAGES.DAT", file.bytes());
+  f.run();
+  EXPECT_EQ(f.table.row(0).proDoorCount, 1);
+  EXPECT_EQ(f.table.row(0).ezReaderCount, 0);
+}
