@@ -55,7 +55,8 @@ QuipletStore::Ref QuipletStore::storeText(std::string_view text, std::uint32_t h
     // A reference is 32 bits, so the arena holds at most 4096 blocks.
     if (blocks_.size() >= (std::size_t{1} << 32) / kBlockSize - 1) throw std::bad_alloc();
     if (bytesHeld_ + kBlockSize > byteLimit_) throw std::bad_alloc();
-    blocks_.push_back(std::unique_ptr<unsigned char[]>(new unsigned char[kBlockSize]));
+    auto block = std::make_unique<unsigned char[]>(kBlockSize);
+    blocks_.push_back(std::move(block));
     bytesHeld_ += kBlockSize;
     blockUsed_ = 0;
     roomKnown_ = false;
