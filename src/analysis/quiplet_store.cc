@@ -55,7 +55,7 @@ QuipletStore::Ref QuipletStore::storeText(std::string_view text, std::uint32_t h
     // A reference is 32 bits, so the arena holds at most 4096 blocks.
     if (blocks_.size() >= (std::size_t{1} << 32) / kBlockSize - 1) throw std::bad_alloc();
     if (bytesHeld_ + kBlockSize > byteLimit_) throw std::bad_alloc();
-    auto block = std::make_unique<unsigned char[]>(kBlockSize);
+    std::unique_ptr<unsigned char[]> block(new unsigned char[kBlockSize]);  // not zeroed: pages are touched as texts arrive
     blocks_.push_back(std::move(block));
     bytesHeld_ += kBlockSize;
     blockUsed_ = 0;
