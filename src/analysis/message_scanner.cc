@@ -1,4 +1,135 @@
 #include "analysis/message_scanner.h"
 
-void scanMessageFiles(const RunSettings&, const ReportDates&, ConferenceTable&, QuipletStore&, LineBuffer&,
-                      ScanState&) {}
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string_view>
+
+#include "analysis/out_of_memory.h"
+#include "app/dos_path.h"
+#include "console/console.h"
+#include "platform/ascii.h"
+#include "platform/break_signal.h"
+#include "platform/files.h"
+#include "platform/run_end.h"
+#include "platform/wrapping.h"
+
+namespace {
+// Files are read many chunks at a time; each chunk is then scanned on its own.
+constexpr std::size_t kChunksPerRead = 16;
+
+std::int16_t twoCharValue(const ChunkView& chunk, std::ptrdiff_t at) {
+  char text[2] = {static_cast<char>(chunk.at(at)), static_cast<char>(chunk.at(at + 1))};
+  return numberValue(std::string_view(text, 2));
+}
+
+// True when the message of the flag at f is older than the filter's date.
+bool olderThanFilter(const ChunkView& chunk, std::ptrdiff_t f, const DateFilter& filter) {
+  int month = twoCharValue(chunk, f - 110);
+  int day = twoCharValue(chunk, f - 107);
+  int year = messageYearSince1900(twoCharValue(chunk, f - 104));
+  if (year != filter.year) return year < filter.year;
+  if (month != filter.month) return month < filter.month;
+  return day < filter.day;
+}
+
+bool findConference(ChunkScanner& scanner, const ChunkView& chunk, std::ptrdiff_t f) {
+  if (scanner.rules.listMode) {
+    std::string_view base = scanner.baseName.view();
+    return scanner.table.findFromCurrent([base](const ConferenceRecord& row) { return row.name.view() == base; });
+  }
+  int wanted = scanner.rules.networkMode ? numberValue(scanner.networkId.view()) : chunk.at(f + 1);
+  return scanner.table.findFromCurrent(
+      [wanted](const ConferenceRecord& row) { return numberValue(row.number.view()) == wanted; });
+}
+}  // namespace
+
+int messageYearSince1900(int twoDigitYear) {
+  return (twoDigitYear >= 0 && twoDigitYear <= 79) ? twoDigitYear + 100 : twoDigitYear;
+}
+
+void scanChunk(ChunkScanner& scanner, const ChunkView& chunk) {
+  std::size_t position = 0;
+  for (;;) {
+    std::size_t flag = nextHeaderFlag(chunk, position);
+    if (flag >= kChunkSize) return;
+    auto f = static_cast<std::ptrdiff_t>(flag);
+    position = flag + 1;
+    if (scanner.rules.networkMode && f >= 121) {
+      char id[3] = {static_cast<char>(chunk.at(f - 121)), static_cast<char>(chunk.at(f - 120)),
+                    static_cast<char>(chunk.at(f - 119))};
+      scanner.networkId.assign(std::string_view(id, 3));
+      if (!isAsciiDigit(chunk.at(f - 114))) continue;
+    } else if (scanner.rules.dateFilterOn && f >= 110 && olderThanFilter(chunk, f, scanner.rules.dateFilter)) {
+      continue;
+    }
+    if (!findConference(scanner, chunk, f)) continue;
+    ConferenceRecord& row = scanner.table.current();
+    row.messageCount = wrapAdd(row.messageCount, 1);
+    MarkAnswer answer = recognizeMark(chunk, flag + 1, row, scanner.intake);
+    if (answer.kind == MarkAnswer::Kind::ChunkDone) return;
+    position = answer.position;
+  }
+}
+
+namespace {
+// Reads the open file chunk by chunk: one progress mark before each read of
+// 10240 bytes (the last read, which brings nothing, included), one break test
+// per chunk, every chunk zero past the bytes read.
+void scanFile(ChunkScanner& scanner, RawFile& file, unsigned char* buffer) {
+  constexpr std::size_t kReadSize = kChunksPerRead * kChunkSize;
+  Console& screen = console();
+  for (;;) {
+    std::size_t got = file.read(buffer, kReadSize);
+    std::size_t chunks = (got + kChunkSize - 1) / kChunkSize;
+    std::memset(buffer + got, 0, chunks * kChunkSize - got);
+    for (std::size_t i = 0; i < chunks; ++i) {
+      screen.write(".");
+      checkBreak();
+      scanChunk(scanner, ChunkView{buffer + i * kChunkSize});
+    }
+    // A short read is the file's end: the read after it would bring nothing.
+    if (got < kReadSize) break;
+  }
+  screen.write(".");
+}
+}  // namespace
+
+void scanMessageFiles(const RunSettings& settings, const ReportDates& dates, ConferenceTable& table,
+                      QuipletStore& store, ReportOutput& output, ScanState& scan) {
+  bool storeTexts = !settings.usageOnly && !settings.barChartOnly && !settings.tableOnly;
+  ChunkScanner scanner{{}, table, {store, storeTexts}, {}, {}};
+  scanner.rules.listMode = settings.listMode;
+  scanner.rules.networkMode = settings.qNetPacket;
+  scanner.rules.dateFilterOn =
+      settings.listMode && settings.cumulativeData && fileExists(settings.saveFileName.view());
+  scanner.rules.dateFilter = dates.dateFilter;
+
+  std::unique_ptr<unsigned char[]> buffer(new unsigned char[kChunksPerRead * kChunkSize]);
+  Console& screen = console();
+  std::size_t entries = settings.messageFileCount();
+  for (std::size_t entry = 0; entry < entries; ++entry) {
+    std::string_view path = settings.messageFiles[entry].view();
+    scanner.baseName = splitPath(path).name.view();
+    if (settings.screenColor && settings.fileArgCount == 1) screen.setTextAttribute(attr::kLightRedOnBlue);
+    if (settings.fileArgCount == 1) screen.print("\r\nSearching \"%s\" for Quiplets", settings.messageFiles[entry].c_str());
+    RawFile file;
+    if (!file.open(path)) {
+      int error = errno;
+      std::string message = "Could not find \"" + std::string(path) + "\"";
+      if (settings.listMode) {
+        writeStandardError("\a\n" + message + ": " + systemErrorText(error) + "\n");
+        continue;
+      }
+      failRunWithSystemError(message, error);
+    }
+    scan.lastInputTime = file.modificationTime();
+    try {
+      scanFile(scanner, file, buffer.get());
+    } catch (const std::bad_alloc&) {
+      abortForLackOfMemory(settings, entry, file, output);
+    }
+    file.close();
+  }
+}

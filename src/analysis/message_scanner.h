@@ -1,18 +1,51 @@
 #pragma once
-// The scan of the message files.
+// The scan of the message files: every file read once in 10240-byte chunks,
+// each message header found by its active flag, counted in its conference's
+// row, and its mark handed to the mark recognition.
 
+#include <cstddef>
 #include <cstdint>
 
+#include "analysis/chunk_view.h"
 #include "analysis/conference_table.h"
+#include "analysis/mark_recognition.h"
 #include "analysis/quiplet_store.h"
-#include "app/line_buffer.h"
 #include "app/run_settings.h"
+#include "packet/output_files.h"
 #include "packet/report_dates.h"
+#include "platform/fixed_text.h"
 
 /// What the scan leaves for the history file.
 struct ScanState {
   std::int64_t lastInputTime = 0;  // time stamp of the message file last opened
 };
 
+/// The rules of one scan, fixed before the first file.
+struct ScanRules {
+  bool listMode = false;
+  bool networkMode = false;   // qNetPacket
+  bool dateFilterOn = false;  // list mode, cumulative data and an existing history file
+  DateFilter dateFilter;      // its year counted from 1900
+};
+
+/// The scan's state that carries from chunk to chunk and file to file.
+struct ChunkScanner {
+  ScanRules rules;
+  ConferenceTable& table;
+  QuipletIntake intake;
+  FixedText<4> networkId;   // header bytes 1 to 3 of the last network header
+  FixedText<9> baseName;    // list mode: the current file's base name
+};
+
+/// Scans one chunk: every header found from position 0 is counted and its mark recognised.
+void scanChunk(ChunkScanner& scanner, const ChunkView& chunk);
+
+/// A two-digit message year on the filter's base (years since 1900): 00 to 79
+/// are 2000 to 2079, 80 to 99 are 1980 to 1999.
+int messageYearSince1900(int twoDigitYear);
+
+/// Scans every entry of settings.messageFiles in order. A file that cannot be
+/// opened is reported and skipped in list mode and ends the run otherwise;
+/// running out of memory for the quiplets aborts the run (with its deletions).
 void scanMessageFiles(const RunSettings& settings, const ReportDates& dates, ConferenceTable& table,
-                      QuipletStore& store, LineBuffer& buffer, ScanState& scan);
+                      QuipletStore& store, ReportOutput& output, ScanState& scan);

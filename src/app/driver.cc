@@ -82,7 +82,7 @@ void analyse(RunState& state) {
   state.table.reset();
   console().clearScreen();
   console().write(titleBanner);
-  scanMessageFiles(settings, state.dates, state.table, state.quiplets, state.lineBuffer, state.scan);
+  scanMessageFiles(settings, state.dates, state.table, state.quiplets, state.output, state.scan);
   if (settings.readQwikmailCfg) applyNetworkMapping(settings, state.table);
   if (settings.listMode) sortConferenceRows(state.table, static_cast<std::size_t>(settings.listCount));
   formGrandTotals(state.table, state.grandTotals);

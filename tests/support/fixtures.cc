@@ -150,4 +150,7 @@ std::string qmailDeluxe(std::string_view quiplet) {
 std::string relayMail(std::string_view quiplet) {
   return std::string("-> RelayMail 1.00 ") + std::string(quiplet);
 }
+std::string proDoor() { return "* Via ProDoor 3.44"; }
+std::string qNet() { return "* QNet 2.04: MYBBS Hub"; }
+std::string relayNet() { return "-> RIME Net"; }
 }  // namespace mark

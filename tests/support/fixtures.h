@@ -78,9 +78,19 @@ class MessageFile {
   std::string bytes_;
 };
 
-/// Reader marks as they stand in messages, for tests.
+/// Reader marks as they stand in messages, for tests. Each is a mark of its
+/// class; the quiplet the recognition takes from it is not always the text
+/// given, because the text taking stops where the mark's bytes say (and an
+/// 'l' three bytes before the mark changes it too):
 namespace mark {
-std::string ezReader(std::string_view quiplet);            // 0xFE " EZ 1.20 " 0xFE " text"
-std::string qmailDeluxe(std::string_view quiplet);          // "* Q" "DeLuxe..." style: '*' ' ' 'Q' 'D'
-std::string relayMail(std::string_view quiplet);           // "-> RelayMail 1.00 text": b8 'M'
+// 0xFE " EZ 1.20 " 0xFE " text": EZReader, quiplet "text"
+std::string ezReader(std::string_view quiplet);
+// "* QDeLuxe 1.10 #123 * text": QMail ('*', b2 'Q', b3 'D'), quiplet "* text"
+std::string qmailDeluxe(std::string_view quiplet);
+// "-> RelayMail 1.00 text": RelayMail (b8 'M'), quiplet "1.00 text"
+std::string relayMail(std::string_view quiplet);
+// Marks that end the message without a quiplet:
+std::string proDoor();   // "* Via ProDoor 3.44": '*', b6 'P'
+std::string qNet();      // "* QNet 2.04: ...": b2 'Q', b3 'N'
+std::string relayNet();  // "-> RIME Net": '-', '>', b8 'N'
 }  // namespace mark

@@ -1,0 +1,27 @@
+#pragma once
+// One 10240-byte chunk of a message file as the scan sees it: the bytes read,
+// zeros after them to the chunk's end, the zero byte after the chunk, and
+// zeros for every position outside it. The bytes may live inside a larger
+// read; no access ever reaches the bytes of a neighbouring chunk.
+
+#include <cstddef>
+
+#include "app/line_buffer.h"
+
+/// A chunk of kChunkSize positions over caller-owned bytes.
+struct ChunkView {
+  const unsigned char* data;  // kChunkSize bytes, zero past the bytes read
+
+  /// The byte at position i, zero outside positions 0 to kChunkSize - 1.
+  unsigned char at(std::ptrdiff_t i) const {
+    return (i >= 0 && i < static_cast<std::ptrdiff_t>(kChunkSize)) ? data[i] : 0;
+  }
+};
+
+/// The first position at or after `from` holding 0xFE, '*', '-' or 0xE1 (a
+/// byte that can start a mark), or kChunkSize when there is none.
+std::size_t nextMarkCandidate(const ChunkView& chunk, std::size_t from);
+
+/// The first position at or after `from` that is an active flag: 0xE1 behind
+/// three spaces; kChunkSize when there is none.
+std::size_t nextHeaderFlag(const ChunkView& chunk, std::size_t from);

@@ -1,0 +1,167 @@
+#include "analysis/mark_recognition.h"
+
+#include <string_view>
+
+#include "platform/fixed_text.h"
+#include "platform/wrapping.h"
+
+namespace {
+constexpr unsigned char kSquare = 0xFE;
+constexpr unsigned char kFlag = 0xE1;
+constexpr unsigned char kLineEnd = 0xE3;
+constexpr std::ptrdiff_t kEnd = static_cast<std::ptrdiff_t>(kChunkSize);
+
+/// The text being taken: up to 80 characters and its terminator.
+using QuipletText = FixedText<QuipletStore::kMaxTextLength + 1>;
+
+bool markPatternHolds(unsigned char b0, unsigned char b1, unsigned char b2, unsigned char b3,
+                      unsigned char b6, unsigned char b7, unsigned char b8) {
+  bool starOrSquare = b0 == '*' || b0 == kSquare;
+  bool arrow = b0 == '-' && b1 == '>';
+  return (b0 == kSquare && b2 == 'E' && b3 == 'Z') ||        // 1
+         (starOrSquare && b2 == 'Q' && b3 == 'D') ||         // 2
+         (starOrSquare && b2 == 'D' && b3 == 'e') ||         // 3
+         (starOrSquare && b2 == 'Q' && b3 == 'P') ||         // 4
+         (starOrSquare && b6 == 'Q' && b7 == 'w') ||         // 5
+         (arrow && b8 == 'M') ||                             // 6
+         (b0 == '*' && b6 == 'P') ||                         // 7
+         (starOrSquare && b2 == 'Q' && b3 == 'N') ||         // 8
+         (arrow && b8 == 'N') ||                             // 9
+         b0 == kFlag;                                        // 10
+}
+
+// The text taking of one mark. Every forward search stops at the chunk's end;
+// a search that gets there takes no text, and the chunk is done.
+class TextTaker {
+ public:
+  TextTaker(const ChunkView& chunk, std::ptrdiff_t q) : chunk_(chunk), p_(q) {}
+
+  enum class Outcome { ChunkEnd, NoText, Taken };
+
+  Outcome take(QuipletText& text, std::size_t& resume) {
+    // 1: to the next 0xFE or '#', or to where 'l' stands four places back.
+    ++p_;
+    while (!(at(0) == kSquare || at(0) == '#' || at(-4) == 'l')) {
+      if (!step()) return Outcome::ChunkEnd;
+    }
+    // 2 and 3: a mark that began with 0xFE runs to its closing 0xFE, or to
+    // the space after a '#' number when a 'D' stands 15 or 14 places back.
+    if (at(-17) == kSquare || at(-10) == kSquare) {
+      while (at(0) != kSquare) {
+        if (at(0) == '#' && (at(-15) == 'D' || at(-14) == 'D')) {
+          if (!advanceTo(' ')) return Outcome::ChunkEnd;
+          break;
+        }
+        if (!step()) return Outcome::ChunkEnd;
+      }
+    }
+    // 4: past a ':' four places ahead, then to the first space.
+    if (at(4) == ':' && !advanceTo(':')) return Outcome::ChunkEnd;
+    if (!advanceTo(' ')) return Outcome::ChunkEnd;
+    // 5: a line end beside that space: no text.
+    if (at(-1) == kLineEnd || at(1) == kLineEnd) {
+      resume = static_cast<std::size_t>(p_ + 1);
+      return Outcome::NoText;
+    }
+    // 6: the spaces before the text.
+    while (at(0) == ' ') {
+      if (!step()) return Outcome::ChunkEnd;
+    }
+    // 7: the text up to the line end or a zero byte; only 80 characters are kept.
+    text.clear();
+    while (at(0) != kLineEnd && at(0) != 0) {
+      text.push_back(static_cast<char>(at(0)));
+      ++p_;
+    }
+    resume = static_cast<std::size_t>(p_ + 1);
+    return Outcome::Taken;
+  }
+
+ private:
+  unsigned char at(std::ptrdiff_t offset) const { return chunk_.at(p_ + offset); }
+  // One position on; false at the chunk's end.
+  bool step() { return ++p_ < kEnd; }
+  bool advanceTo(unsigned char c) {
+    while (p_ < kEnd && at(0) != c) ++p_;
+    return p_ < kEnd;
+  }
+
+  const ChunkView& chunk_;
+  std::ptrdiff_t p_;
+};
+
+void raise(std::int32_t& counter) { counter = wrapAdd(counter, 1); }
+
+}  // namespace
+
+MarkClass classifyMark(const ChunkView& chunk, std::size_t q) {
+  auto b = [&](std::size_t k) { return chunk.at(static_cast<std::ptrdiff_t>(q + k)); };
+  unsigned char b0 = b(0), b1 = b(1), b2 = b(2), b3 = b(3), b6 = b(6), b7 = b(7), b8 = b(8);
+  if (!markPatternHolds(b0, b1, b2, b3, b6, b7, b8)) return MarkClass::None;
+  bool starOrSquare = b0 == '*' || b0 == kSquare;
+  bool arrow = b0 == '-' && b1 == '>';
+  if (b0 == kSquare && b2 == 'E' && b3 == 'Z') return MarkClass::EzReader;
+  if (starOrSquare &&
+      ((b2 == 'Q' && b3 == 'D') || b3 == 'P' || (b2 == 'D' && b3 == 'e') || (b6 == 'Q' && b7 == 'w'))) {
+    return MarkClass::QMail;
+  }
+  if (arrow && b8 == 'M') return MarkClass::RelayMail;
+  if (b0 == '*' && b6 == 'P') return MarkClass::ProDoor;
+  if (starOrSquare && b2 == 'Q' && b3 == 'N') return MarkClass::QNet;
+  if (arrow && b8 == 'N') return MarkClass::RelayNet;
+  return MarkClass::NextHeader;  // b0 is 0xE1: every pattern left is pattern 10
+}
+
+MarkAnswer recognizeMark(const ChunkView& chunk, std::size_t start, ConferenceRecord& row,
+                         QuipletIntake& intake) {
+  std::size_t q = start;
+  for (;;) {
+    q = nextMarkCandidate(chunk, q);
+    if (q >= kChunkSize) return {MarkAnswer::Kind::ChunkDone, kChunkSize};
+    // A dash starts a mark only before '>': most dashes are passed at once.
+    if (chunk.data[q] == '-' && chunk.at(static_cast<std::ptrdiff_t>(q) + 1) != '>') {
+      ++q;
+      continue;
+    }
+    MarkClass found = classifyMark(chunk, q);
+    switch (found) {
+      case MarkClass::None:
+        ++q;
+        continue;
+      case MarkClass::ProDoor:
+        raise(row.proDoorCount);
+        return {MarkAnswer::Kind::MarkHandled, q + 1};
+      case MarkClass::QNet:
+        raise(row.qNetCount);
+        return {MarkAnswer::Kind::MarkHandled, q + 1};
+      case MarkClass::RelayNet:
+        raise(row.relayNetCount);
+        return {MarkAnswer::Kind::MarkHandled, q + 1};
+      case MarkClass::NextHeader:
+        return {MarkAnswer::Kind::NextHeader, q};
+      case MarkClass::EzReader:
+        raise(row.ezReaderCount);
+        break;
+      case MarkClass::QMail:
+        raise(row.qMailCount);
+        break;
+      case MarkClass::RelayMail:
+        raise(row.relayMailCount);
+        break;
+    }
+    QuipletText text;
+    std::size_t resume = 0;
+    TextTaker taker(chunk, static_cast<std::ptrdiff_t>(q));
+    switch (taker.take(text, resume)) {
+      case TextTaker::Outcome::ChunkEnd:
+        return {MarkAnswer::Kind::ChunkDone, kChunkSize};
+      case TextTaker::Outcome::NoText:
+        q = resume;  // the mark search goes on behind the space
+        continue;
+      case TextTaker::Outcome::Taken:
+        if (intake.storeTexts && intake.store.hasRoom()) intake.store.insertQuiplet(text.view());
+        if (resume >= kChunkSize) return {MarkAnswer::Kind::ChunkDone, kChunkSize};
+        return {MarkAnswer::Kind::MarkHandled, resume};
+    }
+  }
+}

@@ -1,0 +1,15 @@
+#pragma once
+// The abort when the quiplet store cannot get memory.
+
+#include <cstddef>
+
+#include "app/run_settings.h"
+#include "packet/output_files.h"
+#include "platform/files.h"
+
+/// For a packet deletes the unpacked message file (entry `messageEntry`, closed
+/// first through `messageFile`), the unpacked control file and the report
+/// file; writes the abort message; pauses for a key for .dat and .msg input;
+/// normal video; the run ends with status 1.
+[[noreturn]] void abortForLackOfMemory(const RunSettings& settings, std::size_t messageEntry, RawFile& messageFile,
+                                       ReportOutput& output);

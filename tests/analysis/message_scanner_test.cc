@@ -1,0 +1,514 @@
+#include "analysis/message_scanner.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "platform/run_end.h"
+#include "support/fixtures.h"
+
+namespace {
+const std::string kLineEnd = "\xE3";
+
+// One scan with its records, a test console and a scratch directory.
+struct ScanFixture {
+  ScratchDir dir;
+  RunSettings settings;
+  ReportDates dates;
+  ConferenceTable table;
+  QuipletStore store;
+  ReportOutput output;
+  ScanState scan;
+  std::unique_ptr<Console> previous = installConsole(makeTestConsole());
+
+  ScanFixture() { settings.fileArgCount = 2; }
+  ~ScanFixture() { installConsole(std::move(previous)); }
+
+  void conferences(std::initializer_list<std::pair<const char*, const char*>> rows) {
+    std::size_t i = 0;
+    for (auto [number, name] : rows) {
+      table.row(i).number = number;
+      table.row(i).name = name;
+      ++i;
+    }
+  }
+  std::string addFile(const std::string& name, const std::string& bytes) {
+    std::string path = dir.file(name);
+    writeFile(path, bytes);
+    settings.messageFiles[settings.messageFileCount()] = path;
+    return path;
+  }
+  void run() { scanMessageFiles(settings, dates, table, store, output, scan); }
+  std::vector<std::string> texts() {
+    std::vector<std::string> out;
+    store.forEachInOrder([&](std::string_view t) { out.emplace_back(t); });
+    return out;
+  }
+  std::string screenText() {
+    std::string all;
+    for (int r = 1; r <= 25; ++r) all += console().screen().trimmedRow(r) + "|";
+    return all;
+  }
+  int dots() {
+    int n = 0;
+    for (char c : screenText()) n += c == '.';
+    return n;
+  }
+};
+
+Message message(std::uint16_t conference, std::vector<std::string> lines) {
+  Message m;
+  m.conference = conference;
+  m.lines = std::move(lines);
+  return m;
+}
+
+// A block of a list file (a board's conference message file): date at byte 10,
+// three spaces and the flag at bytes 117 to 120.
+std::string listBlock(const std::string& date, const std::string& markLine) {
+  std::string block(128, ' ');
+  block.replace(10, date.size(), date);
+  block[120] = '\xE1';
+  block[121] = 1;
+  std::string body = "hi there" + kLineEnd + markLine + kLineEnd;
+  body.resize(256, ' ');
+  return block + body;
+}
+}  // namespace
+
+TEST(MessageScanner, CountsMessagesAndMarksPerConference) {
+  ScanFixture f;
+  f.conferences({{"0", "Main"}, {"1", "Pascal"}, {"2", "Chat"}});
+  MessageFile file;
+  file.add(message(1, {"hi", mark::ezReader("Same quip")}))
+      .add(message(2, {"hi", mark::qmailDeluxe("Other")}))
+      .add(message(1, {"hi", mark::ezReader("Same quip")}))
+      .add(message(7, {"not a conference", mark::ezReader("lost")}))
+      .add(message(0, {"no mark at all"}))
+      .add(message(2, {"* abcdP ProDoor"}));
+  f.addFile("MESSAGES.DAT", file.bytes());
+  f.run();
+  EXPECT_EQ(f.table.row(0).messageCount, 1);
+  EXPECT_EQ(f.table.row(1).messageCount, 2);
+  EXPECT_EQ(f.table.row(1).ezReaderCount, 2);
+  EXPECT_EQ(f.table.row(2).messageCount, 2);
+  EXPECT_EQ(f.table.row(2).qMailCount, 1);
+  EXPECT_EQ(f.table.row(2).proDoorCount, 1);
+  EXPECT_EQ(f.texts(), (std::vector<std::string>{"* Other", "Same quip"}));
+  // with a report file: progress marks, no "Searching" line
+  EXPECT_EQ(f.dots(), 2);
+  EXPECT_EQ(f.screenText().find("Searching"), std::string::npos);
+}
+
+TEST(MessageScanner, SearchingLineProgressMarksAndColourOnTheScreen) {
+  ScanFixture f;
+  f.settings.fileArgCount = 1;
+  f.conferences({{"0", "Main"}});
+  std::string path = f.addFile("MESSAGES.DAT", std::string(3 * kChunkSize + 5, ' '));
+  f.run();
+  const Screen& screen = console().screen();
+  EXPECT_EQ(screen.trimmedRow(2), "Searching \"" + path + "\" for Quiplets.....");
+  EXPECT_EQ(screen.cell(1, 2).attr, attr::kLightRedOnBlue);
+}
+
+TEST(MessageScanner, ProgressMarksAreOnePerReadOf10240BytesAndOneForTheEnd) {
+  struct Case {
+    std::size_t size;
+    int dots;
+  } cases[] = {{0, 1}, {1, 2}, {kChunkSize, 2}, {kChunkSize + 1, 3}, {64 * kChunkSize, 65},
+               {64 * kChunkSize + 1, 66}, {130 * kChunkSize - 1, 131}};
+  for (const Case& c : cases) {
+    ScanFixture f;
+    f.addFile("M.DAT", std::string(c.size, 'x'));
+    f.run();
+    EXPECT_EQ(f.dots(), c.dots) << c.size;
+  }
+}
+
+TEST(MessageScanner, ConferencesAbove255CountByTheirLowByte) {
+  ScanFixture f;
+  f.conferences({{"300", "High"}, {"44", "Low byte"}});
+  MessageFile file;
+  file.add(message(300, {mark::ezReader("q")}));
+  f.addFile("MESSAGES.DAT", file.bytes());
+  f.run();
+  EXPECT_EQ(f.table.row(0).messageCount, 0);
+  EXPECT_EQ(f.table.row(1).messageCount, 1);
+  EXPECT_EQ(f.table.row(1).ezReaderCount, 1);
+}
+
+TEST(MessageScanner, AMarkInTheNextChunkIsNotSeenAndAHeaderAtPositionZeroIs) {
+  ScanFixture f;
+  f.conferences({{"1", "One"}, {"2", "Two"}});
+  MessageFile file;
+  // The packet header and 78 text blocks, so the mark's line starts the next chunk.
+  std::vector<std::string> lines;
+  std::string filler(127, 'x');
+  for (int i = 0; i < 78; ++i) lines.push_back(filler);
+  lines.push_back(mark::ezReader("in the next chunk"));
+  file.add(message(1, lines));
+  ASSERT_EQ(file.size(), kChunkSize + 128);
+  file.padToBlock();
+  std::string bytes = file.bytes().substr(0, kChunkSize);  // the split message's last block dropped
+  MessageFile second;
+  bytes += MessageFile::header(message(2, {}), 2) + MessageFile::body({mark::ezReader("second")});
+  f.addFile("MESSAGES.DAT", bytes);
+  f.run();
+  EXPECT_EQ(f.table.row(0).messageCount, 1);
+  EXPECT_EQ(f.table.row(0).ezReaderCount, 0);
+  EXPECT_EQ(f.table.row(1).messageCount, 1);
+  EXPECT_EQ(f.table.row(1).ezReaderCount, 1);
+  EXPECT_EQ(f.texts(), std::vector<std::string>{"second"});
+}
+
+TEST(MessageScanner, AMarkSplitByTheChunkBoundaryIsCountedWithItsTextCut) {
+  ScanFixture f;
+  f.conferences({{"1", "One"}});
+  MessageFile file;
+  std::string line = mark::ezReader("split by the boundary");
+  std::string body(kChunkSize - 128 - 128 - 12, 'x');  // the mark starts 12 bytes before the boundary
+  body += kLineEnd + line + kLineEnd;
+  Message m = message(1, {});
+  m.rawBody = body;
+  file.add(m);
+  f.addFile("MESSAGES.DAT", file.bytes());
+  f.run();
+  EXPECT_EQ(f.table.row(0).ezReaderCount, 1);
+  EXPECT_EQ(f.store.size(), 0u);  // its text starts past the chunk's end
+}
+
+TEST(MessageScanner, BlockCountsOf1000OrMoreHideTheHeader) {
+  ScanFixture f;
+  f.conferences({{"1", "One"}});
+  Message big = message(1, {mark::ezReader("hidden")});
+  big.blockCountOverride = 1000;
+  MessageFile file;
+  file.add(big).add(message(1, {mark::ezReader("seen")}));
+  f.addFile("MESSAGES.DAT", file.bytes());
+  f.run();
+  EXPECT_EQ(f.table.row(0).messageCount, 1);
+  EXPECT_EQ(f.texts(), std::vector<std::string>{"seen"});
+}
+
+TEST(MessageScanner, ThreeSpacesAndSharpSInTextAreTakenForAHeader) {
+  ScanFixture f;
+  f.conferences({{"1", "One"}, {"88", "X"}});
+  MessageFile file;
+  // "Stra\xE1e" ends the mark search; "   \xE1X" in the text is a header of conference 'X' (88).
+  file.add(message(1, {"Stra\xE1" "e", mark::ezReader("never seen")}))
+      .add(message(1, {"see   \xE1X here", mark::ezReader("after flag")}));
+  f.addFile("MESSAGES.DAT", file.bytes());
+  f.run();
+  EXPECT_EQ(f.table.row(0).messageCount, 2);
+  EXPECT_EQ(f.table.row(0).ezReaderCount, 0);
+  EXPECT_EQ(f.table.row(1).messageCount, 1);
+  EXPECT_EQ(f.table.row(1).ezReaderCount, 1);
+  EXPECT_EQ(f.texts(), std::vector<std::string>{"after flag"});
+}
+
+TEST(MessageScanner, NetworkModeTakesTheConferenceFromTheMessageNumberField) {
+  ScanFixture f;
+  f.settings.qNetPacket = true;
+  f.conferences({{"12", "Net twelve"}, {"3", "Low byte"}});
+  Message a = message(3, {mark::ezReader("net quip")});
+  a.number = "12";
+  Message b = message(3, {mark::ezReader("not a message")});
+  b.number = "12";
+  b.date = "xx-01-94";  // header byte 8 not a digit
+  MessageFile file;
+  file.add(a).add(b);
+  // A header at position 0 of the second chunk.
+  file.raw(std::string(kChunkSize - file.size(), ' '));
+  file.add(a);
+  f.addFile("MESSAGES.DAT", file.bytes());
+  f.run();
+  EXPECT_EQ(f.table.row(0).messageCount, 2);
+  EXPECT_EQ(f.table.row(0).ezReaderCount, 2);
+  EXPECT_EQ(f.table.row(1).messageCount, 0);
+}
+
+TEST(MessageScanner, ListModeMatchesTheFileBaseNameAndFiltersByDate) {
+  ScanFixture f;
+  f.settings.listMode = true;
+  f.settings.cumulativeData = true;
+  f.settings.saveFileName = f.dir.file("quiplets.sav");
+  writeFile(f.dir.file("quiplets.sav"), "history\r\n");
+  f.dates.dateFilter = {true, 12, 22, 126};  // 22 December 2026
+  f.conferences({{"5", "PASCAL"}, {"6", "pascal"}});
+  std::string bytes(128, ' ');
+  bytes += listBlock("12-21-26", mark::ezReader("day before"));
+  bytes += listBlock("12-22-26", mark::ezReader("same day"));
+  bytes += listBlock("01-01-27", mark::ezReader("later"));
+  bytes += listBlock("05-05-95", mark::ezReader("last century"));
+  bytes += listBlock("11-30-26", mark::ezReader("month before"));
+  f.addFile("PASCAL.MSG", bytes);
+  f.addFile("MISSING.MSG", "");
+  std::remove(f.dir.file("MISSING.MSG").c_str());
+  testing::internal::CaptureStderr();
+  f.run();
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err, "\a\nCould not find \"" + f.dir.file("MISSING.MSG") + "\": No such file or directory\n");
+  EXPECT_EQ(f.table.row(0).messageCount, 2);
+  EXPECT_EQ(f.table.row(1).messageCount, 0);
+  EXPECT_EQ(f.texts(), (std::vector<std::string>{"later", "same day"}));
+
+  // Without the history file every message counts.
+  ScanFixture g;
+  g.settings.listMode = true;
+  g.settings.cumulativeData = true;
+  g.settings.saveFileName = g.dir.file("quiplets.sav");
+  g.dates.dateFilter = {true, 12, 22, 126};
+  g.conferences({{"5", "PASCAL"}});
+  g.addFile("PASCAL.MSG", bytes);
+  g.run();
+  EXPECT_EQ(g.table.row(0).messageCount, 5);
+}
+
+TEST(MessageScanner, AMissingFileEndsTheRunOutsideListMode) {
+  ScanFixture f;
+  f.settings.messageFiles[0] = f.dir.file("messages.dat");
+  testing::internal::CaptureStderr();
+  int status = -1;
+  try {
+    f.run();
+  } catch (const RunEnd& end) {
+    status = end.status;
+  }
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(err, "\a\nCould not find \"" + f.dir.file("messages.dat") + "\": No such file or directory\n");
+}
+
+TEST(MessageScanner, KeepsTheTimeStampOfTheLastFileOpened) {
+  ScanFixture f;
+  f.settings.listMode = true;
+  f.conferences({{"1", "A"}, {"2", "B"}});
+  setModificationTime(f.addFile("A.MSG", ""), 800000000);
+  setModificationTime(f.addFile("B.MSG", ""), 900000000);
+  f.run();
+  EXPECT_EQ(f.scan.lastInputTime, 900000000);
+  EXPECT_EQ(f.dots(), 2);
+}
+
+TEST(MessageScanner, UsageOnlyCountsMarksWithoutStoringTexts) {
+  ScanFixture f;
+  f.settings.usageOnly = true;
+  f.conferences({{"1", "One"}});
+  MessageFile file;
+  file.add(message(1, {mark::ezReader("q")}));
+  f.addFile("MESSAGES.DAT", file.bytes());
+  f.run();
+  EXPECT_EQ(f.table.row(0).ezReaderCount, 1);
+  EXPECT_EQ(f.store.size(), 0u);
+}
+
+namespace {
+// Random bytes rich in the bytes the scan looks for: flags behind spaces,
+// mark starts, mark letters and line ends.
+std::string noisyBytes(std::size_t size, unsigned seed) {
+  static const std::string pieces[] = {"   \xE1", "\xE1", "\xFE", "*", "-", "->", "\xE3", " ", "  ", "Q", "D", "e",
+                                       "E", "Z", "P", "w", "M", "N", "l", "#", ":", std::string(1, '\0'),
+                                       "\xFE EZ 1.20 \xFE ", "* QDeLuxe #1 * ", "-> RelayMail ", "* QN", "abc"};
+  std::mt19937 random(seed);
+  std::string out;
+  while (out.size() < size) {
+    if (random() % 3 == 0) {
+      out.push_back(static_cast<char>(random() & 0xFF));
+    } else {
+      out += pieces[random() % std::size(pieces)];
+    }
+  }
+  out.resize(size);
+  return out;
+}
+
+struct Counts {
+  std::vector<std::int32_t> counters;
+  std::vector<std::string> texts;
+  bool operator==(const Counts&) const = default;
+};
+
+Counts countsOf(ScanFixture& f) {
+  Counts c;
+  for (std::size_t i = 0; i < 4; ++i) {
+    for (std::size_t k = 0; k < kCounterCount; ++k) c.counters.push_back(*counterAt(f.table.row(i), k));
+  }
+  c.texts = f.texts();
+  return c;
+}
+}  // namespace
+
+TEST(MessageScanner, AFileScansAsItsChunksScannedOneByOne) {
+  // Large reads are taken apart into 10240-byte chunks: the counts and texts
+  // of the whole file equal those of its chunks scanned as separate files.
+  std::string bytes = noisyBytes(150 * kChunkSize + 777, 7);
+  auto setUp = [](ScanFixture& f) {
+    f.conferences({{"0", "Zero"}, {"32", "Space"}, {"42", "Star"}, {"69", "E"}});
+  };
+  ScanFixture whole;
+  setUp(whole);
+  whole.addFile("ALL.DAT", bytes);
+  whole.run();
+
+  ScanFixture pieces;
+  setUp(pieces);
+  for (std::size_t i = 0, n = 0; i < bytes.size(); i += kChunkSize, ++n) {
+    pieces.addFile("P" + std::to_string(n) + ".DAT", bytes.substr(i, kChunkSize));
+  }
+  pieces.run();
+  Counts a = countsOf(whole);
+  Counts b = countsOf(pieces);
+  EXPECT_EQ(a.counters, b.counters);
+  EXPECT_EQ(a.texts, b.texts);
+  EXPECT_GT(a.counters[8] + a.counters[17] + a.counters[26] + a.counters[35], 100);
+  EXPECT_GT(a.texts.size(), 10u);
+}
+
+TEST(MessageScanner, CandidateSearchesFindTheSameBytesAsAByteByByteLook) {
+  for (unsigned seed = 1; seed <= 20; ++seed) {
+    std::string bytes = noisyBytes(kChunkSize, seed);
+    ChunkView chunk{reinterpret_cast<const unsigned char*>(bytes.data())};
+    for (std::size_t from = 0; from < kChunkSize; from += 37) {
+      std::size_t mark = from;
+      while (mark < kChunkSize && !(chunk.at(mark) == 0xFE || chunk.at(mark) == '*' || chunk.at(mark) == '-' ||
+                                    chunk.at(mark) == 0xE1)) {
+        ++mark;
+      }
+      ASSERT_EQ(nextMarkCandidate(chunk, from), mark) << seed << " " << from;
+      std::size_t flag = from < 3 ? 3 : from;
+      while (flag < kChunkSize && !(chunk.at(flag) == 0xE1 && chunk.at(flag - 1) == ' ' &&
+                                    chunk.at(flag - 2) == ' ' && chunk.at(flag - 3) == ' ')) {
+        ++flag;
+      }
+      ASSERT_EQ(nextHeaderFlag(chunk, from), flag) << seed << " " << from;
+    }
+  }
+}
+
+TEST(MessageScanner, TruncatedAndRandomFilesScanWithinTheirBytes) {
+  ScanFixture f;
+  f.settings.qNetPacket = false;
+  f.conferences({{"1", "One"}});
+  MessageFile file;
+  file.add(message(1, {"text", mark::ezReader("complete")})).add(message(1, {"text", mark::ezReader("cut off here")}));
+  std::string truncated = file.bytes().substr(0, file.size() - 128 + 20);
+  f.addFile("CUT.DAT", truncated);
+  f.addFile("RANDOM.DAT", noisyBytes(3 * kChunkSize + 5, 99));
+  f.run();
+  EXPECT_GE(f.table.row(0).messageCount, 2);
+  std::vector<std::string> texts = f.texts();
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "complete"), texts.end());
+  // the zeros after the file end the cut text
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "cut"), texts.end());
+}
+
+namespace {
+int scanExpectingEnd(ScanFixture& f) {
+  try {
+    f.run();
+  } catch (const RunEnd& end) {
+    return end.status;
+  }
+  return -1;
+}
+const char* const kMemoryMessage = "\a\n\n\n\n\t      *** Insufficient Memory, Quiplets v1.05 Aborted ***";
+}  // namespace
+
+TEST(MessageScanner, RunningOutOfMemoryForAPacketDeletesItsFilesAndEnds) {
+  ScanFixture f;
+  f.settings.inputExt = ".QWK";
+  f.settings.extractControlDat = true;
+  f.conferences({{"1", "One"}});
+  MessageFile file;
+  file.add(message(1, {mark::ezReader("no room")}));
+  std::string messages = f.addFile("messages.dat", file.bytes());
+  f.settings.controlPath = f.dir.file("control.dat");
+  writeFile(f.dir.file("control.dat"), "x");
+  f.settings.outputFileName = f.dir.file("REPORT.TXT");
+  ASSERT_TRUE(f.output.reportFile.open(f.settings.outputFileName.view(), TextOutputFile::Mode::Truncate));
+  f.store.limitBytesForTest(0);
+  testing::internal::CaptureStderr();
+  int status = scanExpectingEnd(f);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), kMemoryMessage);
+  EXPECT_EQ(status, 1);
+  EXPECT_FALSE(pathExists(messages));
+  EXPECT_FALSE(pathExists(f.dir.file("control.dat")));
+  EXPECT_FALSE(pathExists(f.dir.file("REPORT.TXT")));
+  EXPECT_FALSE(f.output.reportFile.isOpen());
+}
+
+TEST(MessageScanner, RunningOutOfMemoryOnAMessageFilePausesAndDeletesNothing) {
+  ScanFixture f;
+  f.settings.inputExt = ".dat";
+  f.settings.fileArgCount = 1;
+  f.conferences({{"1", "One"}});
+  MessageFile file;
+  file.add(message(1, {mark::ezReader("no room")}));
+  std::string messages = f.addFile("MESSAGES.DAT", file.bytes());
+  f.store.limitBytesForTest(0);
+  console().setTextAttribute(attr::kLightRedOnBlue);
+  testing::internal::CaptureStderr();
+  int status = scanExpectingEnd(f);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), kMemoryMessage);
+  EXPECT_EQ(status, 1);
+  EXPECT_TRUE(pathExists(messages));
+  EXPECT_EQ(console().screen().trimmedRow(25), "Press any key to continue...");
+  EXPECT_EQ(static_cast<ScriptedKeys&>(console().keys()).readCount(), 1);
+  EXPECT_EQ(console().screen().attribute(), console().screen().normalAttribute());
+}
+
+namespace {
+std::string realData(const std::string& name) {
+  return readFile(std::string(QUIPLETS_SOURCE_DIR) + "/tests/data/realdata/" + name);
+}
+}  // namespace
+
+TEST(MessageScannerOnRealPackets, PacketsOfOtherBoardsCountTheirMessages) {
+  ScanFixture f;
+  f.conferences({{"0", "Main"}, {"1", "Second"}, {"5", "Five"}});
+  f.addFile("PCB.DAT", realData("icyboard-pcboard/messages.dat"));
+  f.addFile("MULTI.DAT", realData("qwknet-multicnf/MESSAGES.DAT"));
+  f.run();
+  EXPECT_EQ(f.table.row(0).messageCount, 2);
+  EXPECT_EQ(f.table.row(1).messageCount, 2);
+  EXPECT_EQ(f.table.row(2).messageCount, 0);
+  EXPECT_EQ(f.dots(), 4);
+}
+
+TEST(MessageScannerOnRealPackets, NetworkModeReadsTheConferenceFromTheMessageNumber) {
+  ScanFixture f;
+  f.settings.qNetPacket = true;
+  f.conferences({{"0", "Main"}, {"5", "Five"}});
+  f.addFile("PCB.DAT", realData("icyboard-pcboard/messages.dat"));
+  f.run();
+  EXPECT_EQ(f.table.row(0).messageCount, 0);
+  EXPECT_EQ(f.table.row(1).messageCount, 1);  // header bytes 1-3 are "5  "
+}
+
+TEST(MessageScannerOnRealPackets, RightAlignedBlockCountsHideEveryHeader) {
+  // ViSiON/3 writes "     2" in bytes 116-121: no flag stands behind three spaces.
+  ScanFixture f;
+  f.conferences({{"1", "General"}});
+  f.addFile("V3.DAT", realData("vision3-qwk/MESSAGES.DAT"));
+  f.addFile("V3.MSG", realData("vision3-truncated-rep/VISION3.MSG"));
+  f.run();
+  EXPECT_EQ(f.table.row(0).messageCount, 0);
+  EXPECT_EQ(f.dots(), 4);
+}
+
+TEST(MessageScanner, TheNetworkTagOfTheHeaderIsTestedLikeAnyStar) {
+  ScanFixture f;
+  f.conferences({{"1", "One"}});
+  Message m = message(1, {"abcdeProDoor-like text", mark::ezReader("never reached")});
+  m.tag = '*';  // header byte 127; the body's sixth byte is its b6
+  MessageFile file;
+  file.add(m);
+  f.addFile("MESSAGES.DAT", file.bytes());
+  f.run();
+  EXPECT_EQ(f.table.row(0).proDoorCount, 1);
+  EXPECT_EQ(f.table.row(0).ezReaderCount, 0);
+}

@@ -1,0 +1,119 @@
+#include "analysis/quiplet_store.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <new>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/system.h"
+
+namespace {
+std::vector<std::string> listed(QuipletStore& store) {
+  std::vector<std::string> out;
+  store.forEachInOrder([&](std::string_view t) { out.emplace_back(t); });
+  return out;
+}
+}  // namespace
+
+TEST(QuipletStore, KeepsDistinctTextsInUnsignedByteOrder) {
+  QuipletStore store;
+  for (const char* t : {"abc", "Abc", "abc ", "abc", "", "\x80high", "Zed", "ab", "", "~tilde"}) store.insertQuiplet(t);
+  EXPECT_EQ(store.size(), 8u);
+  EXPECT_EQ(listed(store),
+            (std::vector<std::string>{"", "Abc", "Zed", "ab", "abc", "abc ", "~tilde", "\x80high"}));
+}
+
+TEST(QuipletStore, AnEmptyStoreListsNothing) {
+  QuipletStore store;
+  EXPECT_EQ(store.size(), 0u);
+  EXPECT_TRUE(listed(store).empty());
+}
+
+TEST(QuipletStore, AnEmptyTextIsAQuipletOfItsOwn) {
+  QuipletStore store;
+  store.insertQuiplet(std::string_view());
+  store.insertQuiplet("");
+  EXPECT_EQ(listed(store), std::vector<std::string>{""});
+}
+
+TEST(QuipletStore, SortedAndShuffledArrivalGiveTheSameStore) {
+  std::vector<std::string> texts;
+  for (int i = 0; i < 200000; ++i) texts.push_back("Quiplet number " + std::to_string(1000000 + i));
+  QuipletStore ascending;
+  for (const std::string& t : texts) ascending.insertQuiplet(t);
+  std::vector<std::string> shuffled = texts;
+  std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(3));
+  QuipletStore mixed;
+  for (const std::string& t : shuffled) mixed.insertQuiplet(t);
+  for (const std::string& t : shuffled) mixed.insertQuiplet(t);  // all repeats
+  EXPECT_EQ(ascending.size(), texts.size());
+  EXPECT_EQ(mixed.size(), texts.size());
+  EXPECT_EQ(listed(ascending), texts);
+  EXPECT_EQ(listed(mixed), texts);
+}
+
+TEST(QuipletStore, ListsInByteOrderTextsWithLongCommonStartsAndZeroBytes) {
+  std::mt19937 random(11);
+  const std::string alphabet("ab\0\xFF", 4);
+  std::vector<std::string> texts;
+  QuipletStore store;
+  for (int i = 0; i < 5000; ++i) {
+    std::string t = std::string(random() % 3 == 0 ? 40 : 0, 'x');
+    for (std::size_t n = random() % 12; n > 0; --n) t.push_back(alphabet[random() % alphabet.size()]);
+    texts.push_back(t);
+    store.insertQuiplet(t);
+  }
+  std::sort(texts.begin(), texts.end(), [](const std::string& a, const std::string& b) {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                        [](char x, char y) { return static_cast<unsigned char>(x) < static_cast<unsigned char>(y); });
+  });
+  texts.erase(std::unique(texts.begin(), texts.end()), texts.end());
+  EXPECT_EQ(store.size(), texts.size());
+  EXPECT_EQ(listed(store), texts);
+}
+
+TEST(QuipletStore, InsertingAfterAListingKeepsEveryText) {
+  QuipletStore store;
+  store.insertQuiplet("b");
+  store.insertQuiplet("a");
+  EXPECT_EQ(listed(store), (std::vector<std::string>{"a", "b"}));
+  store.insertQuiplet("c");
+  store.insertQuiplet("a");
+  EXPECT_EQ(listed(store), (std::vector<std::string>{"a", "b", "c"}));
+}
+
+TEST(QuipletStore, TextsAreCutTo80Characters) {
+  QuipletStore store;
+  std::string longText(200, 'x');
+  store.insertQuiplet(longText);
+  store.insertQuiplet(longText.substr(0, 80));
+  EXPECT_EQ(listed(store), std::vector<std::string>{longText.substr(0, 80)});
+}
+
+TEST(QuipletStore, AStoreThatCannotGrowThrowsBadAlloc) {
+  QuipletStore store;
+  store.limitBytesForTest(0);
+  EXPECT_THROW(store.insertQuiplet("first"), std::bad_alloc);
+}
+
+TEST(QuipletStore, TheMemoryGuardIsMeasuredAgainAtIntervals) {
+  std::uint64_t free = 10000;
+  int measures = 0;
+  setMemoryProbe([&] { return ++measures, free; });
+  QuipletStore store;
+  EXPECT_TRUE(store.hasRoom());
+  free = 4000;
+  int calls = 1;
+  while (store.hasRoom()) ++calls;
+  // The fall is seen within the interval, and the measure is not taken on every call.
+  EXPECT_LE(calls, 1024);
+  EXPECT_LT(measures, 5);
+  free = 4001;
+  calls = 0;
+  while (!store.hasRoom()) ++calls;
+  EXPECT_LE(calls, 1024);
+  setMemoryProbe({});
+}
