@@ -5,6 +5,7 @@
 #include "app/dos_path.h"
 #include "console/prompts.h"
 #include "platform/ascii.h"
+#include "platform/break_signal.h"
 #include "platform/files.h"
 #include "platform/run_end.h"
 #include "platform/system.h"
@@ -88,6 +89,8 @@ void extractPacket(RunSettings& settings) {
     failRun(formatText("\t ***Unknown archiver %s ***", settings.archiverName.c_str()));
   }
   ProgramResult result = runProgram(settings.archiverName.str(), archiverArguments(settings, form));
+  // Ctrl-C reaches the archiver too; the break, not its status, decides how the run ends.
+  checkBreak();
   if (!result.started) {
     failRunWithSystemError("\t" + startFailureName(form, baseName.view()), result.errorNumber);
   }

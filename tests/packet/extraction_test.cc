@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "app/driver.h"
 #include "console/console.h"
+#include "platform/break_signal.h"
 #include "platform/run_end.h"
 #include "support/fixtures.h"
 
@@ -334,6 +336,18 @@ TEST_F(ExtractionTest, AnArchiverThatFailsOrIsKilledEndsTheRunWithoutAMessageOfO
     EXPECT_EQ(outcome.status, 1) << then;
     EXPECT_EQ(outcome.err, "") << then;
   }
+}
+
+TEST_F(ExtractionTest, ABreakWhileTheArchiverRunsEndsTheRunAsABreak) {
+  fakeOnPath("pkunzip", "exit 130");
+  RunSettings settings = qwkSettings();
+  settings.archiverName = "pkunzip";
+  setBreakHandler(onUserBreak);
+  raiseBreakForTest();
+  Outcome outcome = extract(settings);
+  EXPECT_TRUE(pathExists(log()));
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.err, std::string("\a\n\tUser Break in ") + titleBanner + "\n");
 }
 
 TEST_F(ExtractionTest, MessageAndListFilesAreNotUnpacked) {
