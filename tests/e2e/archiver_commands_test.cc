@@ -17,7 +17,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kRealData = "/work/shared/realdata";
+// Real packets of other QWK software, and their members as unpacked elsewhere.
+std::string packets() { return sourceDirectory() + "/tests/data/packets"; }
 
 std::string tool(const std::string& name) { return buildDirectory() + "/" + name; }
 
@@ -57,7 +58,7 @@ std::string noise(std::size_t size) {
 }
 
 struct RealPacket {
-  std::string packet;    // under realdata
+  std::string packet;    // under tests/data/packets
   std::string unpacked;  // its members, unpacked by a ZIP library
 };
 
@@ -65,33 +66,33 @@ struct RealPacket {
 
 TEST(ArchiverCommands, PkunzipWritesTheCapitalisedMembersOfRealPacketsUnderTheRequestedNames) {
   for (const RealPacket& real : std::vector<RealPacket>{
-           {"vision3-packets/TESTBBS.QWK", "vision3-packets/unpacked/TESTBBS_QWK"},
-           {"vision3-packets/VISION3.QWK", "vision3-packets/unpacked/VISION3_QWK"},
-           {"qwknet-demo/DEMO1.QWK", "qwknet-demo/unpacked/DEMO1_QWK"},
-           {"qwknet-demo/MULTICNF.QWK", "qwknet-demo/unpacked/MULTICNF_QWK"},
-           {"qwknet-demo/ANSI_DEMO.QWK", "qwknet-demo/unpacked/ANSI_DEMO_QWK"}}) {
+           {"TESTBBS.QWK", "unpacked/TESTBBS_QWK"},
+           {"VISION3.QWK", "unpacked/VISION3_QWK"},
+           {"DEMO1.QWK", "unpacked/DEMO1_QWK"},
+           {"MULTICNF.QWK", "unpacked/MULTICNF_QWK"},
+           {"ANSI_DEMO.QWK", "unpacked/ANSI_DEMO_QWK"}}) {
     ScratchDir dir;
-    ProgramRun run = runCommand({tool("pkunzip"), "-o", kRealData + "/" + real.packet, "messages.dat", "control.dat"},
+    ProgramRun run = runCommand({tool("pkunzip"), "-o", packets() + "/" + real.packet, "messages.dat", "control.dat"},
                                 dir.path());
     EXPECT_EQ(run.status, 0) << real.packet << run.err;
     EXPECT_EQ(run.err, "") << real.packet;
     EXPECT_EQ(listing(dir.path()), (std::vector<std::string>{"control.dat", "messages.dat"})) << real.packet;
-    EXPECT_EQ(readFile(dir.file("messages.dat")), readFile(kRealData + "/" + real.unpacked + "/MESSAGES.DAT"));
-    EXPECT_EQ(readFile(dir.file("control.dat")), readFile(kRealData + "/" + real.unpacked + "/CONTROL.DAT"));
+    EXPECT_EQ(readFile(dir.file("messages.dat")), readFile(packets() + "/" + real.unpacked + "/MESSAGES.DAT"));
+    EXPECT_EQ(readFile(dir.file("control.dat")), readFile(packets() + "/" + real.unpacked + "/CONTROL.DAT"));
   }
 }
 
 TEST(ArchiverCommands, AReplyPacketWithoutControlDatGivesItsMessageFileAndAWarning) {
   for (const RealPacket& real : std::vector<RealPacket>{
-           {"vision3-packets/VISION3.REP", "vision3-packets/unpacked/VISION3_REP"},
-           {"vision3-packets/TRUNCATED.REP", "vision3-packets/unpacked/TRUNCATED_REP"}}) {
+           {"VISION3.REP", "unpacked/VISION3_REP"},
+           {"TRUNCATED.REP", "unpacked/TRUNCATED_REP"}}) {
     ScratchDir dir;
-    std::string packet = kRealData + "/" + real.packet;
+    std::string packet = packets() + "/" + real.packet;
     ProgramRun run = runCommand({tool("pkunzip"), "-o", packet, "VISION3.msg", "control.dat"}, dir.path());
     EXPECT_EQ(run.status, 0) << real.packet;
     EXPECT_EQ(run.err, "pkunzip: warning: \"" + packet + "\" holds no control.dat\n");
     EXPECT_EQ(listing(dir.path()), std::vector<std::string>{"VISION3.msg"});
-    EXPECT_EQ(readFile(dir.file("VISION3.msg")), readFile(kRealData + "/" + real.unpacked + "/VISION3.MSG"));
+    EXPECT_EQ(readFile(dir.file("VISION3.msg")), readFile(packets() + "/" + real.unpacked + "/VISION3.MSG"));
   }
 }
 
@@ -108,7 +109,7 @@ TEST(ArchiverCommands, PkunzipReplacesAnExistingFile) {
 
 TEST(ArchiverCommands, NoNamedMemberMeansFailureWithAMessage) {
   ScratchDir dir;
-  ProgramRun run = runCommand({tool("pkunzip"), "-o", kRealData + "/vision3-packets/VISION3.REP", "messages.dat"},
+  ProgramRun run = runCommand({tool("pkunzip"), "-o", packets() + "/VISION3.REP", "messages.dat"},
                               dir.path());
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("no member named was found"), std::string::npos) << run.err;
@@ -222,7 +223,7 @@ class RestrictedPath : public testing::Test {
 
 TEST_F(RestrictedPath, AMissingUnzipIsNamedWithItsPackage) {
   fs::create_directory(dir_.file("work"));
-  ProgramRun run = runCommand({tool("pkunzip"), "-o", kRealData + "/qwknet-demo/DEMO1.QWK", "messages.dat"},
+  ProgramRun run = runCommand({tool("pkunzip"), "-o", packets() + "/DEMO1.QWK", "messages.dat"},
                               dir_.file("work"));
   EXPECT_EQ(run.status, 3);
   EXPECT_EQ(run.err, "pkunzip: unzip is not installed: install the Debian package unzip\n");

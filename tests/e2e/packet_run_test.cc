@@ -19,7 +19,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kRealData = "/work/shared/realdata";
+// Real packets of other QWK software, and their members as unpacked elsewhere.
+std::string packets() { return sourceDirectory() + "/tests/data/packets"; }
 
 std::vector<std::string> listing(const std::string& directory) {
   std::vector<std::string> names;
@@ -80,14 +81,14 @@ class UnpackWithArchiverCommands : public testing::Test {
 };
 
 TEST_F(UnpackWithArchiverCommands, ZipAndArcPacketsUnpackAndAreCleanedUp) {
-  std::string unpacked = kRealData + "/vision3-packets/unpacked/VISION3_QWK";
+  std::string unpacked = packets() + "/unpacked/VISION3_QWK";
   ScratchDir src;
   struct Case {
     const char* what;
     std::string bytes;
     const char* archiver;
   };
-  for (const Case& c : std::vector<Case>{{"zip", readFile(kRealData + "/vision3-packets/VISION3.QWK"), "pkunzip"},
+  for (const Case& c : std::vector<Case>{{"zip", readFile(packets() + "/VISION3.QWK"), "pkunzip"},
                                          {"arc", arcPacketOf(src, unpacked), "pkunpak"}}) {
     writeFile(dir_.file("PACKET.QWK"), c.bytes);
     RunSettings settings = packetSettings("PACKET.QWK", "messages.dat");
@@ -104,7 +105,7 @@ TEST_F(UnpackWithArchiverCommands, ZipAndArcPacketsUnpackAndAreCleanedUp) {
 }
 
 TEST_F(UnpackWithArchiverCommands, AReplyPacketLeavesAnExistingControlFile) {
-  writeFile(dir_.file("VISION3.REP"), readFile(kRealData + "/vision3-packets/VISION3.REP"));
+  writeFile(dir_.file("VISION3.REP"), readFile(packets() + "/VISION3.REP"));
   writeFile(dir_.file("control.dat"), "the board's own");
   RunSettings settings = packetSettings("VISION3.REP", "VISION3.msg");
   testing::internal::CaptureStderr();
@@ -117,7 +118,7 @@ TEST_F(UnpackWithArchiverCommands, AReplyPacketLeavesAnExistingControlFile) {
 }
 
 TEST_F(UnpackWithArchiverCommands, ADamagedPacketEndsTheRunWithTheArchiversMessageOnly) {
-  std::string zip = readFile(kRealData + "/qwknet-demo/DEMO1.QWK");
+  std::string zip = readFile(packets() + "/DEMO1.QWK");
   writeFile(dir_.file("PACKET.QWK"), zip.substr(0, zip.size() / 2));
   RunSettings settings = packetSettings("PACKET.QWK", "messages.dat");
   testing::internal::CaptureStderr();
@@ -137,7 +138,7 @@ TEST_F(UnpackWithArchiverCommands, ADamagedPacketEndsTheRunWithTheArchiversMessa
 
 TEST(PacketRun, ZipPacketWithDosNamesIsUnpackedAndRemovedAfterTheRun) {
   ScratchDir dir;
-  writeFile(dir.file("PACKET.QWK"), readFile(kRealData + "/vision3-packets/TESTBBS.QWK"));
+  writeFile(dir.file("PACKET.QWK"), readFile(packets() + "/TESTBBS.QWK"));
   ProgramRun run = runQuipletsIn(dir.path(), {"PACKET.QWK", "REPORT.TXT", "/o"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(listingBesidesReports(dir.path()), std::vector<std::string>{"PACKET.QWK"});
@@ -146,7 +147,7 @@ TEST(PacketRun, ZipPacketWithDosNamesIsUnpackedAndRemovedAfterTheRun) {
 TEST(PacketRun, ArcPacketIsUnpackedAndRemovedAfterTheRun) {
   ScratchDir dir;
   ScratchDir src;
-  writeFile(dir.file("PACKET.QWK"), arcPacketOf(src, kRealData + "/vision3-packets/unpacked/VISION3_QWK"));
+  writeFile(dir.file("PACKET.QWK"), arcPacketOf(src, packets() + "/unpacked/VISION3_QWK"));
   ProgramRun run = runQuipletsIn(dir.path(), {"PACKET.QWK", "REPORT.TXT", "/o"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(listingBesidesReports(dir.path()), std::vector<std::string>{"PACKET.QWK"});
@@ -154,7 +155,7 @@ TEST(PacketRun, ArcPacketIsUnpackedAndRemovedAfterTheRun) {
 
 TEST(PacketRun, ThePacketNamedInSmallLettersIsHandledAlike) {
   ScratchDir dir;
-  writeFile(dir.file("mail.qwk"), readFile(kRealData + "/qwknet-demo/MULTICNF.QWK"));
+  writeFile(dir.file("mail.qwk"), readFile(packets() + "/MULTICNF.QWK"));
   ProgramRun run = runQuipletsIn(dir.path(), {"mail.qwk", "REPORT.TXT", "/o"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(listingBesidesReports(dir.path()), std::vector<std::string>{"mail.qwk"});
@@ -171,7 +172,7 @@ TEST(PacketRun, APacketWithNeitherSignatureIsAnUnknownArchiver) {
 
 TEST(PacketRun, AnArchiverThatFailsEndsTheRunWithNoMessageOfOurs) {
   ScratchDir dir;
-  std::string zip = readFile(kRealData + "/qwknet-demo/DEMO1.QWK");
+  std::string zip = readFile(packets() + "/DEMO1.QWK");
   writeFile(dir.file("PACKET.QWK"), zip.substr(0, zip.size() / 2));
   ProgramRun run = runQuipletsIn(dir.path(), {"PACKET.QWK", "REPORT.TXT", "/o"});
   EXPECT_EQ(run.status, 1);
@@ -180,7 +181,7 @@ TEST(PacketRun, AnArchiverThatFailsEndsTheRunWithNoMessageOfOurs) {
 
 TEST(PacketRun, AnExistingMessageFileAndTheAnswerNoUnpacksNothing) {
   ScratchDir dir;
-  writeFile(dir.file("PACKET.QWK"), readFile(kRealData + "/vision3-packets/TESTBBS.QWK"));
+  writeFile(dir.file("PACKET.QWK"), readFile(packets() + "/TESTBBS.QWK"));
   writeFile(dir.file("messages.dat"), "mine");
   ProgramRun run = runQuipletsIn(dir.path(), {"PACKET.QWK", "REPORT.TXT", "/o"}, "n");
   EXPECT_EQ(run.status, 1);
@@ -191,7 +192,7 @@ TEST(PacketRun, AnExistingMessageFileAndTheAnswerNoUnpacksNothing) {
 
 TEST(PacketRun, AnExistingMessageFileAndTheAnswerYesIsReplacedAndRemoved) {
   ScratchDir dir;
-  writeFile(dir.file("PACKET.QWK"), readFile(kRealData + "/vision3-packets/TESTBBS.QWK"));
+  writeFile(dir.file("PACKET.QWK"), readFile(packets() + "/TESTBBS.QWK"));
   writeFile(dir.file("messages.dat"), "mine");
   ProgramRun run = runQuipletsIn(dir.path(), {"PACKET.QWK", "REPORT.TXT", "/o"}, "y");
   EXPECT_EQ(run.status, 0) << run.err;
