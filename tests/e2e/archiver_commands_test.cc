@@ -128,6 +128,18 @@ TEST(ArchiverCommands, MembersInsideDirectoriesOfTheArchiveAreNotTaken) {
   EXPECT_FALSE(pathExists(dir.file("sub")));
 }
 
+TEST(ArchiverCommands, ALinkStoredInTheArchiveIsNotTaken) {
+  ScratchDir dir;
+  fs::create_directories(dir.file("src"));
+  writeFile(dir.file("secret"), "not for the scan");
+  fs::create_symlink(dir.file("secret"), dir.file("src/MESSAGES.DAT"));
+  shell("zip -q -X -y P.QWK MESSAGES.DAT", dir.file("src"));
+  fs::create_directory(dir.file("work"));
+  ProgramRun run = runCommand({tool("pkunzip"), "-o", dir.file("src/P.QWK"), "messages.dat"}, dir.file("work"));
+  EXPECT_EQ(run.status, 2);
+  EXPECT_TRUE(listing(dir.file("work")).empty());
+}
+
 TEST(ArchiverCommands, ADamagedArchiveFailsAndWritesNothingOfTheDamagedMember) {
   ScratchDir dir;
   std::string messages = noise(5000);
