@@ -96,15 +96,19 @@ TEST(ArchiverCommands, AReplyPacketWithoutControlDatGivesItsMessageFileAndAWarni
   }
 }
 
-TEST(ArchiverCommands, PkunzipReplacesAnExistingFile) {
+TEST(ArchiverCommands, PkunzipReplacesAnExistingFileWhateverTheCaseOfItsName) {
   ScratchDir dir;
   std::string packet = makeArchive(dir, "P.QWK", "zip -q -X", "new messages");
-  fs::create_directory(dir.file("work"));
-  writeFile(dir.file("work/messages.dat"), "old");
-  ProgramRun run = runCommand({tool("pkunzip"), "-o", packet, "messages.dat"}, dir.file("work"));
-  EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(readFile(dir.file("work/messages.dat")), "new messages");
-  EXPECT_EQ(listing(dir.file("work")), std::vector<std::string>{"messages.dat"});
+  for (const char* existing : {"messages.dat", "MESSAGES.DAT"}) {
+    fs::remove_all(dir.file("work"));
+    fs::create_directory(dir.file("work"));
+    writeFile(dir.file("work/") + existing, "old");
+    writeFile(dir.file("work/messages.txt"), "unrelated");
+    ProgramRun run = runCommand({tool("pkunzip"), "-o", packet, "messages.dat"}, dir.file("work"));
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(readFile(dir.file("work/messages.dat")), "new messages");
+    EXPECT_EQ(listing(dir.file("work")), (std::vector<std::string>{"messages.dat", "messages.txt"})) << existing;
+  }
 }
 
 TEST(ArchiverCommands, NoNamedMemberMeansFailureWithAMessage) {

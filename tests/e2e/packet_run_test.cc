@@ -200,6 +200,16 @@ TEST(PacketRun, AnExistingMessageFileAndTheAnswerYesIsReplacedAndRemoved) {
   EXPECT_EQ(listingBesidesReports(dir.path()), std::vector<std::string>{"PACKET.QWK"});
 }
 
+TEST(PacketRun, AnExistingMessageFileInCapitalsIsReplacedAndRemoved) {
+  ScratchDir dir;
+  writeFile(dir.file("PACKET.QWK"), readFile(packets() + "/TESTBBS.QWK"));
+  writeFile(dir.file("MESSAGES.DAT"), "mine");
+  ProgramRun run = runQuipletsIn(dir.path(), {"PACKET.QWK", "REPORT.TXT", "/o"}, "y");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "\a\nWARNING! \"messages.dat\" exists.  Overwrite?\n");
+  EXPECT_EQ(listingBesidesReports(dir.path()), std::vector<std::string>{"PACKET.QWK"});
+}
+
 TEST(PacketRun, TheDemoPacketRunsToTheEnd) {
   ScratchDir dir;
   fs::copy_file(sourceDirectory() + "/samples/DEMO.QWK", dir.file("DEMO.QWK"));
