@@ -270,6 +270,15 @@ TEST(TerminalRenderer, ReplaysAScrollInsteadOfRedrawingTheScreen) {
   EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 1);
   EXPECT_EQ(bytes.find("line"), std::string::npos) << "rows 1-24 were drawn again";
   rig.expectTerminalShowsModel();
+
+  rig.screen.gotoXY(1, 7);
+  rig.screen.deleteLine();
+  bytes = rig.update();
+  EXPECT_NE(bytes.find("\x1b[7;25r"), std::string::npos);
+  EXPECT_EQ(bytes.find("line"), std::string::npos) << "rows below 7 were drawn again";
+  EXPECT_EQ(rig.terminal.bottom, 25);
+  EXPECT_EQ(rig.terminal.top, 1);
+  rig.expectTerminalShowsModel();
 }
 
 TEST(TerminalRenderer, RedrawsRowsOnAWiderTerminalSinceARegionScrollSpansItsWidth) {
