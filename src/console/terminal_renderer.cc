@@ -127,7 +127,7 @@ void TerminalRenderer::releaseTerminal() {
   buffer_.append(kSgrReset);
   buffer_.append(kRegionReset);  // this homes the cursor, so it is placed again
   buffer_.append(kAutowrapOn);
-  buffer_ += "\x1b[" + std::to_string(cursorRow_) + ";" + std::to_string(cursorColumn_) + "H";
+  moveCursor(cursorColumn_, cursorRow_);
   buffer_.append(kCursorShown);
   shownAttribute_ = -1;
   holding_ = false;

@@ -14,7 +14,8 @@
 namespace {
 
 // Runs the program from a script that notes the terminal's modes before and
-// after it and its exit status, then keeps the pane open for reading.
+// after it and its exit status, sets the pane's title to "finished" (which
+// changes no cell) and keeps the pane open for reading.
 std::string runScript(const std::string& setup, const std::string& programLine) {
   return setup +
          "stty -g > modes-before.txt\n" + programLine +
@@ -22,6 +23,7 @@ std::string runScript(const std::string& setup, const std::string& programLine) 
          "echo $? > status.txt\n"
          "stty -g > modes-after.txt\n"
          ": > done.txt\n"
+         "printf '\\033]2;finished\\033\\\\'\n"
          "exec sleep 100000\n";
 }
 
@@ -50,7 +52,7 @@ TEST(TerminalEndToEnd, NoArgumentsLeaveTheBannerOnRowOneInColourAndTheModesSane)
   writeFile(dir.file("run.sh"), runScript("", "./quiplets"));
   TmuxSession session(dir.path(), "sh ./run.sh", 80, 25);
   ASSERT_TRUE(session.started());
-  ASSERT_TRUE(TmuxSession::waitForFile(dir.file("done.txt")));
+  ASSERT_TRUE(session.waitForTitle("finished"));
 
   EXPECT_EQ(readFile(dir.file("status.txt")), "1\n");
   EXPECT_EQ(readFile(dir.file("modes-after.txt")), readFile(dir.file("modes-before.txt")));
@@ -90,7 +92,7 @@ TEST(TerminalEndToEnd, OnALargerTerminalNothingOutside80x25IsTouched) {
   writeFile(dir.file("run.sh"), runScript(fill, "./quiplets"));
   TmuxSession session(dir.path(), "sh ./run.sh", 100, 30);
   ASSERT_TRUE(session.started());
-  ASSERT_TRUE(TmuxSession::waitForFile(dir.file("done.txt")));
+  ASSERT_TRUE(session.waitForTitle("finished"));
 
   std::vector<std::string> rows = session.rows();
   ASSERT_EQ(rows.size(), 30u);

@@ -108,6 +108,10 @@ bool TmuxSession::waitForText(const std::string& text) {
   });
 }
 
+bool TmuxSession::waitForTitle(const std::string& title) {
+  return waitFor([&] { return tmux({"display-message", "-p", "-t", "run", "#{pane_title}"}) == title + "\n"; });
+}
+
 bool TmuxSession::waitFor(const std::function<bool()>& condition) {
   auto until = std::chrono::steady_clock::now() + kPatience;
   while (std::chrono::steady_clock::now() < until) {

@@ -25,6 +25,10 @@ class TmuxSession {
   void sendKeys(const std::vector<std::string>& keys);
   /// Waits until the pane shows `text`; false when it never did (after a generous limit).
   bool waitForText(const std::string& text);
+  /// Waits until the pane's title (set by the command with OSC 2) is `title`;
+  /// since tmux reads the pane's output in order, all output before it has
+  /// then reached the pane.
+  bool waitForTitle(const std::string& title);
   /// Waits until the file exists and holds `text`; false when it never did.
   static bool waitForFile(const std::string& path, const std::string& text = "");
   /// Waits until `condition` holds; false when it never did (after a generous limit).
