@@ -196,6 +196,7 @@ void TerminalRenderer::drawRow(const Screen& screen, int row) {
 }
 
 void TerminalRenderer::update(Screen& screen) {
+  if (restoresOnExit_ && takeTerminalLost()) holding_ = false;  // a stop gave it back
   bool cellsChanged = screen.hasChanges();
   Screen::Changes changes = screen.takeChanges();
   bool cursorMoved = screen.cursorColumn() != cursorColumn_ || screen.cursorRow() != cursorRow_;
@@ -220,6 +221,7 @@ void TerminalRenderer::update(Screen& screen) {
 }
 
 void TerminalRenderer::flush() {
+  if (restoresOnExit_ && takeTerminalLost()) holding_ = false;
   releaseTerminal();
   writeOut();
 }

@@ -90,3 +90,42 @@ TEST(TerminalExit, FatalSignalDuringAKeyReadPutsTheTerminalModesBack) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TerminalExit, StopGivesTheTerminalBackAndTheNextChangeTakesItAgain) {
+  int pipeEnds[2];
+  ASSERT_EQ(::pipe(pipeEnds), 0);
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // A group of its own under this process is not orphaned, so the stop is not discarded.
+    ::setpgid(0, 0);
+    ::close(pipeEnds[0]);
+    TerminalRenderer renderer(pipeEnds[1]);
+    Screen screen;
+    screen.clear();
+    screen.write("before the stop");
+    renderer.update(screen);
+    std::raise(SIGTSTP);
+    screen.write("!");
+    renderer.finish(screen);
+    ::_exit(0);
+  }
+  ::close(pipeEnds[1]);
+  int status = 0;
+  ::waitpid(child, &status, WUNTRACED);
+  ASSERT_TRUE(WIFSTOPPED(status));
+  ::kill(child, SIGCONT);
+  std::string bytes = readAll(pipeEnds[0]);
+  ::close(pipeEnds[0]);
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  std::size_t given = bytes.find("\x1b[r\x1b[?7h");
+  ASSERT_NE(given, std::string::npos) << "the terminal was not given back before the stop";
+  std::string after = bytes.substr(given);
+  EXPECT_NE(after.find("\x1b[?7l"), std::string::npos) << "autowrap was not turned off again";
+  EXPECT_NE(after.find("before the stop!"), std::string::npos) << "the screen was not drawn again";
+}
+
+}  // namespace
