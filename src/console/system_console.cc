@@ -2,9 +2,21 @@
 
 #include "console/console.h"
 #include "console/plain_stream.h"
+#include "console/terminal_keys.h"
+#include "console/terminal_renderer.h"
 
 std::unique_ptr<Console> makeSystemConsole() {
-  std::unique_ptr<Renderer> renderer = std::make_unique<PlainStreamRenderer>(STDOUT_FILENO);
-  std::unique_ptr<KeySource> keys = std::make_unique<StreamKeys>(STDIN_FILENO);
+  std::unique_ptr<Renderer> renderer;
+  if (::isatty(STDOUT_FILENO)) {
+    renderer = std::make_unique<TerminalRenderer>(STDOUT_FILENO);
+  } else {
+    renderer = std::make_unique<PlainStreamRenderer>(STDOUT_FILENO);
+  }
+  std::unique_ptr<KeySource> keys;
+  if (::isatty(STDIN_FILENO)) {
+    keys = std::make_unique<TerminalKeys>(STDIN_FILENO);
+  } else {
+    keys = std::make_unique<StreamKeys>(STDIN_FILENO);
+  }
   return std::make_unique<Console>(std::move(renderer), std::move(keys));
 }

@@ -1,4 +1,107 @@
 #include "packet/extraction.h"
 
-void extractPacket(RunSettings&) {}
-void removeExtractedFiles(const RunSettings&) {}
+#include <cerrno>
+
+#include "app/dos_path.h"
+#include "console/prompts.h"
+#include "platform/ascii.h"
+#include "platform/break_signal.h"
+#include "platform/files.h"
+#include "platform/run_end.h"
+#include "platform/system.h"
+
+namespace {
+
+// The packet's first two bytes; the run ends when the packet cannot be opened.
+std::string readFirstBytes(const RunSettings& settings) {
+  RawFile packet;
+  if (!packet.open(settings.inputName.view())) {
+    failRunWithSystemError(formatText("Unable to open \"%s\"", settings.inputName.c_str()), errno);
+  }
+  char bytes[2] = {};
+  std::size_t got = packet.read(bytes, sizeof bytes);
+  packet.close();
+  return std::string(bytes, got);
+}
+
+// The question about a message file that is already there; a refusal ends the run.
+void confirmOverwrite(std::string_view messageFile) {
+  if (!fileExists(messageFile)) return;
+  std::string question = "WARNING! \"";
+  question.append(messageFile);
+  question.append("\" exists.  Overwrite?");
+  if (!askYesNo(question)) endRun(1);
+  writeStandardError("\n");
+}
+
+// The name shown when the archiver cannot be started.
+std::string startFailureName(ArchiverForm form, std::string_view baseName) {
+  if (form == ArchiverForm::Pak) return "PAK";
+  std::string upper(baseName);
+  for (char& c : upper) c = asciiUpper(c);
+  return upper;
+}
+
+}  // namespace
+
+std::string archiverForFirstBytes(std::string_view firstBytes) {
+  if (!firstBytes.empty() && static_cast<unsigned char>(firstBytes[0]) == 0x1A) return "pkunpak";
+  if (firstBytes.size() >= 2 && firstBytes[0] == 'P' && firstBytes[1] == 'K') return "pkunzip";
+  return "";
+}
+
+FixedText<9> archiverBaseName(std::string_view archiverName) { return splitPath(archiverName).name; }
+
+ArchiverForm archiverFormOf(std::string_view baseName) {
+  if (equalsIgnoringCase(baseName, "pkunzip")) return ArchiverForm::Pkunzip;
+  for (std::string_view name : {"pkunpak", "pkunpakj", "pkxarc", "pkxarcjr", "arce"}) {
+    if (equalsIgnoringCase(baseName, name)) return ArchiverForm::Repair;
+  }
+  if (equalsIgnoringCase(baseName, "pak")) return ArchiverForm::Pak;
+  return ArchiverForm::Unknown;
+}
+
+std::vector<std::string> archiverArguments(const RunSettings& settings, ArchiverForm form) {
+  std::vector<std::string> arguments = {settings.archiverName.str()};
+  switch (form) {
+    case ArchiverForm::Pkunzip: arguments.push_back("-o"); break;
+    case ArchiverForm::Repair: arguments.push_back("-r"); break;
+    case ArchiverForm::Pak:
+      arguments.push_back("e");
+      arguments.push_back("/wa");
+      break;
+    case ArchiverForm::Unknown: return {};
+  }
+  arguments.push_back(settings.inputName.str());
+  arguments.push_back(settings.messageFiles[0].str());
+  if (settings.extractControlDat) arguments.push_back(settings.controlPath.str());
+  return arguments;
+}
+
+void extractPacket(RunSettings& settings) {
+  if (!settings.isPacketInput()) return;
+  if (settings.archiverName.empty()) settings.archiverName = archiverForFirstBytes(readFirstBytes(settings));
+  FixedText<9> baseName = archiverBaseName(settings.archiverName.view());
+  confirmOverwrite(settings.messageFiles[0].view());
+
+  ArchiverForm form = archiverFormOf(baseName.view());
+  if (form == ArchiverForm::Unknown) {
+    failRun(formatText("\t ***Unknown archiver %s ***", settings.archiverName.c_str()));
+  }
+  ProgramResult result = runProgram(settings.archiverName.str(), archiverArguments(settings, form));
+  // Ctrl-C reaches the archiver too; the break, not its status, decides how the run ends.
+  checkBreak();
+  if (!result.started) {
+    failRunWithSystemError("\t" + startFailureName(form, baseName.view()), result.errorNumber);
+  }
+  // A non-zero status: the archiver has said what went wrong.
+  if (result.exitStatus != 0) endRun(1);
+}
+
+void removeExtractedFiles(const RunSettings& settings) {
+  if (!settings.isPacketInput()) return;
+  removeFile(settings.messageFiles[0].view());
+  if (settings.isInputExt(".qwk") && settings.extractControlDat && !settings.readQwikmailCfg) {
+    removeFile(settings.controlPath.view());
+  }
+}

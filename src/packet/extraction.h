@@ -1,7 +1,43 @@
 #pragma once
-// Unpacking .qwk and .rep packets through an archiver, and removing what was unpacked.
+// Unpacking .qwk and .rep packets through an outside archiver into the current
+// directory, and removing what was unpacked once the scan is over.
+
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/run_settings.h"
+#include "platform/fixed_text.h"
 
+/// The command-line forms the archivers take.
+enum class ArchiverForm {
+  Pkunzip,  // pkunzip -o PACKET MEMBER...
+  Repair,   // pkunpak, pkunpakj, pkxarc, pkxarcjr, arce: -r PACKET MEMBER...
+  Pak,      // pak e /wa PACKET MEMBER...
+  Unknown,  // not started
+};
+
+/// The archiver a packet's first bytes call for: "pkunpak" for 0x1A (ARC),
+/// "pkunzip" for 'P' 'K' (ZIP), empty for anything else (or too few bytes).
+std::string archiverForFirstBytes(std::string_view firstBytes);
+
+/// The archiver's name without drive, directory and extension (at most 8 characters).
+FixedText<9> archiverBaseName(std::string_view archiverName);
+
+/// The form a base name selects, compared without regard to case.
+ArchiverForm archiverFormOf(std::string_view baseName);
+
+/// The full argument vector for the archiver: its name as given, the form's
+/// switches, the packet, the message file and (when extractControlDat) the
+/// control file. Empty for ArchiverForm::Unknown.
+std::vector<std::string> archiverArguments(const RunSettings& settings, ArchiverForm form);
+
+/// Unpacks the packet when inputExt is .qwk or .rep (any case): fills
+/// archiverName from the first bytes when empty, asks before an existing
+/// message file is replaced, starts the archiver and waits for it. Returns only
+/// when the archiver ended with status 0; otherwise the run ends with status 1.
 void extractPacket(RunSettings& settings);
+
+/// Deletes the unpacked message file, and control.dat for a .qwk packet when
+/// it was unpacked and qwikmail.cfg is not in use. Reports nothing.
 void removeExtractedFiles(const RunSettings& settings);

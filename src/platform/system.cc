@@ -46,10 +46,7 @@ ProgramResult runProgram(const std::string& program, const std::vector<std::stri
   while (::waitpid(pid, &status, 0) < 0) {
     if (errno != EINTR) return ProgramResult{false, 0, errno};
   }
-  if (WIFEXITED(status)) {
-    // glibc's posix_spawn reports an exec failure as exit status 127.
-    return ProgramResult{true, WEXITSTATUS(status), 0};
-  }
+  if (WIFEXITED(status)) return ProgramResult{true, WEXITSTATUS(status), 0};
   if (WIFSIGNALED(status)) return ProgramResult{true, 128 + WTERMSIG(status), 0};
   return ProgramResult{true, 1, 0};
 }

@@ -25,10 +25,20 @@ ProgramRun runCommand(const std::vector<std::string>& argv, const std::string& d
   const char* oldPath = std::getenv("PATH");
   path += ":";
   path += oldPath ? oldPath : "/usr/bin:/bin";
+  // An extra entry replaces the inherited one of the same name.
+  auto overridden = [&](const char* entry) {
+    for (const std::string& e : extraEnv) {
+      std::size_t eq = e.find('=');
+      if (eq != std::string::npos && std::strncmp(entry, e.c_str(), eq + 1) == 0) return true;
+    }
+    return std::strncmp(entry, "PATH=", 5) == 0;
+  };
   for (char** e = environ; *e; ++e) {
-    if (std::strncmp(*e, "PATH=", 5) != 0) env.emplace_back(*e);
+    if (!overridden(*e)) env.emplace_back(*e);
   }
-  env.push_back(path);
+  bool pathGiven = false;
+  for (const std::string& e : extraEnv) pathGiven = pathGiven || e.rfind("PATH=", 0) == 0;
+  if (!pathGiven) env.push_back(path);
   for (const std::string& e : extraEnv) env.push_back(e);
 
   pid_t pid = ::fork();

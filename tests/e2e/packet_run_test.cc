@@ -1,0 +1,220 @@
+// Packets from start to end: unpacked by the archiver commands of the build,
+// scanned, and cleaned up so that only what the user had (and the report) remains.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "packet/extraction.h"
+#include "platform/run_end.h"
+#include "support/fixtures.h"
+#include "support/run_program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Real packets of other QWK software, and their members as unpacked elsewhere.
+std::string packets() { return sourceDirectory() + "/tests/data/packets"; }
+
+std::vector<std::string> listing(const std::string& directory) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(directory)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The listing without the report files, which other tests look at.
+std::vector<std::string> listingBesidesReports(const std::string& directory) {
+  std::vector<std::string> names = listing(directory);
+  std::erase_if(names, [](const std::string& name) { return name == "REPORT.TXT" || name == "REPORTG.TXT"; });
+  return names;
+}
+
+// An ARC packet of MESSAGES.DAT and CONTROL.DAT, made with arc from the files of a real packet.
+std::string arcPacketOf(const ScratchDir& dir, const std::string& unpacked) {
+  fs::create_directories(dir.file("src"));
+  fs::copy_file(unpacked + "/MESSAGES.DAT", dir.file("src/MESSAGES.DAT"));
+  fs::copy_file(unpacked + "/CONTROL.DAT", dir.file("src/CONTROL.DAT"));
+  ProgramRun run = runCommand({"/bin/sh", "-c", "arc a P.ARC MESSAGES.DAT CONTROL.DAT >/dev/null"}, dir.file("src"));
+  EXPECT_EQ(run.status, 0) << run.err;
+  return readFile(dir.file("src/P.ARC"));
+}
+
+}  // namespace
+
+// In-process: the phases of this module with the real archiver commands.
+class UnpackWithArchiverCommands : public testing::Test {
+ protected:
+  void SetUp() override {
+    previousDirectory_ = fs::current_path();
+    fs::current_path(dir_.path());
+    const char* path = getenv("PATH");
+    previousPath_ = path ? path : "";
+    setenv("PATH", (buildDirectory() + ":" + previousPath_).c_str(), 1);
+    previousConsole_ = installConsole(makeTestConsole());
+  }
+  void TearDown() override {
+    installConsole(std::move(previousConsole_));
+    setenv("PATH", previousPath_.c_str(), 1);
+    fs::current_path(previousDirectory_);
+  }
+  static RunSettings packetSettings(const std::string& packet, const std::string& messageFile) {
+    RunSettings settings;
+    settings.inputName = packet;
+    settings.inputExt = packet.substr(packet.rfind('.'));
+    settings.messageFiles[0] = messageFile;
+    settings.controlPath = "control.dat";
+    return settings;
+  }
+  ScratchDir dir_;
+
+ private:
+  fs::path previousDirectory_;
+  std::string previousPath_;
+  std::unique_ptr<Console> previousConsole_;
+};
+
+TEST_F(UnpackWithArchiverCommands, ZipAndArcPacketsUnpackAndAreCleanedUp) {
+  std::string unpacked = packets() + "/unpacked/VISION3_QWK";
+  ScratchDir src;
+  struct Case {
+    const char* what;
+    std::string bytes;
+    const char* archiver;
+  };
+  for (const Case& c : std::vector<Case>{{"zip", readFile(packets() + "/VISION3.QWK"), "pkunzip"},
+                                         {"arc", arcPacketOf(src, unpacked), "pkunpak"}}) {
+    writeFile(dir_.file("PACKET.QWK"), c.bytes);
+    RunSettings settings = packetSettings("PACKET.QWK", "messages.dat");
+    testing::internal::CaptureStderr();
+    extractPacket(settings);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << c.what;
+    EXPECT_EQ(settings.archiverName, c.archiver);
+    EXPECT_EQ(listing(dir_.path()), (std::vector<std::string>{"PACKET.QWK", "control.dat", "messages.dat"})) << c.what;
+    EXPECT_EQ(readFile(dir_.file("messages.dat")), readFile(unpacked + "/MESSAGES.DAT")) << c.what;
+    EXPECT_EQ(readFile(dir_.file("control.dat")), readFile(unpacked + "/CONTROL.DAT")) << c.what;
+    removeExtractedFiles(settings);
+    EXPECT_EQ(listing(dir_.path()), std::vector<std::string>{"PACKET.QWK"}) << c.what;
+  }
+}
+
+TEST_F(UnpackWithArchiverCommands, AReplyPacketLeavesAnExistingControlFile) {
+  writeFile(dir_.file("VISION3.REP"), readFile(packets() + "/VISION3.REP"));
+  writeFile(dir_.file("control.dat"), "the board's own");
+  RunSettings settings = packetSettings("VISION3.REP", "VISION3.msg");
+  testing::internal::CaptureStderr();
+  extractPacket(settings);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "pkunzip: warning: \"VISION3.REP\" holds no control.dat\n");
+  EXPECT_EQ(listing(dir_.path()), (std::vector<std::string>{"VISION3.REP", "VISION3.msg", "control.dat"}));
+  removeExtractedFiles(settings);
+  EXPECT_EQ(listing(dir_.path()), (std::vector<std::string>{"VISION3.REP", "control.dat"}));
+  EXPECT_EQ(readFile(dir_.file("control.dat")), "the board's own");
+}
+
+TEST_F(UnpackWithArchiverCommands, ADamagedPacketEndsTheRunWithTheArchiversMessageOnly) {
+  std::string zip = readFile(packets() + "/DEMO1.QWK");
+  writeFile(dir_.file("PACKET.QWK"), zip.substr(0, zip.size() / 2));
+  RunSettings settings = packetSettings("PACKET.QWK", "messages.dat");
+  testing::internal::CaptureStderr();
+  int status = -1;
+  try {
+    extractPacket(settings);
+  } catch (const RunEnd& end) {
+    status = end.status;
+  }
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(err, "pkunzip: \"PACKET.QWK\" is damaged or not a ZIP archive\n");
+  EXPECT_EQ(listing(dir_.path()), std::vector<std::string>{"PACKET.QWK"});
+}
+
+// The built program, as a user runs it on a packet.
+
+TEST(PacketRun, ZipPacketWithDosNamesIsUnpackedAndRemovedAfterTheRun) {
+  ScratchDir dir;
+  writeFile(dir.file("PACKET.QWK"), readFile(packets() + "/TESTBBS.QWK"));
+  ProgramRun run = runQuipletsIn(dir.path(), {"PACKET.QWK", "REPORT.TXT", "/o"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(listingBesidesReports(dir.path()), std::vector<std::string>{"PACKET.QWK"});
+}
+
+TEST(PacketRun, ArcPacketIsUnpackedAndRemovedAfterTheRun) {
+  ScratchDir dir;
+  ScratchDir src;
+  writeFile(dir.file("PACKET.QWK"), arcPacketOf(src, packets() + "/unpacked/VISION3_QWK"));
+  ProgramRun run = runQuipletsIn(dir.path(), {"PACKET.QWK", "REPORT.TXT", "/o"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(listingBesidesReports(dir.path()), std::vector<std::string>{"PACKET.QWK"});
+}
+
+TEST(PacketRun, ThePacketNamedInSmallLettersIsHandledAlike) {
+  ScratchDir dir;
+  writeFile(dir.file("mail.qwk"), readFile(packets() + "/MULTICNF.QWK"));
+  ProgramRun run = runQuipletsIn(dir.path(), {"mail.qwk", "REPORT.TXT", "/o"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(listingBesidesReports(dir.path()), std::vector<std::string>{"mail.qwk"});
+}
+
+TEST(PacketRun, APacketWithNeitherSignatureIsAnUnknownArchiver) {
+  ScratchDir dir;
+  writeFile(dir.file("PACKET.QWK"), "LHA? not a packet we know");
+  ProgramRun run = runQuipletsIn(dir.path(), {"PACKET.QWK", "REPORT.TXT", "/o"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "\a\n\t ***Unknown archiver  ***");
+  EXPECT_EQ(listingBesidesReports(dir.path()), std::vector<std::string>{"PACKET.QWK"});
+}
+
+TEST(PacketRun, AnArchiverThatFailsEndsTheRunWithNoMessageOfOurs) {
+  ScratchDir dir;
+  std::string zip = readFile(packets() + "/DEMO1.QWK");
+  writeFile(dir.file("PACKET.QWK"), zip.substr(0, zip.size() / 2));
+  ProgramRun run = runQuipletsIn(dir.path(), {"PACKET.QWK", "REPORT.TXT", "/o"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "pkunzip: \"PACKET.QWK\" is damaged or not a ZIP archive\n");
+}
+
+TEST(PacketRun, AnExistingMessageFileAndTheAnswerNoUnpacksNothing) {
+  ScratchDir dir;
+  writeFile(dir.file("PACKET.QWK"), readFile(packets() + "/TESTBBS.QWK"));
+  writeFile(dir.file("messages.dat"), "mine");
+  ProgramRun run = runQuipletsIn(dir.path(), {"PACKET.QWK", "REPORT.TXT", "/o"}, "n");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "\a\nWARNING! \"messages.dat\" exists.  Overwrite?");
+  EXPECT_EQ(listingBesidesReports(dir.path()), (std::vector<std::string>{"PACKET.QWK", "messages.dat"}));
+  EXPECT_EQ(readFile(dir.file("messages.dat")), "mine");
+}
+
+TEST(PacketRun, AnExistingMessageFileAndTheAnswerYesIsReplacedAndRemoved) {
+  ScratchDir dir;
+  writeFile(dir.file("PACKET.QWK"), readFile(packets() + "/TESTBBS.QWK"));
+  writeFile(dir.file("messages.dat"), "mine");
+  ProgramRun run = runQuipletsIn(dir.path(), {"PACKET.QWK", "REPORT.TXT", "/o"}, "y");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "\a\nWARNING! \"messages.dat\" exists.  Overwrite?\n");
+  EXPECT_EQ(listingBesidesReports(dir.path()), std::vector<std::string>{"PACKET.QWK"});
+}
+
+TEST(PacketRun, AnExistingMessageFileInCapitalsIsReplacedAndRemoved) {
+  ScratchDir dir;
+  writeFile(dir.file("PACKET.QWK"), readFile(packets() + "/TESTBBS.QWK"));
+  writeFile(dir.file("MESSAGES.DAT"), "mine");
+  ProgramRun run = runQuipletsIn(dir.path(), {"PACKET.QWK", "REPORT.TXT", "/o"}, "y");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "\a\nWARNING! \"messages.dat\" exists.  Overwrite?\n");
+  EXPECT_EQ(listingBesidesReports(dir.path()), std::vector<std::string>{"PACKET.QWK"});
+}
+
+TEST(PacketRun, TheDemoPacketRunsToTheEnd) {
+  ScratchDir dir;
+  fs::copy_file(sourceDirectory() + "/samples/DEMO.QWK", dir.file("DEMO.QWK"));
+  ProgramRun run = runQuipletsIn(dir.path(), {"DEMO.QWK", "REPORT.TXT", "/o", "/g"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(listingBesidesReports(dir.path()), std::vector<std::string>{"DEMO.QWK"});
+}

@@ -1,0 +1,403 @@
+#include "packet/extraction.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/driver.h"
+#include "console/console.h"
+#include "platform/break_signal.h"
+#include "platform/run_end.h"
+#include "support/fixtures.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A scratch working directory with a bin/ of fake archivers in front of PATH;
+// the fakes write their arguments, one a line, to argv.log beside bin/.
+class ExtractionTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    previousDirectory_ = fs::current_path();
+    fs::create_directory(root_.file("bin"));
+    fs::create_directory(root_.file("work"));
+    fs::current_path(root_.file("work"));
+    const char* path = getenv("PATH");
+    previousPath_ = path ? path : "";
+    setenv("PATH", (root_.file("bin") + ":" + previousPath_).c_str(), 1);
+    previousConsole_ = installConsole(makeTestConsole());
+  }
+  void TearDown() override {
+    installConsole(std::move(previousConsole_));
+    setenv("PATH", previousPath_.c_str(), 1);
+    fs::current_path(previousDirectory_);
+  }
+
+  // A fake archiver at `path` that logs its arguments and runs `then`.
+  void writeFake(const std::string& path, const std::string& then = "exit 0") {
+    writeFile(path, "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + log() + "'\n" + then + "\n");
+    fs::permissions(path, fs::perms::owner_all);
+  }
+  void fakeOnPath(const std::string& name, const std::string& then = "exit 0") {
+    writeFake(root_.file("bin/" + name), then);
+  }
+  std::string log() const { return root_.file("argv.log"); }
+  std::vector<std::string> loggedArguments() const {
+    std::vector<std::string> lines;
+    std::string text = readFile(log());
+    std::size_t start = 0;
+    while (start < text.size()) {
+      std::size_t end = text.find('\n', start);
+      lines.push_back(text.substr(start, end - start));
+      start = end + 1;
+    }
+    return lines;
+  }
+  std::string work(const std::string& name) const { return root_.file("work/" + name); }
+
+  // Settings of a .qwk packet as input selection leaves them.
+  static RunSettings qwkSettings(const std::string& packet = "MAIL.QWK") {
+    RunSettings settings;
+    settings.inputName = packet;
+    settings.inputExt = packet.substr(packet.rfind('.'));
+    settings.messageFiles[0] = "messages.dat";
+    settings.controlPath = "control.dat";
+    return settings;
+  }
+  static RunSettings repSettings(const std::string& packet, const std::string& messageFile) {
+    RunSettings settings = qwkSettings(packet);
+    settings.messageFiles[0] = messageFile;
+    return settings;
+  }
+
+  // Runs extractPacket with the given keys; the exit status (-1 when it
+  // returned) and what went to the standard error stream.
+  struct Outcome {
+    int status = -1;
+    std::string err;
+  };
+  Outcome extract(RunSettings& settings, std::deque<int> keys = {}) {
+    auto previous = installConsole(makeTestConsole(std::move(keys)));
+    Outcome outcome;
+    testing::internal::CaptureStderr();
+    try {
+      extractPacket(settings);
+    } catch (const RunEnd& end) {
+      outcome.status = end.status;
+    }
+    outcome.err = testing::internal::GetCapturedStderr();
+    installConsole(std::move(previous));
+    return outcome;
+  }
+
+  ScratchDir root_;
+
+ private:
+  fs::path previousDirectory_;
+  std::string previousPath_;
+  std::unique_ptr<Console> previousConsole_;
+};
+
+const std::string kZip = "PK\x03\x04 rest of a zip";
+const std::string kArc = "\x1A\x02 rest of an arc";
+
+}  // namespace
+
+TEST(ArchiverChoice, FollowsThePacketsFirstTwoBytes) {
+  struct Case {
+    std::string bytes;
+    std::string archiver;
+  };
+  for (const Case& c : std::vector<Case>{{"PK\x03\x04", "pkunzip"},
+                                         {"PK", "pkunzip"},
+                                         {"\x1A", "pkunpak"},
+                                         {"\x1A\x08", "pkunpak"},
+                                         {"P", ""},
+                                         {"", ""},
+                                         {"pk", ""},
+                                         {"KP", ""},
+                                         {std::string("\0\x1A", 2), ""}}) {
+    EXPECT_EQ(archiverForFirstBytes(c.bytes), c.archiver) << c.bytes;
+  }
+}
+
+TEST(ArchiverChoice, BaseNameDropsDriveDirectoryAndExtension) {
+  EXPECT_EQ(archiverBaseName("/x/PKUNZIP.EXE"), "PKUNZIP");
+  EXPECT_EQ(archiverBaseName("C:\\DOS\\pak.exe"), "pak");
+  EXPECT_EQ(archiverBaseName("pkunzip"), "pkunzip");
+  EXPECT_EQ(archiverBaseName("/usr/local/bin/unpackeverything"), "unpackev");
+  EXPECT_EQ(archiverBaseName(""), "");
+}
+
+TEST(ArchiverChoice, BaseNameSelectsTheFormWithoutRegardToCase) {
+  EXPECT_EQ(archiverFormOf("PKUNZIP"), ArchiverForm::Pkunzip);
+  EXPECT_EQ(archiverFormOf("pkunzip"), ArchiverForm::Pkunzip);
+  for (const char* name : {"pkunpak", "PKUNPAKJ", "pkxarc", "PkXarcJr", "arce"}) {
+    EXPECT_EQ(archiverFormOf(name), ArchiverForm::Repair) << name;
+  }
+  EXPECT_EQ(archiverFormOf("PAK"), ArchiverForm::Pak);
+  for (const char* name : {"", "unzip", "pkzip", "arc", "pkunzip2", "pa"}) {
+    EXPECT_EQ(archiverFormOf(name), ArchiverForm::Unknown) << name;
+  }
+}
+
+TEST(ArchiverChoice, ArgumentVectorsOfEachForm) {
+  RunSettings settings;
+  settings.inputName = "C:\\QWK\\MAIL.QWK";
+  settings.messageFiles[0] = "messages.dat";
+  settings.controlPath = "control.dat";
+  settings.archiverName = "/x/PKUNZIP.EXE";
+  EXPECT_EQ(archiverArguments(settings, ArchiverForm::Pkunzip),
+            (std::vector<std::string>{"/x/PKUNZIP.EXE", "-o", "C:\\QWK\\MAIL.QWK", "messages.dat", "control.dat"}));
+  settings.archiverName = "arce";
+  EXPECT_EQ(archiverArguments(settings, ArchiverForm::Repair),
+            (std::vector<std::string>{"arce", "-r", "C:\\QWK\\MAIL.QWK", "messages.dat", "control.dat"}));
+  settings.archiverName = "pak";
+  settings.extractControlDat = false;
+  EXPECT_EQ(archiverArguments(settings, ArchiverForm::Pak),
+            (std::vector<std::string>{"pak", "e", "/wa", "C:\\QWK\\MAIL.QWK", "messages.dat"}));
+  EXPECT_TRUE(archiverArguments(settings, ArchiverForm::Unknown).empty());
+}
+
+TEST_F(ExtractionTest, AZipPacketStartsPkunzipFromPathWithTheMessageAndControlFiles) {
+  writeFile(work("MAIL.QWK"), kZip);
+  fakeOnPath("pkunzip");
+  RunSettings settings = qwkSettings();
+  Outcome outcome = extract(settings);
+  EXPECT_EQ(outcome.status, -1);
+  EXPECT_EQ(outcome.err, "");
+  EXPECT_EQ(settings.archiverName, "pkunzip");
+  EXPECT_EQ(loggedArguments(), (std::vector<std::string>{"-o", "MAIL.QWK", "messages.dat", "control.dat"}));
+}
+
+TEST_F(ExtractionTest, WithoutTheControlFileTheArgumentsEndAfterTheMessageFile) {
+  writeFile(work("MAIL.QWK"), kZip);
+  fakeOnPath("pkunzip");
+  RunSettings settings = qwkSettings();
+  settings.extractControlDat = false;
+  EXPECT_EQ(extract(settings).status, -1);
+  EXPECT_EQ(loggedArguments(), (std::vector<std::string>{"-o", "MAIL.QWK", "messages.dat"}));
+}
+
+TEST_F(ExtractionTest, AnArcPacketStartsPkunpakWithRepairSwitch) {
+  writeFile(work("MAIL.qwk"), kArc);
+  fakeOnPath("pkunpak");
+  RunSettings settings = qwkSettings("MAIL.qwk");
+  EXPECT_EQ(extract(settings).status, -1);
+  EXPECT_EQ(settings.archiverName, "pkunpak");
+  EXPECT_EQ(loggedArguments(), (std::vector<std::string>{"-r", "MAIL.qwk", "messages.dat", "control.dat"}));
+}
+
+TEST_F(ExtractionTest, AFullPathArchiverIsStartedAsGivenAndMatchedByItsBaseName) {
+  // The packet's bytes do not matter once Archive names the program.
+  writeFile(work("MAIL.QWK"), "neither");
+  fs::create_directory(root_.file("x"));
+  writeFake(root_.file("x/PKUNZIP.EXE"));
+  fakeOnPath("pkunzip", "echo wrong one; exit 9");
+  RunSettings settings = qwkSettings();
+  settings.archiverName = root_.file("x/PKUNZIP.EXE");
+  Outcome outcome = extract(settings);
+  EXPECT_EQ(outcome.status, -1);
+  EXPECT_EQ(loggedArguments(), (std::vector<std::string>{"-o", "MAIL.QWK", "messages.dat", "control.dat"}));
+}
+
+TEST_F(ExtractionTest, PakGetsItsOwnCommandAndSwitch) {
+  fakeOnPath("pak");
+  RunSettings settings = repSettings("/up/ABC.REP", "ABC.msg");
+  settings.archiverName = "pak";
+  EXPECT_EQ(extract(settings).status, -1);
+  EXPECT_EQ(loggedArguments(), (std::vector<std::string>{"e", "/wa", "/up/ABC.REP", "ABC.msg", "control.dat"}));
+}
+
+TEST_F(ExtractionTest, AnExistingMessageFileIsReplacedOnlyAfterYes) {
+  struct Case {
+    std::deque<int> keys;
+    bool goesOn;
+  };
+  for (const Case& c : std::vector<Case>{{{'y'}, true}, {{'Y'}, true}, {{'n'}, false}, {{'x'}, false}, {{}, false}}) {
+    writeFile(work("MAIL.QWK"), kZip);
+    writeFile(work("messages.dat"), "old");
+    fs::remove(log());
+    fakeOnPath("pkunzip");
+    RunSettings settings = qwkSettings();
+    Outcome outcome = extract(settings, c.keys);
+    std::string question = "\a\nWARNING! \"messages.dat\" exists.  Overwrite?";
+    if (c.goesOn) {
+      EXPECT_EQ(outcome.status, -1);
+      EXPECT_EQ(outcome.err, question + "\n");
+      EXPECT_TRUE(pathExists(log()));
+    } else {
+      EXPECT_EQ(outcome.status, 1);
+      EXPECT_EQ(outcome.err, question);
+      EXPECT_FALSE(pathExists(log()));
+    }
+  }
+}
+
+TEST_F(ExtractionTest, AMessageFileInCapitalsCountsAsExisting) {
+  writeFile(work("MAIL.QWK"), kZip);
+  writeFile(work("MESSAGES.DAT"), "old");
+  fakeOnPath("pkunzip");
+  RunSettings settings = qwkSettings();
+  Outcome outcome = extract(settings, {'n'});
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.err, "\a\nWARNING! \"messages.dat\" exists.  Overwrite?");
+}
+
+TEST_F(ExtractionTest, OnlyTheMessageFileIsAskedAbout) {
+  writeFile(work("MAIL.QWK"), kZip);
+  writeFile(work("control.dat"), "old");
+  fakeOnPath("pkunzip");
+  RunSettings settings = qwkSettings();
+  Outcome outcome = extract(settings);
+  EXPECT_EQ(outcome.status, -1);
+  EXPECT_EQ(outcome.err, "");
+}
+
+TEST_F(ExtractionTest, APacketWithNeitherSignatureNamesAnEmptyArchiver) {
+  for (const std::string& bytes : {std::string("ZIP?"), std::string("P"), std::string()}) {
+    writeFile(work("MAIL.QWK"), bytes);
+    RunSettings settings = qwkSettings();
+    Outcome outcome = extract(settings);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.err, "\a\n\t ***Unknown archiver  ***");
+  }
+}
+
+TEST_F(ExtractionTest, TheQuestionComesBeforeTheUnknownArchiverMessage) {
+  writeFile(work("MAIL.QWK"), "????");
+  writeFile(work("messages.dat"), "old");
+  RunSettings settings = qwkSettings();
+  Outcome outcome = extract(settings, {'y'});
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.err, "\a\nWARNING! \"messages.dat\" exists.  Overwrite?\n\a\n\t ***Unknown archiver  ***");
+}
+
+TEST_F(ExtractionTest, AnArchiverOfAnotherNameIsNotStarted) {
+  fakeOnPath("lha");
+  RunSettings settings = qwkSettings();
+  settings.archiverName = "C:\\BIN\\LHA.EXE";
+  Outcome outcome = extract(settings);
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.err, "\a\n\t ***Unknown archiver C:\\BIN\\LHA.EXE ***");
+  EXPECT_FALSE(pathExists(log()));
+}
+
+TEST_F(ExtractionTest, APacketThatCannotBeOpenedIsReported) {
+  RunSettings settings = qwkSettings("NOPE.QWK");
+  Outcome outcome = extract(settings);
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.err, "\a\nUnable to open \"NOPE.QWK\": No such file or directory\n");
+}
+
+TEST_F(ExtractionTest, AnArchiverInTheCurrentDirectoryIsNeverRun) {
+  // Packets arrive where others can drop files; only PATH is searched.
+  writeFile(work("MAIL.QWK"), kZip);
+  writeFake(work("pkunzip"));
+  setenv("PATH", "/nonexistent", 1);
+  RunSettings settings = qwkSettings();
+  Outcome outcome = extract(settings);
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.err, "\a\n\tPKUNZIP: No such file or directory\n");
+  EXPECT_FALSE(pathExists(log()));
+}
+
+TEST_F(ExtractionTest, AnArchiverThatCannotBeStartedIsNamedInCapitals) {
+  struct Case {
+    std::string archiver;
+    std::string err;
+  };
+  writeFile(work("notrun"), "#!/bin/sh\nexit 0\n");  // not executable
+  for (const Case& c : std::vector<Case>{
+           {"/nonexistent/pkxarcjr.exe", "\a\n\tPKXARCJR: No such file or directory\n"},
+           {"/nonexistent/Pak.Exe", "\a\n\tPAK: No such file or directory\n"},
+           {"arce", "\a\n\tARCE: No such file or directory\n"},
+           {work("notrun") + "/../pkunzip", "\a\n\tPKUNZIP: Not a directory\n"}}) {
+    setenv("PATH", root_.file("bin").c_str(), 1);
+    RunSettings settings = qwkSettings();
+    settings.archiverName = c.archiver;
+    Outcome outcome = extract(settings);
+    EXPECT_EQ(outcome.status, 1) << c.archiver;
+    EXPECT_EQ(outcome.err, c.err) << c.archiver;
+  }
+}
+
+TEST_F(ExtractionTest, AnArchiverThatFailsOrIsKilledEndsTheRunWithoutAMessageOfOurs) {
+  for (const std::string& then : {std::string("exit 1"), std::string("exit 255"), std::string("kill -9 $$")}) {
+    writeFile(work("MAIL.QWK"), kZip);
+    fakeOnPath("pkunzip", then);
+    RunSettings settings = qwkSettings();
+    Outcome outcome = extract(settings);
+    EXPECT_EQ(outcome.status, 1) << then;
+    EXPECT_EQ(outcome.err, "") << then;
+  }
+}
+
+TEST_F(ExtractionTest, ABreakWhileTheArchiverRunsEndsTheRunAsABreak) {
+  fakeOnPath("pkunzip", "exit 130");
+  RunSettings settings = qwkSettings();
+  settings.archiverName = "pkunzip";
+  setBreakHandler(onUserBreak);
+  raiseBreakForTest();
+  Outcome outcome = extract(settings);
+  EXPECT_TRUE(pathExists(log()));
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.err, std::string("\a\n\tUser Break in ") + titleBanner + "\n");
+}
+
+TEST_F(ExtractionTest, MessageAndListFilesAreNotUnpacked) {
+  writeFile(work("messages.dat"), "old");
+  RunSettings settings = qwkSettings();
+  settings.inputName = "messages.dat";
+  settings.inputExt = ".dat";
+  Outcome outcome = extract(settings);
+  EXPECT_EQ(outcome.status, -1);
+  EXPECT_EQ(outcome.err, "");
+  EXPECT_TRUE(settings.archiverName.empty());
+}
+
+TEST_F(ExtractionTest, CleanUpDeletesWhatThePacketKindAndSettingsSay) {
+  struct Case {
+    const char* what;
+    RunSettings settings;
+    std::vector<std::string> files;  // present before
+    std::vector<std::string> left;   // present after
+  };
+  RunSettings plain = qwkSettings();
+  RunSettings noControl = qwkSettings();
+  noControl.extractControlDat = false;
+  RunSettings hub = qwkSettings();
+  hub.readQwikmailCfg = true;
+  RunSettings capitals = qwkSettings("MAIL.QWK");
+  RunSettings reply = repSettings("/up/ABC.REP", "ABC.msg");
+  RunSettings dat = qwkSettings("messages.dat");
+  std::vector<Case> cases = {
+      {"qwk", plain, {"messages.dat", "control.dat", "MAIL.QWK"}, {"MAIL.QWK"}},
+      {"no control.dat", noControl, {"messages.dat", "control.dat"}, {"control.dat"}},
+      {"qwikmail.cfg in use", hub, {"messages.dat", "control.dat"}, {"control.dat"}},
+      {"DOS names", capitals, {"MESSAGES.DAT", "CONTROL.DAT"}, {}},
+      {"rep", reply, {"ABC.msg", "control.dat"}, {"control.dat"}},
+      {"dat", dat, {"messages.dat", "control.dat"}, {"control.dat", "messages.dat"}},
+  };
+  for (const Case& c : cases) {
+    for (const auto& entry : fs::directory_iterator(work(""))) fs::remove_all(entry);
+    for (const std::string& name : c.files) writeFile(work(name), "x");
+    removeExtractedFiles(c.settings);
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(work(""))) left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, c.left) << c.what;
+  }
+}
+
+TEST_F(ExtractionTest, CleanUpOfMissingFilesSaysNothing) {
+  RunSettings settings = qwkSettings();
+  testing::internal::CaptureStderr();
+  removeExtractedFiles(settings);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
