@@ -65,9 +65,15 @@ bool isOpenCall(std::uint64_t number, const std::uint64_t* args, std::uint64_t& 
   return false;
 }
 
+// The path of an open call, as the system will take it in the child's directory.
+std::string pathInDirectory(const std::string& path, const std::string& directory) {
+  return path.empty() || path[0] == '/' ? path : directory + "/" + path;
+}
+
 // Follows the child's system calls until the break point, sends SIGINT there
-// and lets the child go on untraced. True when the point was reached.
-bool traceToBreakPoint(pid_t pid, const BreakPoint& point) {
+// (or deletes the file about to be opened) and lets the child go on
+// untraced. True when the point was reached.
+bool traceToBreakPoint(pid_t pid, const BreakPoint& point, const std::string& directory) {
   int status = 0;
   if (::waitpid(pid, &status, 0) < 0 || !WIFSTOPPED(status)) return false;
   ::ptrace(PTRACE_SETOPTIONS, pid, nullptr,
@@ -89,8 +95,14 @@ bool traceToBreakPoint(pid_t pid, const BreakPoint& point) {
     if (::ptrace(PTRACE_GET_SYSCALL_INFO, pid, reinterpret_cast<void*>(sizeof info), &info) <= 0) continue;
     if (info.op == PTRACE_SYSCALL_INFO_ENTRY) {
       std::uint64_t pathArgument = 0;
-      if (point.kind == BreakPoint::Kind::OpeningFile && isOpenCall(info.entry.nr, info.entry.args, pathArgument)) {
-        openMatched = readTraceeString(pid, pathArgument).find(point.text) != std::string::npos;
+      if (point.kind != BreakPoint::Kind::ReadingKey && isOpenCall(info.entry.nr, info.entry.args, pathArgument)) {
+        std::string path = readTraceeString(pid, pathArgument);
+        openMatched = path.find(point.text) != std::string::npos;
+        if (openMatched && point.kind == BreakPoint::Kind::RemovingFile) {
+          ::unlink(pathInDirectory(path, directory).c_str());
+          ::ptrace(PTRACE_DETACH, pid, nullptr, nullptr);
+          return true;
+        }
       }
       bool keyRead = point.kind == BreakPoint::Kind::ReadingKey && info.entry.nr == SYS_read && info.entry.args[0] == 0;
       if (keyRead) break;
@@ -140,7 +152,7 @@ InterruptedRun runWithBreak(const std::vector<std::string>& argv, const std::str
   ::close(input[0]);
 
   InterruptedRun result;
-  result.interrupted = traceToBreakPoint(pid, point);
+  result.interrupted = traceToBreakPoint(pid, point, directory);
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }

@@ -10,11 +10,13 @@
 
 #include "support/run_program.h"
 
-/// Where the break comes.
+/// Where the fault comes.
 struct BreakPoint {
   enum class Kind {
     OpeningFile,    // right after the program opened a file whose path holds `text`
     ReadingKey,     // as the program starts to read standard input (a key)
+    RemovingFile,   // no break: the file whose path holds `text` is deleted just
+                    // before the program opens it
   };
   Kind kind;
   std::string text;
@@ -23,12 +25,12 @@ struct BreakPoint {
 /// How an interrupted run went.
 struct InterruptedRun {
   ProgramRun run;
-  bool interrupted = false;  // the break point was reached and SIGINT sent
+  bool interrupted = false;  // the point was reached and SIGINT sent (or the file deleted)
 };
 
 /// Runs `argv` in `directory` (PATH with the build directory in front, as
-/// runCommand does) and sends SIGINT at the break point. Standard input is a
-/// pipe that stays open and empty, so a key read waits.
+/// runCommand does) and sends SIGINT at the break point (or deletes the file).
+/// Standard input is a pipe that stays open and empty, so a key read waits.
 InterruptedRun runWithBreak(const std::vector<std::string>& argv, const std::string& directory,
                             const BreakPoint& point);
 

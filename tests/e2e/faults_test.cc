@@ -131,6 +131,20 @@ TEST(BreakFault, AfterTheHistoryIsWrittenLeavesTheNewHistoryComplete) {
   EXPECT_EQ(fullReport.substr(0, report.size()), report);
 }
 
+TEST(BreakFault, DuringTheScanLeavesTheReportEmptyAndTheHistoryUntouched) {
+  Board board;
+  board.oldHistory("quiplets.sav");
+  // The first file of the list is scanned; the break comes as the second is opened.
+  InterruptedRun broken = board.runWithBreakAt(kListWithHistory, {BreakPoint::Kind::OpeningFile, "GENERAL.MSG"});
+  ASSERT_TRUE(broken.interrupted);
+  EXPECT_EQ(broken.run.status, 0);
+  EXPECT_EQ(broken.run.err, kBreakMessage);
+  EXPECT_EQ(readFile(board.work.file("REPORT.TXT")), "");
+  EXPECT_TRUE(pathExists(board.work.file("REPORT.TXT")));
+  EXPECT_EQ(readFile(board.work.file("quiplets.sav")), kOldHistory);
+  EXPECT_TRUE(board.leftovers(board.work.path(), "quiplets.sav").empty());
+}
+
 // ---- A full disk
 
 TEST(FullDiskFault, TheReportFileEndsTheRunWithTheWriteMessage) {
@@ -208,6 +222,37 @@ TEST(UnopenableFault, AConfigurationFileThatIsADirectoryEndsTheRun) {
   EXPECT_EQ(run.err, "\a\nUnable to open \"" + realProgramDirectory + "quiplets.cfg\": Is a directory\n");
 }
 
+// ---- Packets: the message file gone before the scan, an archiver that crashes
+
+TEST(PacketFault, AMessageFileThatVanishesAfterUnpackingEndsTheRunWithTheOpenMessage) {
+  Board board;
+  writeFile(board.work.file("PACKET.QWK"), readFile(sourceDirectory() + "/tests/data/packets/TESTBBS.QWK"));
+  std::filesystem::remove(board.work.file("messages.dat"));
+  std::filesystem::remove(board.work.file("control.dat"));
+  InterruptedRun run = board.runWithBreakAt({"PACKET.QWK", "REPORT.TXT"}, {BreakPoint::Kind::RemovingFile, "messages.dat"});
+  ASSERT_TRUE(run.interrupted);
+  EXPECT_EQ(run.run.status, 1);
+  EXPECT_EQ(run.run.err, "\a\nCould not find \"messages.dat\": No such file or directory\n");
+  // An error cleans nothing up: the unpacked control file stays.
+  EXPECT_TRUE(pathExists(board.work.file("control.dat")));
+}
+
+TEST(PacketFault, AnArchiverKilledByASignalEndsTheRunWithStatusOne) {
+  Board board;
+  std::filesystem::create_directory(board.work.file("tools"));
+  std::string archiver = board.work.file("tools/pkunzip");
+  writeFile(archiver, "#!/bin/sh\nkill -SEGV $$\n");
+  std::filesystem::permissions(archiver, std::filesystem::perms::owner_all);
+  writeFile(board.program.file("quiplets.cfg"), dosText({"Archive=" + archiver}));
+  writeFile(board.work.file("PACKET.QWK"), "PK\x03\x04 not really a packet");
+  std::filesystem::remove(board.work.file("messages.dat"));
+
+  ProgramRun run = board.run({"PACKET.QWK", "REPORT.TXT"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(readFile(board.work.file("REPORT.TXT")), "");
+}
+
 // ---- Enormous inputs
 
 TEST(EnormousInput, AListOfOneHundredThousandLinesTakesTheFirst256) {
@@ -227,10 +272,13 @@ TEST(EnormousInput, AControlFileOfOneHundredThousandConferencesFillsTheTable) {
   std::vector<Conference> conferences;
   for (int i = 0; i < 100000; ++i) conferences.push_back({i, "Conf" + std::to_string(i)});
   writeFile(board.work.file("control.dat"), controlDat("Big Board", conferences));
+  // A message in the last conference the table holds.
+  writeFile(board.work.file("messages.dat"), MessageFile().add(messageIn(255, "Last row")).bytes());
   ProgramRun run = board.run({"messages.dat", "REPORT.TXT"});
   EXPECT_EQ(run.status, 0) << run.err;
   std::string report = readFile(board.work.file("REPORT.TXT"));
   EXPECT_NE(report.find("Big Board"), std::string::npos);
+  EXPECT_NE(report.find("Conf255"), std::string::npos);
   EXPECT_EQ(report.find("Conf256"), std::string::npos);
 }
 
@@ -244,4 +292,31 @@ TEST(EnormousInput, AConfigurationLineOf300CharactersIsReadInPieces) {
   // The name keeps its 50 characters; the rest of the line is no setting.
   EXPECT_NE(report.find(std::string(50, 'N') + " "), std::string::npos);
   EXPECT_EQ(report.find(std::string(51, 'N')), std::string::npos);
+}
+
+TEST(EnormousInput, AQuipletLineOf10000BytesWithoutALineEndIsCutTo80) {
+  Board board;
+  Message message = messageIn(0, "");
+  message.rawBody = "Hello\xE3" + mark::qmailDeluxe(std::string(10000, 'q'));
+  writeFile(board.work.file("messages.dat"), MessageFile().add(message).bytes());
+  ProgramRun run = board.run({"messages.dat", "REPORT.TXT"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  std::string report = readFile(board.work.file("REPORT.TXT"));
+  std::size_t at = report.find(std::string(60, 'q'));
+  ASSERT_NE(at, std::string::npos) << report;
+  std::size_t start = report.rfind('\n', at) + 1;
+  std::size_t end = report.find("\r\n", at);
+  // The QMail quiplet is the mark's line after its "* ", cut to 80 characters.
+  std::string quiplet = "QDeLuxe 1.10 #123 * ";
+  quiplet.resize(80, 'q');
+  EXPECT_EQ(report.substr(start, end - start), "\t" + quiplet);
+}
+
+TEST(EnormousInput, AMessageFileOfActiveFlagsOnlyHasNoMessages) {
+  Board board;
+  writeFile(board.work.file("messages.dat"), std::string(1 << 20, '\xE1'));
+  ProgramRun run = board.run({"messages.dat", "REPORT.TXT"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_NE(readFile(board.work.file("REPORT.TXT")).find("Fault Board"), std::string::npos);
 }
