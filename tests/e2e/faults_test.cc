@@ -320,3 +320,32 @@ TEST(EnormousInput, AMessageFileOfActiveFlagsOnlyHasNoMessages) {
   EXPECT_EQ(run.err, "");
   EXPECT_NE(readFile(board.work.file("REPORT.TXT")).find("Fault Board"), std::string::npos);
 }
+
+// ---- Ctrl-C at the quiplet listing's "-more-"
+
+namespace {
+// A board whose packet holds 30 quiplets, more than a screen page.
+void manyQuiplets(const Board& board) {
+  MessageFile messages;
+  for (int i = 1; i <= 30; ++i) messages.add(messageIn(0, "Quip " + std::string(i < 10 ? "0" : "") + std::to_string(i)));
+  writeFile(board.work.file("messages.dat"), messages.bytes());
+}
+}  // namespace
+
+TEST(BreakFault, AtTheListingsMoreEndsTheRunWithTheBreakAndKeepsTheHistory) {
+  Board board;
+  manyQuiplets(board);
+  board.oldHistory("quiplets.sav");
+  InterruptedRun broken = board.runWithBreakAt({"messages.dat", "/h", "/fquiplets.sav"}, {BreakPoint::Kind::ReadingKey, ""});
+  ASSERT_TRUE(broken.interrupted);
+  EXPECT_EQ(broken.run.status, 0);
+  EXPECT_EQ(broken.run.err, kBreakMessage);
+  // The first key the run reads is the listing's page pause: the page before
+  // it was shown, nothing after it.
+  std::string out = broken.run.out;
+  ASSERT_GE(out.size(), 6u);
+  EXPECT_EQ(out.substr(out.size() - 6), "-more-") << out;
+  EXPECT_NE(out.find("Quip 01"), std::string::npos);
+  EXPECT_EQ(out.find("Quip 30"), std::string::npos);
+  EXPECT_EQ(readFile(board.work.file("quiplets.sav")), kOldHistory);
+}
