@@ -1,0 +1,110 @@
+// The reports over counts from any history file: the history (after two
+// bytes of settings) is added into a table of four conferences, then the usage
+// table and the bar charts are drawn into the report file and its ANSI twin,
+// or on the screen. Afterwards: the run ended normally and no report line
+// grows without bound (a bar keeps to its 52 blocks, a count to its digits).
+#include <cstddef>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "fuzz/fuzz_support.h"
+#include "platform/files.h"
+#include "reports/history_file.h"
+#include "reports/report_dispatch.h"
+
+namespace {
+
+constexpr std::size_t kWidestLine = 160;
+
+void fillTable(ConferenceTable& table) {
+  table.clear();
+  const char* names[] = {"Main", "General", "Trade", "Ten"};
+  const char* numbers[] = {"0", "1", "2", "10"};
+  for (std::size_t i = 0; i < 4; ++i) {
+    table.row(i).number = numbers[i];
+    table.row(i).name = names[i];
+    table.row(i).messageCount = 1;
+  }
+}
+
+void applySettings(RunSettings& s, std::uint8_t a, std::uint8_t b) {
+  s = RunSettings{};
+  s.listMode = true;  // the history's counts are added
+  s.cumulativeData = true;
+  s.fileArgCount = (a & 1) ? 2 : 1;
+  s.asciiAndAnsi = a & 2;
+  s.ansiOutput = !s.asciiAndAnsi && (a & 4);
+  s.confOnly = a & 8;
+  s.totalBarOnly = !s.confOnly && (a & 16);
+  s.barChartOnly = a & 32;
+  s.tableOnly = !s.barChartOnly && (a & 64);
+  s.screenColor = a & 128;
+  s.autoScale = (b & 0x10) == 0;
+  s.scale = static_cast<std::int32_t>(b & 0x0F) - 2;  // also 0 and below
+  s.bbsName = "Fuzz Board";
+  s.inputExt = (b & 0x20) ? ".dat" : ".qwk";
+}
+
+std::string fileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Lines of a file report: at most `width` bytes before CR LF, ANSI sequences not counted.
+void checkLines(const std::string& bytes, std::size_t width) {
+  std::size_t columns = 0;
+  std::size_t lineStart = 0;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    char c = bytes[i];
+    if (c == '\x1b') {
+      while (i < bytes.size() && bytes[i] != 'm' && bytes[i] != 'J') ++i;
+      continue;
+    }
+    if (c == '\n' || c == '\r') {
+      columns = 0;
+      lineStart = i + 1;
+      continue;
+    }
+    if (++columns > width) {
+      std::fprintf(stderr, "line: %s\n", bytes.substr(lineStart, bytes.find('\n', lineStart) - lineStart).c_str());
+      fuzz::violated("a report line wider than the layouts");
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 2) return 0;
+  fuzz::silenceConsole();
+  static RunSettings settings;
+  static ConferenceTable table;
+  applySettings(settings, data[0], data[1]);
+  settings.saveFileName = fuzz::writeInput("quiplets.sav", data + 2, size - 2);
+  std::string report = fuzz::scratch().file("REPORT.TXT");
+  std::string twin = fuzz::scratch().file("REPORTG.TXT");
+  settings.outputFileName = report;
+  fillTable(table);
+
+  GrandTotals totals;
+  ReportDates dates;
+  HistoryState history;
+  ReportOutput output;
+  output.ansiTwinFileName = twin;
+  if (settings.toFile()) fuzz::require(output.reportFile.open(report, TextOutputFile::Mode::Truncate), "no report");
+  int status = fuzz::runPhase([&] {
+    mergeHistoryFile(settings, 0, table, totals, dates, history);
+    runReports(settings, table, totals, dates, output);
+  });
+  fuzz::require(status == -1, "the reports ended the run");
+  fuzz::checkTable(table);
+  if (settings.toFile()) {
+    // Counts of ten digits and more widen the table's columns past 80, as
+    // printf's field widths do; no line grows without bound.
+    checkLines(fileBytes(report), kWidestLine);
+    if (settings.asciiAndAnsi) checkLines(fileBytes(twin), kWidestLine);
+  }
+  return 0;
+}
