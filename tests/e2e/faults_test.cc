@@ -99,10 +99,12 @@ TEST(BreakFault, DuringTheHistoryWriteKeepsTheOldHistoryWholeAndFlushesTheReport
   EXPECT_EQ(broken.run.err, kBreakMessage);
   EXPECT_EQ(readFile(board.work.file("quiplets.sav")), kOldHistory);
   EXPECT_TRUE(board.leftovers(board.work.path(), "quiplets.sav").empty());
-  // What the report had been given before the break is on the disk.
+  // What the report had been given before the break (the quiplets listed and
+  // summed up, still in the file's buffer) is on the disk.
   std::string report = readFile(board.work.file("REPORT.TXT"));
   std::string full = readFile(reference.work.file("REPORT.TXT"));
-  EXPECT_TRUE(pathExists(board.work.file("REPORT.TXT")));
+  EXPECT_NE(report.find("A stitch in time\r\n"), std::string::npos) << report;
+  EXPECT_LT(report.size(), full.size());
   EXPECT_EQ(full.substr(0, report.size()), report);
 }
 
@@ -210,8 +212,21 @@ INSTANTIATE_TEST_SUITE_P(
                        "Could not open \"hist.sav\""},
         UnopenableCase{"ReportFile", "REPORT.TXT", {"messages.dat", "REPORT.TXT", "/o"},
                        "Unable to create \"REPORT.TXT\""},
-        UnopenableCase{"QwikmailCfg", "qwikmail.cfg", {"messages.dat", "/i"}, "Could not find \"qwikmail.cfg\""}),
+        UnopenableCase{"QwikmailCfg", "qwikmail.cfg", {"messages.dat", "/i"}, "Could not find \"qwikmail.cfg\""},
+        UnopenableCase{"MessageFile", "messages.dat", {"messages.dat"}, "Could not find \"messages.dat\""},
+        UnopenableCase{"Packet", "PACKET.QWK", {"PACKET.QWK"}, "Unable to open \"PACKET.QWK\""}),
     [](const testing::TestParamInfo<UnopenableCase>& info) { return std::string(info.param.name); });
+
+TEST(UnopenableFault, AListEntryThatIsADirectoryIsReportedAndSkipped) {
+  Board board;
+  std::filesystem::remove(board.work.file("MAIN.MSG"));
+  std::filesystem::create_directory(board.work.file("MAIN.MSG"));
+  ProgramRun run = board.run({"@CONFS.LST", "REPORT.TXT"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "\a\nCould not find \"MAIN.MSG\": Is a directory\n");
+  // The other entry is scanned: its quiplet is listed.
+  EXPECT_NE(readFile(board.work.file("REPORT.TXT")).find("Nine lives"), std::string::npos);
+}
 
 TEST(UnopenableFault, AConfigurationFileThatIsADirectoryEndsTheRun) {
   Board board;
