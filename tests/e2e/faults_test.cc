@@ -149,12 +149,20 @@ TEST(BreakFault, DuringTheScanLeavesTheReportEmptyAndTheHistoryUntouched) {
 
 // ---- A full disk
 
-TEST(FullDiskFault, TheReportFileEndsTheRunWithTheWriteMessage) {
+TEST(FullDiskFault, TheReportFileEndsTheRunWithTheWriteMessageAndAFullHistory) {
+  Board reference;
+  reference.oldHistory("quiplets.sav");
+  ASSERT_EQ(reference.run(kListWithHistory).status, 0);
   Board board;
+  board.oldHistory("quiplets.sav");
   std::filesystem::create_symlink("/dev/full", board.work.file("REPORT.TXT"));
-  ProgramRun run = board.run({"messages.dat", "REPORT.TXT", "/o"});
+  std::vector<std::string> args = kListWithHistory;
+  args.push_back("/o");
+  ProgramRun run = board.run(args);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, unableToWrite("REPORT.TXT"));
+  // The history was written before the report failed, and is whole.
+  EXPECT_EQ(readFile(board.work.file("quiplets.sav")), readFile(reference.work.file("quiplets.sav")));
 }
 
 TEST(FullDiskFault, TheAnsiTwinEndsTheRunWithTheWriteMessage) {
@@ -265,6 +273,23 @@ TEST(PacketFault, AnArchiverKilledByASignalEndsTheRunWithStatusOne) {
   ProgramRun run = board.run({"PACKET.QWK", "REPORT.TXT"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "");
+  EXPECT_EQ(readFile(board.work.file("REPORT.TXT")), "");
+}
+
+TEST(PacketFault, CtrlCWhileTheArchiverRunsEndsTheRunAsABreak) {
+  Board board;
+  std::filesystem::create_directory(board.work.file("tools"));
+  std::string archiver = board.work.file("tools/pkunzip");
+  // Ctrl-C on a terminal reaches the program and the archiver it waits for.
+  writeFile(archiver, "#!/bin/sh\nkill -INT $PPID\nkill -INT $$\n");
+  std::filesystem::permissions(archiver, std::filesystem::perms::owner_all);
+  writeFile(board.program.file("quiplets.cfg"), dosText({"Archive=" + archiver}));
+  writeFile(board.work.file("PACKET.QWK"), "PK\x03\x04 not really a packet");
+  std::filesystem::remove(board.work.file("messages.dat"));
+
+  ProgramRun run = board.run({"PACKET.QWK", "REPORT.TXT"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, kBreakMessage);
   EXPECT_EQ(readFile(board.work.file("REPORT.TXT")), "");
 }
 
