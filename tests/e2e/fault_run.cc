@@ -144,19 +144,26 @@ InterruptedRun runWithBreak(const std::vector<std::string>& argv, const std::str
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
-    ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+    // Without tracing the stop below would never be seen: give up instead.
+    if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) ::_exit(125);
     ::raise(SIGSTOP);
     ::execve(args[0], args.data(), envp.data());
     ::_exit(127);
   }
   ::close(input[0]);
+  // Only a break at a key read needs the read to wait; otherwise standard
+  // input ends at once, so a key read the test did not expect cannot hang it.
+  if (point.kind != BreakPoint::Kind::ReadingKey) {
+    ::close(input[1]);
+    input[1] = -1;
+  }
 
   InterruptedRun result;
   result.interrupted = traceToBreakPoint(pid, point, directory);
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
-  ::close(input[1]);
+  if (input[1] >= 0) ::close(input[1]);
   result.run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   result.run.out = readWhole(outPath);
   result.run.err = readWhole(errPath);

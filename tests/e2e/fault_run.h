@@ -30,7 +30,8 @@ struct InterruptedRun {
 
 /// Runs `argv` in `directory` (PATH with the build directory in front, as
 /// runCommand does) and sends SIGINT at the break point (or deletes the file).
-/// Standard input is a pipe that stays open and empty, so a key read waits.
+/// For a break at a key read, standard input is a pipe that stays open and
+/// empty, so the read waits; otherwise it is empty and ended.
 InterruptedRun runWithBreak(const std::vector<std::string>& argv, const std::string& directory,
                             const BreakPoint& point);
 
