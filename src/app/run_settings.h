@@ -13,6 +13,9 @@
 extern const char* const titleBanner;
 
 using PathText = FixedText<80>;  // a path of at most 79 characters
+/// A path formed from the program's own directory, which an installed program
+/// may have deeper than 79 characters; room for any path the system takes.
+using ProgramPathText = FixedText<4097>;
 
 constexpr std::size_t kMessageFileEntries = 256;
 
@@ -39,7 +42,7 @@ struct RunSettings {
   bool bbsNameSet = false;
   PathText qwkCfgPath;
   PathText archiverName;
-  PathText saveFileName;
+  ProgramPathText saveFileName;  // the default lies in programDirectory
   bool saveFileSet = false;
   PathText outputFileName;
   bool listMode = false;
@@ -52,8 +55,8 @@ struct RunSettings {
   std::int16_t listCount = 0;
   std::int16_t inputArgCount = 0;
   std::int16_t fileArgCount = 0;
-  PathText programDirectory;
-  PathText configPath;
+  ProgramPathText programDirectory;
+  ProgramPathText configPath;
 
   /// Reports go to the output file (an input and an output were named).
   bool toFile() const { return fileArgCount == 2; }

@@ -22,6 +22,14 @@ std::string_view fieldAt(std::string_view line, std::size_t start) {
   return rest.substr(0, rest.find_first_of(",\n"));
 }
 
+// A field of more than 3 characters fits only when the rest is spaces (the
+// trailing blanks an editor leaves); those are cut, which keeps its value.
+std::optional<std::string_view> fittedField(std::string_view field) {
+  if (field.size() <= kFieldMax) return field;
+  if (field.find_first_not_of(' ', kFieldMax) != std::string_view::npos) return std::nullopt;
+  return field.substr(0, kFieldMax);
+}
+
 // Records each CONVERT line's local number in the first row with its packet number.
 void readConvertLines(DosTextReader& file, ConferenceTable& table) {
   char line[kReadSize] = {};
@@ -59,10 +67,12 @@ std::optional<ConvertLine> parseConvertLine(std::string_view line) {
   std::size_t afterFirst = kFieldStart + first.size();
   bool comma = afterFirst < line.size() && line[afterFirst] == ',';
   std::string_view second = fieldAt(line, comma ? afterFirst + 1 : line.size());
-  if (first.size() > kFieldMax || second.size() > kFieldMax) return std::nullopt;
+  std::optional<std::string_view> local = fittedField(first);
+  std::optional<std::string_view> packet = fittedField(second);
+  if (!local || !packet) return std::nullopt;
   ConvertLine convert;
-  convert.localNumber = first;
-  convert.packetNumber = second;
+  convert.localNumber = *local;
+  convert.packetNumber = *packet;
   return convert;
 }
 

@@ -20,7 +20,8 @@ struct ConvertLine {
 /// skipped, field 1 up to a comma, line feed or the end, field 2 after the
 /// comma up to the next one (empty without a comma). Nothing for any other
 /// line, and nothing for a line with a field longer than 3 characters, which
-/// is ignored whole rather than cut to a wrong number.
+/// is ignored whole rather than cut to a wrong number; only trailing spaces
+/// past the third character are cut, since they leave the value as it is.
 std::optional<ConvertLine> parseConvertLine(std::string_view line);
 
 /// When readQwikmailCfg is on: maps the rows by qwikmail.cfg (the last CONVERT

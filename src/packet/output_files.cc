@@ -31,10 +31,19 @@ void openOutputFile(const RunSettings& settings, ReportOutput& output) {
 }
 
 std::string ansiTwinNameFor(std::string_view outputName) {
-  DosPath parts = splitPath(outputName);
+  // Drive and directory are kept whole, as the report file has them: cut to
+  // the 65 characters of a split, they would put the twin somewhere else.
+  std::string_view file = fileNamePart(outputName);
+  std::size_t leadingSpaces = outputName.find_first_not_of(' ');
+  std::size_t fileStart = static_cast<std::size_t>(file.data() - outputName.data());
+  std::string_view location;
+  if (leadingSpaces != std::string_view::npos && leadingSpaces < fileStart) {
+    location = outputName.substr(leadingSpaces, fileStart - leadingSpaces);
+  }
+  DosPath parts = splitPath(file);
   std::string base(parts.name.view().substr(0, kTwinBaseKept));
   base.push_back('G');
-  return joinPath(parts.drive.view(), parts.directory.view(), base, parts.extension.view());
+  return joinPath("", location, base, parts.extension.view());
 }
 
 void makeAnsiTwinName(const RunSettings& settings, ReportOutput& output) {

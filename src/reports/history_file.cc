@@ -50,8 +50,10 @@ void mergeBlocks(DosTextReader& reader, ConferenceTable& table, bool addMode) {
     // block is dropped, rather than taken as conference 0.
     bool hasNumber = readHistoryLine(reader, number);
     std::int16_t wanted = numberValue(number.view());
+    // A row whose number the network mapping emptied stands for no conference:
+    // its value 0 would otherwise take the counts of conference 0.
     bool found = hasNumber && table.findFromCurrent([&](const ConferenceRecord& row) {
-      return !row.name.empty() && numberValue(row.number.view()) == wanted;
+      return !row.name.empty() && !row.number.empty() && numberValue(row.number.view()) == wanted;
     });
     std::int32_t values[kCounterCount];
     readCounts(reader, values);

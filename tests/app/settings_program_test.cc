@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/run_settings.h"
 #include "support/fixtures.h"
@@ -66,4 +69,24 @@ TEST(SettingsProgram, AQuestionMarkAsTheOnlyArgumentShowsTheHelpScreen) {
   EXPECT_EQ(run.err, "\a");
   EXPECT_NE(run.out.find(kUsageRow), std::string::npos) << run.out;
   EXPECT_FALSE(pathExists(dir.file("?")));
+}
+
+TEST(SettingsProgram, AProgramDirectoryTooDeepForA79CharacterNameKeepsItsConfigurationAndHistoryNames) {
+  ScratchDir work;
+  // A program directory whose names quiplets.cfg and quiplets.sav are longer than 79 characters.
+  std::string program = work.path() + "/" + std::string(std::max<std::size_t>(8, 80 - work.path().size()), 'd');
+  std::filesystem::create_directories(program);
+  writeFile(program + "/quiplets.cfg", dosText({"CumulativeData=YES"}));
+  writeFile(work.file("control.dat"), controlDat("Deep BBS", {{1, "Main"}}));
+  Message message;
+  message.conference = 1;
+  message.lines = {"Hello"};
+  writeFile(work.file("messages.dat"), MessageFile().add(message).bytes());
+  ProgramRun run = runQuipletsCopy(program, work.path(), {"messages.dat", "REPORT.TXT"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  ASSERT_TRUE(pathExists(program + "/quiplets.sav")) << run.out;
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(program)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"quiplets", "quiplets.cfg", "quiplets.sav"}));
 }

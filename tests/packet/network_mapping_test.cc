@@ -81,7 +81,9 @@ TEST(ConvertLine, IsReadByPosition) {
       {"\n", false, "", ""},
       {"CONVERT 1234,3\n", false, "", ""},         // a field longer than 3: the line is ignored
       {"CONVERT 12,3456\n", false, "", ""},
-      {"CONVERT 12,3    \n", false, "", ""},       // trailing spaces are part of field 2
+      {"CONVERT 12,3    \n", true, "12", "3  "},    // trailing spaces beyond 3 are cut
+      {"CONVERT 12  ,3\n", true, "12 ", "3"},
+      {"CONVERT 12,3  4\n", false, "", ""},
   };
   for (const Case& c : cases) {
     std::optional<ConvertLine> convert = parseConvertLine(c.line);

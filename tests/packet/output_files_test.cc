@@ -169,6 +169,14 @@ TEST(AnsiTwinName, KeepsSevenCharactersOfTheBaseAndAppendsG) {
   for (const Case& c : cases) EXPECT_EQ(ansiTwinNameFor(c.output), c.twin) << c.output;
 }
 
+// The twin stands beside the report: a directory longer than the 65
+// characters a DOS split keeps is not cut to another directory.
+TEST(AnsiTwinName, StandsInTheReportsDirectoryHoweverLongItIs) {
+  const std::string directory = "/srv/" + std::string(64, 'd') + "/";
+  EXPECT_EQ(ansiTwinNameFor(directory + "OUT.TXT"), directory + "OUTG.TXT");
+  EXPECT_EQ(ansiTwinNameFor("C:" + directory + "OUT.TXT"), "C:" + directory + "OUTG.TXT");
+}
+
 TEST(AnsiTwinName, IsFormedOnlyForPlainAndAnsiReportsToAFile) {
   RunSettings settings = reportTo("REPORT.TXT");
   ReportOutput output;

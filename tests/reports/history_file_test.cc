@@ -402,3 +402,17 @@ TEST_F(HistoryFileTest, AWrittenHistoryIsReadBackIntoTheSameRows) {
   EXPECT_EQ(countsOf(table.row(0)), countsOf(stored.row(1)));
   EXPECT_EQ(countsOf(table.row(1)), countsOf(stored.row(0)));
 }
+
+// The network mapping empties the number of a conference without messages and
+// sorts it to the front, among the rows of value 0. The stored counts of
+// conference 0 belong to the row that shows 0, not to that unnumbered row.
+TEST_F(HistoryFileTest, ABlockOfConferenceZeroSkipsARowWhoseNumberWasEmptied) {
+  fillTable(table, {{"", "Local Only", {}}, {"0", "Main Board", {1, 0, 0, 0, 0, 0, 0, 0, 1}}});
+  writeHistory(join({{"1/5/90"}, block("Main Board", "0", {10, 0, 0, 1, 0, 0, 0, 0, 11})}), 1000);
+  Outcome outcome = mergeAndWrite(2000);
+  EXPECT_EQ(outcome.status, -1) << outcome.err;
+  EXPECT_EQ(countsOf(table.row(0)), (Counts{}));
+  EXPECT_EQ(countsOf(table.row(1)), (Counts{11, 0, 0, 1, 0, 0, 0, 0, 12}));
+  EXPECT_EQ(totals.messages, 12);
+  EXPECT_EQ(readFile(path()), dosText(join({{"1/5/90"}, block("Main Board", "0", {11, 0, 0, 1, 0, 0, 0, 0, 12})})));
+}
