@@ -116,11 +116,13 @@ inline void checkSettings(const RunSettings& s) {
   require(!(s.ansiOutput && s.asciiAndAnsi), "ansiOutput and asciiAndAnsi both on");
   require(!(s.totalBarOnly && s.confOnly), "totalBarOnly on with confOnly");
   checkText(s.bbsName, "bbsName past its field");
-  for (const PathText* text : {&s.qwkCfgPath, &s.archiverName, &s.saveFileName, &s.outputFileName, &s.inputName,
-                               &s.controlPath, &s.qwikmailCfgPath, &s.listFilePath, &s.programDirectory,
-                               &s.configPath}) {
+  for (const PathText* text : {&s.qwkCfgPath, &s.archiverName, &s.outputFileName, &s.inputName, &s.controlPath,
+                               &s.qwikmailCfgPath, &s.listFilePath}) {
     checkText(*text, "a path past its field");
   }
+  checkText(s.saveFileName, "the history path past its field");
+  checkText(s.programDirectory, "the program directory past its field");
+  checkText(s.configPath, "the configuration path past its field");
   checkText(s.inputExt, "inputExt past its field");
   for (const PathText& entry : s.messageFiles) checkText(entry, "a message file entry past its field");
   require(s.messageFileCount() <= kMessageFileEntries, "more than 256 message files");
