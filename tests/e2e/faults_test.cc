@@ -190,6 +190,19 @@ TEST(FullDiskFault, TheHistoryFileEndsTheRunAndKeepsTheOldHistory) {
   EXPECT_TRUE(board.leftovers(board.work.file("disk"), "quiplets.sav").empty());
 }
 
+TEST(FullDiskFault, AFirstHistoryThatCannotBeWrittenLeavesNoFileBehind) {
+  Board board;
+  SmallDisk disk(board.work.file("disk"), 64);
+  if (!disk.mounted()) GTEST_SKIP() << "no permission to mount a small file system here";
+  disk.fill();
+
+  ProgramRun run = board.run({"messages.dat", "REPORT.TXT", "/h", "/fdisk/quiplets.sav"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, unableToWrite("disk/quiplets.sav"));
+  EXPECT_FALSE(pathExists(board.work.file("disk/quiplets.sav")));
+  EXPECT_TRUE(board.leftovers(board.work.file("disk"), "quiplets.sav").empty());
+}
+
 // ---- Files that exist and cannot be opened: a directory in the file's place
 
 struct UnopenableCase {
