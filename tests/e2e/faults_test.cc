@@ -234,6 +234,8 @@ INSTANTIATE_TEST_SUITE_P(
         UnopenableCase{"ReportFile", "REPORT.TXT", {"messages.dat", "REPORT.TXT", "/o"},
                        "Unable to create \"REPORT.TXT\""},
         UnopenableCase{"QwikmailCfg", "qwikmail.cfg", {"messages.dat", "/i"}, "Could not find \"qwikmail.cfg\""},
+        UnopenableCase{"AnsiTwin", "REPORTG.TXT", {"messages.dat", "REPORT.TXT", "/o", "/g"},
+                       "Unable to create \"REPORTG.TXT\""},
         UnopenableCase{"MessageFile", "messages.dat", {"messages.dat"}, "Could not find \"messages.dat\""},
         UnopenableCase{"Packet", "PACKET.QWK", {"PACKET.QWK"}, "Unable to open \"PACKET.QWK\""}),
     [](const testing::TestParamInfo<UnopenableCase>& info) { return std::string(info.param.name); });
