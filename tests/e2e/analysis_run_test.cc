@@ -1,0 +1,135 @@
+// Runs of the built program on message files, with a report file: the whole
+// report compared byte for byte with the layouts filled with the fixture's counts.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "e2e/expected_reports.h"
+#include "support/fixtures.h"
+#include "support/run_program.h"
+
+namespace {
+
+Message messageIn(std::uint16_t conference, const std::string& markLine, const std::string& date = "01-15-94") {
+  Message m;
+  m.conference = conference;
+  m.date = date;
+  m.lines = {"Some text of the message", markLine};
+  return m;
+}
+
+std::string fullReport(const ExpectedPeriod& period, const std::vector<std::string>& quiplets,
+                       const std::vector<ExpectedRow>& rows) {
+  return asDosText(expectedListingPart(period, quiplets, rows) + expectedUsageTable(period, rows, false) +
+                   expectedBarCharts(period, rows, false));
+}
+
+ProgramRun runIn(const ScratchDir& dir, const std::vector<std::string>& args) {
+  return runQuipletsCopy(dir.path(), dir.path(), args);
+}
+
+}  // namespace
+
+// Every reader class, a repeated and a blank quiplet, a conference above 255
+// (counted in the row of its low byte) and a row without messages (left out).
+TEST(AnalysisRun, ReportFileHoldsListingSummaryTableAndCharts) {
+  ScratchDir dir;
+  std::filesystem::create_directories(dir.file("msgs"));
+  writeFile(dir.file("msgs/control.dat"),
+            controlDat("THE TEST BBS", {{0, "Main Board"}, {3, "Sysops"}, {7, "Empty"}, {12, "Programming"}, {44, "Chatter"}}));
+  MessageFile messages;
+  messages.add(messageIn(0, mark::ezReader("Zebra crossing")))
+      .add(messageIn(0, mark::ezReader("apple pie")))
+      .add(messageIn(0, mark::qmailDeluxe("Carpe diem")))
+      .add(messageIn(0, "no mark at all"))
+      .add(messageIn(3, mark::relayMail("Hello world")))
+      .add(messageIn(3, mark::proDoor()))
+      .add(messageIn(3, mark::qNet()))
+      .add(messageIn(3, mark::ezReader("Zebra crossing")))
+      .add(messageIn(3, mark::relayNet()))
+      .add(messageIn(12, mark::ezReader(" ")))  // two spaces before the line end: a blank quiplet
+      .add(messageIn(300, "plain"));
+  writeFile(dir.file("msgs/MESSAGES.DAT"), messages.bytes());
+
+  ProgramRun run = runIn(dir, {dir.file("msgs/MESSAGES.DAT"), "REPORT.TXT", "/o"});
+  ASSERT_EQ(run.status, 0) << run.err;
+
+  ExpectedPeriod period{"THE TEST BBS", "", todayText()};
+  std::vector<ExpectedRow> rows = {{"0", "Main Board", 2, 1, 0, 0, 4},
+                                   {"3", "Sysops", 1, 0, 1, 1, 5},
+                                   {"12", "Programming", 1, 0, 0, 0, 1},
+                                   {"44", "Chatter", 0, 0, 0, 0, 1}};
+  std::vector<std::string> quiplets = {"", "* Carpe diem", "1.00 Hello world", "Zebra crossing", "apple pie"};
+  EXPECT_EQ(readFile(dir.file("REPORT.TXT")), fullReport(period, quiplets, rows));
+}
+
+// Switches that change how the messages are matched to rows.
+TEST(AnalysisRun, NetworkModeTakesTheConferenceFromTheMessageNumberField) {
+  ScratchDir dir;
+  writeFile(dir.file("control.dat"), controlDat("NET HUB", {{0, "Main"}, {12, "Net Twelve"}, {20, "Net Twenty"}}));
+  writeFile(dir.file("qwikmail.cfg"), dosText({"; no conversions"}));
+  Message toTwelve = messageIn(0, mark::ezReader("over the net"));
+  toTwelve.number = "12";
+  Message toTwenty = messageIn(0, mark::qmailDeluxe("relayed"));
+  toTwenty.number = "020";
+  Message noDigit = messageIn(0, mark::ezReader("never seen"));  // header byte 8 not a digit: no message
+  noDigit.number = "12";
+  noDigit.date = "xx-xx-xx";
+  writeFile(dir.file("MESSAGES.DAT"), MessageFile().add(toTwelve).add(toTwenty).add(noDigit).add(toTwelve).bytes());
+
+  ProgramRun run = runIn(dir, {"MESSAGES.DAT", "REPORT.TXT", "/o", "/q"});
+  ASSERT_EQ(run.status, 0) << run.err;
+
+  ExpectedPeriod period{"NET HUB", "", todayText()};
+  std::vector<ExpectedRow> rows = {{"12", "Net Twelve", 2, 0, 0, 0, 2}, {"20", "Net Twenty", 0, 1, 0, 0, 1}};
+  EXPECT_EQ(readFile(dir.file("REPORT.TXT")), fullReport(period, {"* relayed", "over the net"}, rows));
+}
+
+TEST(AnalysisRun, ConvertLinesRenumberAndSortTheRows) {
+  ScratchDir dir;
+  writeFile(dir.file("control.dat"),
+            controlDat("HUB", {{0, "Main"}, {3, "Sysops"}, {12, "Programming"}, {14, "Quiet"}}));
+  writeFile(dir.file("qwikmail.cfg"), dosText({"[Qwikmail]", "CONVERT 512,3", "CONVERT 9,12", "convert 1,0", "CONVERT 7,12"}));
+  MessageFile messages;
+  messages.add(messageIn(3, mark::ezReader("sysop talk")))
+      .add(messageIn(12, mark::proDoor()))
+      .add(messageIn(12, "plain"))
+      .add(messageIn(0, mark::ezReader("main talk")));
+  writeFile(dir.file("MESSAGES.DAT"), messages.bytes());
+
+  ProgramRun run = runIn(dir, {"MESSAGES.DAT", "REPORT.TXT", "/o", "/i"});
+  ASSERT_EQ(run.status, 0) << run.err;
+
+  ExpectedPeriod period{"HUB", "", todayText()};
+  // The later CONVERT line for 12 wins; the small-letter line is ignored.
+  std::vector<ExpectedRow> rows = {{"0", "Main", 1, 0, 0, 0, 1},
+                                   {"7", "Programming", 0, 0, 0, 1, 2},
+                                   {"512", "Sysops", 1, 0, 0, 0, 1}};
+  EXPECT_EQ(readFile(dir.file("REPORT.TXT")), fullReport(period, {"main talk", "sysop talk"}, rows));
+}
+
+// /g: the plain report with everything, the ANSI twin with the usage reports only.
+TEST(AnalysisRun, PlainAndAnsiReportFiles) {
+  ScratchDir dir;
+  writeFile(dir.file("control.dat"), controlDat("TWIN BBS", {{1, "General"}, {5, "Help"}}));
+  MessageFile messages;
+  messages.add(messageIn(1, mark::ezReader("twice told")))
+      .add(messageIn(1, mark::ezReader("twice told")))
+      .add(messageIn(5, mark::qmailDeluxe("asked")))
+      .add(messageIn(5, "plain"));
+  writeFile(dir.file("MESSAGES.DAT"), messages.bytes());
+
+  ProgramRun run = runIn(dir, {"MESSAGES.DAT", "REPORT.TXT", "/o", "/g"});
+  ASSERT_EQ(run.status, 0) << run.err;
+
+  ExpectedPeriod period{"TWIN BBS", "", todayText()};
+  std::vector<ExpectedRow> rows = {{"1", "General", 2, 0, 0, 0, 2}, {"5", "Help", 0, 1, 0, 0, 2}};
+  EXPECT_EQ(readFile(dir.file("REPORT.TXT")), fullReport(period, {"* asked", "twice told"}, rows));
+  EXPECT_EQ(readFile(dir.file("REPORTG.TXT")),
+            asDosText(expectedUsageTable(period, rows, true) + expectedBarCharts(period, rows, true)));
+  EXPECT_NE(run.out.find("\r\nSaving output to \"REPORT.TXT\"\r\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("\r\nSaving output to \"REPORTG.TXT\""), std::string::npos) << run.out;
+}
