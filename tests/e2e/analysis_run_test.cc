@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -25,6 +26,25 @@ std::string fullReport(const ExpectedPeriod& period, const std::vector<std::stri
                        const std::vector<ExpectedRow>& rows) {
   return asDosText(expectedListingPart(period, quiplets, rows) + expectedUsageTable(period, rows, false) +
                    expectedBarCharts(period, rows, false));
+}
+
+// A block of a board's conference message file: date at byte 10, flag at byte 120.
+std::string listMessage(const std::string& date, const std::string& markLine) {
+  std::string header(128, ' ');
+  header.replace(10, 8, date);
+  header[120] = static_cast<char>(0xE1);
+  header[121] = 1;
+  header[122] = 0;
+  return header + MessageFile::body({"Text of a board message", markLine});
+}
+
+std::int64_t noonUtc(int year, int month, int day) {
+  std::tm t{};
+  t.tm_year = year - 1900;
+  t.tm_mon = month - 1;
+  t.tm_mday = day;
+  t.tm_hour = 12;
+  return static_cast<std::int64_t>(timegm(&t));
 }
 
 ProgramRun runIn(const ScratchDir& dir, const std::vector<std::string>& args) {
@@ -132,4 +152,34 @@ TEST(AnalysisRun, PlainAndAnsiReportFiles) {
             asDosText(expectedUsageTable(period, rows, true) + expectedBarCharts(period, rows, true)));
   EXPECT_NE(run.out.find("\r\nSaving output to \"REPORT.TXT\"\r\n"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("\r\nSaving output to \"REPORTG.TXT\""), std::string::npos) << run.out;
+}
+
+// List mode with a history whose time stamp lies between the message dates:
+// older messages are left out, the rest is added to the stored counts, and the
+// rows are sorted by number.
+TEST(AnalysisRun, ListModeCountsEachFileInItsRowAndSkipsMessagesOlderThanTheHistory) {
+  ScratchDir dir;
+  writeFile(dir.file("CONFS.LST"), dosText({"ONE.MSG 9", "; a comment line", "TWO.MSG 5"}));
+  writeFile(dir.file("ONE.MSG"), listMessage("01-15-94", mark::ezReader("old news")) +
+                                     listMessage("03-01-94", mark::ezReader("same day")) +
+                                     listMessage("06-15-94", mark::qmailDeluxe("later")));
+  writeFile(dir.file("TWO.MSG"),
+            listMessage("02-28-94", "plain") + listMessage("12-31-94", mark::relayMail("year end")));
+  writeFile(dir.file("HIST.SAV"), dosText({"1/2/94", "TWO", "5", "1", "0", "0", "0", "2", "0", "0", "0", "3"}));
+  setModificationTime(dir.file("HIST.SAV"), noonUtc(1994, 3, 1));
+
+  ProgramRun run = runIn(dir, {"@CONFS.LST", "REPORT.TXT", "/o", "/fHIST.SAV"});
+  ASSERT_EQ(run.status, 0) << run.err;
+
+  std::vector<ExpectedRow> thisRun = {{"5", "TWO", 0, 0, 1, 0, 1}, {"9", "ONE", 1, 1, 0, 0, 2}};
+  std::vector<ExpectedRow> merged = {{"5", "TWO", 1, 0, 1, 0, 4}, {"9", "ONE", 1, 1, 0, 0, 2}};
+  // The listing comes before the history is read; the reports after it.
+  ExpectedPeriod listingPeriod{"", "", todayText()};
+  ExpectedPeriod reportPeriod{"", "1/2/94", todayText()};
+  EXPECT_EQ(readFile(dir.file("REPORT.TXT")),
+            asDosText(expectedListingPart(listingPeriod, {"* later", "1.00 year end", "same day"}, thisRun) +
+                      expectedUsageTable(reportPeriod, merged, false) + expectedBarCharts(reportPeriod, merged, false)));
+  EXPECT_EQ(readFile(dir.file("HIST.SAV")),
+            dosText({"1/2/94", "TWO", "5", "1", "0", "1", "0", "2", "0", "0", "0", "4",  //
+                     "ONE", "9", "1", "1", "0", "0", "0", "0", "0", "0", "2"}));
 }
