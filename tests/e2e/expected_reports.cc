@@ -223,3 +223,17 @@ std::string expectedBarCharts(const ExpectedPeriod& period, const std::vector<Ex
   if (ansi) out += ESC + "[0m\n";
   return out + "\n\n";
 }
+
+std::string expectedTableRow(const ExpectedRow& r, bool wide) {
+  std::string line =
+      tableLabel(r) + tableCounts(r.ezReader, r.qMail, r.proDoor, r.pcBoard(), r.relayMail, r.messages, wide);
+  line.pop_back();
+  return line;
+}
+
+std::string expectedTableTotal(const std::vector<ExpectedRow>& rows) {
+  Totals t = totalsOf(rows);
+  std::string line = repeated(21, ' ') + tableCounts(t.ez, t.qm, t.pro, t.pcb, t.relay, t.messages, t.relay > 0);
+  line.pop_back();
+  return line;
+}

@@ -45,5 +45,9 @@ std::string expectedListingPart(const ExpectedPeriod& period, const std::vector<
 
 /// The usage table in the file form; `rows` are the rows with messages in table order.
 std::string expectedUsageTable(const ExpectedPeriod& period, const std::vector<ExpectedRow>& rows, bool ansi);
+/// One row of the usage table without its line end; `wide` with the Relay column.
+std::string expectedTableRow(const ExpectedRow& row, bool wide);
+/// The total line of the usage table without its line end.
+std::string expectedTableTotal(const std::vector<ExpectedRow>& rows);
 /// The bar charts in the file form (reader form, automatic scale).
 std::string expectedBarCharts(const ExpectedPeriod& period, const std::vector<ExpectedRow>& rows, bool ansi);
