@@ -131,7 +131,8 @@ TEST(AnalysisRun, ConvertLinesRenumberAndSortTheRows) {
   EXPECT_EQ(readFile(dir.file("REPORT.TXT")), fullReport(period, {"main talk", "sysop talk"}, rows));
 }
 
-// /g: the plain report with everything, the ANSI twin with the usage reports only.
+// /g: the plain report with everything the run draws, the ANSI twin with the
+// usage reports only; /b and /n leave out the listing and one of the reports.
 TEST(AnalysisRun, PlainAndAnsiReportFiles) {
   ScratchDir dir;
   writeFile(dir.file("control.dat"), controlDat("TWIN BBS", {{1, "General"}, {5, "Help"}}));
@@ -141,17 +142,34 @@ TEST(AnalysisRun, PlainAndAnsiReportFiles) {
       .add(messageIn(5, mark::qmailDeluxe("asked")))
       .add(messageIn(5, "plain"));
   writeFile(dir.file("MESSAGES.DAT"), messages.bytes());
+  const ExpectedPeriod period{"TWIN BBS", "", todayText()};
+  const std::vector<ExpectedRow> rows = {{"1", "General", 2, 0, 0, 0, 2}, {"5", "Help", 0, 1, 0, 0, 2}};
+  const std::string listing = expectedListingPart(period, {"* asked", "twice told"}, rows);
+  const std::string table = expectedUsageTable(period, rows, false);
+  const std::string ansiTable = expectedUsageTable(period, rows, true);
 
-  ProgramRun run = runIn(dir, {"MESSAGES.DAT", "REPORT.TXT", "/o", "/g"});
-  ASSERT_EQ(run.status, 0) << run.err;
-
-  ExpectedPeriod period{"TWIN BBS", "", todayText()};
-  std::vector<ExpectedRow> rows = {{"1", "General", 2, 0, 0, 0, 2}, {"5", "Help", 0, 1, 0, 0, 2}};
-  EXPECT_EQ(readFile(dir.file("REPORT.TXT")), fullReport(period, {"* asked", "twice told"}, rows));
-  EXPECT_EQ(readFile(dir.file("REPORTG.TXT")),
-            asDosText(expectedUsageTable(period, rows, true) + expectedBarCharts(period, rows, true)));
-  EXPECT_NE(run.out.find("\r\nSaving output to \"REPORT.TXT\"\r\n"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("\r\nSaving output to \"REPORTG.TXT\""), std::string::npos) << run.out;
+  struct Case {
+    const char* switches;
+    std::string plain;
+    std::string twin;
+  };
+  const Case cases[] = {
+      {"/g", listing + table + expectedBarCharts(period, rows, false),
+       ansiTable + expectedBarCharts(period, rows, true)},
+      {"/b", expectedBarCharts(period, rows, false, true), expectedBarCharts(period, rows, true, true)},
+      {"/n", table, ansiTable},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.switches);
+    std::vector<std::string> args = {"MESSAGES.DAT", "REPORT.TXT", "/o", "/g"};
+    if (std::string(c.switches) != "/g") args.push_back(c.switches);
+    ProgramRun run = runIn(dir, args);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(readFile(dir.file("REPORT.TXT")), asDosText(c.plain));
+    EXPECT_EQ(readFile(dir.file("REPORTG.TXT")), asDosText(c.twin));
+    EXPECT_NE(run.out.find("\r\nSaving output to \"REPORT.TXT\"\r\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\r\nSaving output to \"REPORTG.TXT\""), std::string::npos) << run.out;
+  }
 }
 
 // List mode with a history whose time stamp lies between the message dates:

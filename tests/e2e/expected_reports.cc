@@ -193,7 +193,8 @@ std::string expectedUsageTable(const ExpectedPeriod& period, const std::vector<E
   return out;
 }
 
-std::string expectedBarCharts(const ExpectedPeriod& period, const std::vector<ExpectedRow>& rows, bool ansi) {
+std::string expectedBarCharts(const ExpectedPeriod& period, const std::vector<ExpectedRow>& rows, bool ansi,
+                              bool barChartOnly) {
   Totals t = totalsOf(rows);
   int largestReader = 0;
   for (const ExpectedRow& r : rows) {
@@ -207,6 +208,7 @@ std::string expectedBarCharts(const ExpectedPeriod& period, const std::vector<Ex
 
   std::string out;
   if (ansi) out += ESC + "[1;44m\n";
+  if (ansi && barChartOnly) out += ESC + "[2J\n";
   out += reportHeader(period, ansi);
   for (const ExpectedRow& r : rows) {
     if (ansi) out += ESC + "[37m";

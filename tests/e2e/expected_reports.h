@@ -49,5 +49,7 @@ std::string expectedUsageTable(const ExpectedPeriod& period, const std::vector<E
 std::string expectedTableRow(const ExpectedRow& row, bool wide);
 /// The total line of the usage table without its line end.
 std::string expectedTableTotal(const std::vector<ExpectedRow>& rows);
-/// The bar charts in the file form (reader form, automatic scale).
-std::string expectedBarCharts(const ExpectedPeriod& period, const std::vector<ExpectedRow>& rows, bool ansi);
+/// The bar charts in the file form (reader form, automatic scale); `barChartOnly`
+/// when they are the run's only usage report.
+std::string expectedBarCharts(const ExpectedPeriod& period, const std::vector<ExpectedRow>& rows, bool ansi,
+                              bool barChartOnly = false);
