@@ -213,3 +213,82 @@ TEST(ScreenRun, NoAtTheListingPauseEndsTheRunWithStatusOne) {
   EXPECT_EQ(readFile(dir.file("status.txt")), "1\n");
   EXPECT_EQ(session.rows(), atPause);
 }
+
+// The charts alone (/b): the reader form paged at 24 lines, each reader's bar in
+// its colour on blue, the pause before the totals, and the last screen standing.
+TEST(ScreenRun, BarChartsArePagedInTheirColours) {
+  SKIP_WITHOUT_TMUX();
+  ScratchDir dir;
+  installProgramCopy(dir.path());
+  // Nine conferences of one message each, the readers in turn.
+  const std::vector<std::string> markLines = {mark::ezReader("one"), mark::qmailDeluxe("two"),
+                                              mark::relayMail("three"), mark::proDoor(), "plain"};
+  std::vector<Conference> conferences;
+  MessageFile messages;
+  for (int number = 1; number <= 9; ++number) {
+    conferences.push_back({number, "Conf " + std::to_string(number)});
+    Message m;
+    m.conference = static_cast<std::uint16_t>(number);
+    m.lines = {"Text", markLines[static_cast<std::size_t>(number - 1) % markLines.size()]};
+    messages.add(m);
+  }
+  writeFile(dir.file("control.dat"), controlDat("CHART BBS", conferences));
+  writeFile(dir.file("MESSAGES.DAT"), messages.bytes());
+  writeFile(dir.file("run.sh"), runScript("./quiplets MESSAGES.DAT /b"));
+  TmuxSession session(dir.path(), "sh ./run.sh", 80, 25);
+  ASSERT_TRUE(session.started());
+
+  const std::vector<std::string> barLines = {"        EZReader \u2590\u2588 1", "        QMail    \u2590\u2591 1",
+                                             "        RelayMail\u2590\u2593 1", "        ProDoor  \u2590\u2592 1",
+                                             "        PCBoard  \u2590\u2593 1"};
+  auto label = [](int number) { return "  [" + std::to_string(number) + "] Conf " + std::to_string(number) + ":"; };
+
+  // Each conference: a blank line, its label, its bar. The 24th line is
+  // reached after the label of the eighth, so its bar opens the next screen.
+  std::vector<std::string> rows = rowsOnceRowReads(session, 25, "-more-");
+  for (int k = 1; k <= 7; ++k) {
+    EXPECT_EQ(rowOf(rows, 3 * k - 2), "") << "row " << 3 * k - 2;
+    EXPECT_EQ(rowOf(rows, 3 * k - 1), label(k));
+    EXPECT_EQ(rowOf(rows, 3 * k), barLines[static_cast<std::size_t>(k - 1) % 5]);
+  }
+  EXPECT_EQ(rowOf(rows, 23), label(8));
+  EXPECT_EQ(rowOf(rows, 24), "");
+  // Labels white, each bar in its reader's colour (yellow, light grey, light
+  // green, light magenta, light red), all on blue; tmux writes a colour where it changes.
+  std::vector<std::string> coloured = session.rowsWithColours();
+  ASSERT_GE(coloured.size(), 15u);
+  EXPECT_NE(coloured[0].find("\x1b[44m"), std::string::npos) << coloured[0];
+  const std::vector<std::string> glyphColours = {"[93m\u2588", "[37m\u2591", "[92m\u2593", "[95m\u2592", "[91m\u2593"};
+  for (std::size_t k = 0; k < 5; ++k) {
+    const std::string& row = coloured[3 * k + 2];
+    std::string lineStart = barLines[k].substr(0, barLines[k].find("\u2590") + std::string("\u2590").size());
+    EXPECT_EQ(row.rfind("\x1b[97m" + lineStart + "\x1b" + glyphColours[k] + "\x1b[97m 1", 0), 0u) << row;
+    EXPECT_EQ(coloured[3 * k + 1].rfind("\x1b[97m" + label(static_cast<int>(k) + 1), 0), 0u) << coloured[3 * k + 1];
+  }
+  session.sendKeys({"Space"});
+
+  rows = rowsOnceRowReads(session, 25, kPressAnyKey);
+  EXPECT_EQ(rowOf(rows, 1), barLines[2]);
+  EXPECT_EQ(rowOf(rows, 2), "");
+  EXPECT_EQ(rowOf(rows, 3), label(9));
+  EXPECT_EQ(rowOf(rows, 4), barLines[3]);
+  session.sendKeys({"Space"});
+
+  const std::string analysed = "                  9 Messages Analyzed";
+  rows = rowsOnce(session, [&](const std::vector<std::string>& now) {
+    return rowOf(now, 16) == analysed && rowOf(now, 25) == kPressAnyKey;
+  });
+  EXPECT_EQ(rowOf(rows, 9), "      Total:");
+  const std::vector<std::string> totals = {"        EZReader \u2590\u2588\u2588 2", "        QMail    \u2590\u2591\u2591 2",
+                                           "        RelayMail\u2590\u2593\u2593 2", "        ProDoor  \u2590\u2592\u2592 2",
+                                           "        PCBoard  \u2590\u2593 1"};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(rowOf(rows, 10 + i), totals[static_cast<std::size_t>(i)]);
+  session.sendKeys({"Space"});
+
+  ASSERT_TRUE(session.waitForTitle("finished"));
+  EXPECT_EQ(readFile(dir.file("status.txt")), "0\n") << readFile(dir.file("err.txt"));
+  rows = session.rows();
+  EXPECT_EQ(rowOf(rows, 16), analysed);
+  EXPECT_EQ(rowOf(rows, 25), "");
+  EXPECT_EQ(session.cursor(), std::make_pair(1, 24));
+}
