@@ -201,3 +201,26 @@ TEST(AnalysisRun, ListModeCountsEachFileInItsRowAndSkipsMessagesOlderThanTheHist
             dosText({"1/2/94", "TWO", "5", "1", "0", "1", "0", "2", "0", "0", "0", "4",  //
                      "ONE", "9", "1", "1", "0", "0", "0", "0", "0", "0", "2"}));
 }
+
+// A mark that lies in the next 10240-byte chunk is not seen there, and a byte
+// 0xE1 before a mark ends the search of its message: both messages are counted
+// in the conference only, in the PCBoard remainder.
+TEST(AnalysisRun, MarksPastTheChunkOrBehindAnE1AreNotCounted) {
+  ScratchDir dir;
+  writeFile(dir.file("control.dat"), controlDat("CHUNK BBS", {{6, "Long Texts"}}));
+  Message longOne;
+  longOne.conference = 6;
+  longOne.lines.assign(141, std::string(70, 'a'));  // the mark starts at byte 10267 of the file
+  longOne.lines.push_back(mark::ezReader("lost in the next chunk"));
+  Message sharpS = messageIn(6, mark::ezReader("hidden"));
+  sharpS.lines = {"Stra\xE1" "e of text", mark::ezReader("hidden")};
+  MessageFile messages;
+  messages.add(longOne).add(messageIn(6, mark::ezReader("found"))).add(sharpS);
+  ASSERT_GT(messages.size(), 10240u);
+  writeFile(dir.file("MESSAGES.DAT"), messages.bytes());
+
+  ProgramRun run = runIn(dir, {"MESSAGES.DAT", "REPORT.TXT", "/o"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  ExpectedPeriod period{"CHUNK BBS", "", todayText()};
+  EXPECT_EQ(readFile(dir.file("REPORT.TXT")), fullReport(period, {"found"}, {{"6", "Long Texts", 1, 0, 0, 0, 3}}));
+}
