@@ -140,3 +140,25 @@ TEST(HistoryRun, ListInputAlwaysAdds) {
             report({"", "", today}, {"", today, today}, {"1.00 second"}, later, sum));
   EXPECT_EQ(readFile(dir.file("HIST.SAV")), dosText(historyLines(today, {block(sum[0])})));
 }
+
+// A history from the 1990s: its start date stands, a block whose conference is
+// gone is skipped whole, and a four-digit conference number widens its label.
+TEST(HistoryRun, OldHistoryWithAFourDigitConferenceAndAVanishedOne) {
+  ScratchDir dir;
+  writeFile(dir.file("control.dat"), controlDat("OLD BBS", {{1000, "Big Number"}, {2, "Two"}}));
+  writeFile(dir.file("MESSAGES.DAT"), MessageFile().add(messageIn(2, mark::ezReader("news"))).bytes());
+  const ExpectedRow gone{"77", "Gone", 5, 5, 5, 5, 30};
+  const ExpectedRow big{"1000", "Big Number", 1234, 0, 0, 0, 1001234};
+  writeFile(dir.file("HIST.SAV"), dosText(historyLines("7/3/91", {block(gone), block(big)})));
+  const std::time_t now = std::time(nullptr);
+  setModificationTime(dir.file("HIST.SAV"), now - 1000);
+  setModificationTime(dir.file("MESSAGES.DAT"), now - 10);
+
+  ProgramRun run = runQuipletsCopy(dir.path(), dir.path(), {"MESSAGES.DAT", "REPORT.TXT", "/o", "/fHIST.SAV"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::vector<ExpectedRow> thisRun = {{"2", "Two", 1, 0, 0, 0, 1}};
+  const std::vector<ExpectedRow> shown = {big, thisRun[0]};
+  EXPECT_EQ(readFile(dir.file("REPORT.TXT")),
+            report({"OLD BBS", "", todayText()}, {"OLD BBS", "7/3/91", todayText()}, {"news"}, thisRun, shown));
+  EXPECT_EQ(readFile(dir.file("HIST.SAV")), dosText(historyLines("7/3/91", {block(big), block(thisRun[0])})));
+}
