@@ -224,3 +224,15 @@ TEST(AnalysisRun, MarksPastTheChunkOrBehindAnE1AreNotCounted) {
   ExpectedPeriod period{"CHUNK BBS", "", todayText()};
   EXPECT_EQ(readFile(dir.file("REPORT.TXT")), fullReport(period, {"found"}, {{"6", "Long Texts", 1, 0, 0, 0, 3}}));
 }
+
+// A report that cannot be written in full ends the run with status 1 and says so.
+TEST(AnalysisRun, AFullDiskIsAFailureNotASuccess) {
+  if (!pathExists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  ScratchDir dir;
+  writeFile(dir.file("control.dat"), controlDat("FULL BBS", {{1, "General"}}));
+  writeFile(dir.file("MESSAGES.DAT"), MessageFile().add(messageIn(1, mark::ezReader("no room"))).bytes());
+
+  ProgramRun run = runIn(dir, {"MESSAGES.DAT", "/dev/full", "/o"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("\a\nUnable to write \"/dev/full\": No space left on device\n"), std::string::npos) << run.err;
+}

@@ -292,3 +292,26 @@ TEST(ScreenRun, BarChartsArePagedInTheirColours) {
   EXPECT_EQ(rowOf(rows, 25), "");
   EXPECT_EQ(session.cursor(), std::make_pair(1, 24));
 }
+
+// Without a report file the scan names each file it searches and writes one
+// progress mark per read, the last read (which brings nothing) included.
+TEST(ScreenRun, SearchingLineAndOneProgressMarkPerRead) {
+  ScratchDir dir;
+  writeFile(dir.file("control.dat"), controlDat("DOTS BBS", {{1, "General"}}));
+  Message big;
+  big.conference = 1;
+  big.lines.assign(200, std::string(70, 'a'));  // two chunks of 10240 bytes, the second one partly filled
+  MessageFile messages;
+  messages.add(big);
+  ASSERT_GT(messages.size(), 10240u);
+  ASSERT_LT(messages.size(), 20480u);
+  writeFile(dir.file("MESSAGES.DAT"), messages.bytes());
+
+  // Standard input at its end answers every pause, so the run goes through.
+  ProgramRun run = runQuipletsCopy(dir.path(), dir.path(), {"MESSAGES.DAT"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string searching = "\r\nSearching \"messages.dat\" for Quiplets...";
+  std::size_t at = run.out.find(searching);
+  ASSERT_NE(at, std::string::npos) << run.out;
+  EXPECT_NE(run.out[at + searching.size()], '.') << run.out;
+}
