@@ -236,3 +236,40 @@ TEST(AnalysisRun, AFullDiskIsAFailureNotASuccess) {
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("\a\nUnable to write \"/dev/full\": No space left on device\n"), std::string::npos) << run.err;
 }
+
+// Inputs nobody meant: an empty message file under a control file of 1,000
+// conferences (rows past the 256th are not read), a truncated one, random bytes.
+TEST(AnalysisRun, EmptyTruncatedAndRandomMessageFiles) {
+  ScratchDir dir;
+  std::vector<Conference> many;
+  for (int number = 0; number < 1000; ++number) many.push_back({number, "Conference " + std::to_string(number)});
+  writeFile(dir.file("control.dat"), controlDat("ODD BBS", many));
+  const ExpectedPeriod period{"ODD BBS", "", todayText()};
+
+  writeFile(dir.file("MESSAGES.DAT"), "");
+  ProgramRun empty = runIn(dir, {"MESSAGES.DAT", "REPORT.TXT", "/o"});
+  ASSERT_EQ(empty.status, 0) << empty.err;
+  EXPECT_EQ(readFile(dir.file("REPORT.TXT")), fullReport(period, {}, {}));
+
+  // Cut inside the second message's text, before its mark.
+  std::string whole = MessageFile()
+                          .add(messageIn(9, mark::ezReader("complete")))
+                          .add(messageIn(9, mark::ezReader("cut off")))
+                          .bytes();
+  writeFile(dir.file("MESSAGES.DAT"), whole.substr(0, whole.size() - 128 + 10));
+  ProgramRun truncated = runIn(dir, {"MESSAGES.DAT", "REPORT.TXT", "/o"});
+  ASSERT_EQ(truncated.status, 0) << truncated.err;
+  EXPECT_EQ(readFile(dir.file("REPORT.TXT")),
+            fullReport(period, {"complete"}, {{"9", "Conference 9", 1, 0, 0, 0, 2}}));
+
+  std::string noise(100000, '\0');
+  std::uint32_t state = 12345;
+  for (char& byte : noise) {
+    state = state * 1103515245u + 12345u;
+    byte = static_cast<char>(state >> 24);
+  }
+  writeFile(dir.file("MESSAGES.DAT"), noise);
+  ProgramRun random = runIn(dir, {"MESSAGES.DAT", "REPORT.TXT", "/o"});
+  EXPECT_EQ(random.status, 0) << random.err;
+  EXPECT_EQ(random.err, "");
+}
