@@ -273,3 +273,34 @@ TEST(AnalysisRun, EmptyTruncatedAndRandomMessageFiles) {
   EXPECT_EQ(random.status, 0) << random.err;
   EXPECT_EQ(random.err, "");
 }
+
+// CONVERT lines as written, one qwikmail.cfg per run.
+TEST(AnalysisRun, ConvertLineVariants) {
+  ScratchDir dir;
+  writeFile(dir.file("control.dat"), controlDat("MAP BBS", {{0, "Main"}, {3, "Sysops"}, {5, "Idle"}}));
+  writeFile(dir.file("MESSAGES.DAT"),
+            MessageFile().add(messageIn(0, "plain")).add(messageIn(3, mark::ezReader("hi"))).bytes());
+  const ExpectedPeriod period{"MAP BBS", "", todayText()};
+  auto main = [](const std::string& number) { return ExpectedRow{number, "Main", 0, 0, 0, 0, 1}; };
+  auto sysops = [](const std::string& number) { return ExpectedRow{number, "Sysops", 1, 0, 0, 0, 1}; };
+  struct Case {
+    std::vector<std::string> lines;
+    std::vector<ExpectedRow> rows;
+  };
+  const Case cases[] = {
+      {{"CONVERT 12,3"}, {main("0"), sysops("12")}},
+      {{"CONVERT  12,3"}, {main("0"), sysops(" 12")}},       // the space stays part of field 1
+      {{"CONVERT 12,03,99"}, {main("0"), sysops("12")}},     // field 2 by value; a third field ignored
+      {{"CONVERT 12"}, {sysops("3"), main("12")}},           // no comma: field 2 empty, value 0
+      {{"CONVERT 1234,3"}, {main("0"), sysops("3")}},        // a field of four characters: line ignored
+      {{"convert 12,3"}, {main("0"), sysops("3")}},
+      {{"CONVERT 12,3", "CONVERT 2,3"}, {main("0"), sysops("2")}},  // the later line wins
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines.back());
+    writeFile(dir.file("qwikmail.cfg"), dosText(c.lines));
+    ProgramRun run = runIn(dir, {"MESSAGES.DAT", "REPORT.TXT", "/o", "/i"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(readFile(dir.file("REPORT.TXT")), fullReport(period, {"hi"}, c.rows));
+  }
+}
