@@ -304,3 +304,43 @@ TEST(AnalysisRun, ConvertLineVariants) {
     EXPECT_EQ(readFile(dir.file("REPORT.TXT")), fullReport(period, {"hi"}, c.rows));
   }
 }
+
+// Mark patterns one message at a time: the reader counted and the quiplet taken.
+TEST(AnalysisRun, MarkPatternsAndTheQuipletTheyGive) {
+  ScratchDir dir;
+  writeFile(dir.file("control.dat"), controlDat("MARK BBS", {{1, "General"}}));
+  const ExpectedPeriod period{"MARK BBS", "", todayText()};
+  struct Case {
+    const char* what;
+    std::vector<std::string> lines;
+    ExpectedRow row;
+    std::vector<std::string> quiplets;
+  };
+  auto counts = [](int ez, int qm, int relay, int pro) { return ExpectedRow{"1", "General", ez, qm, relay, pro, 1}; };
+  const Case cases[] = {
+      {"EZReader", {mark::ezReader("plain words")}, counts(1, 0, 0, 0), {"plain words"}},
+      {"colon four places on", {"\xFE EZ 1.20 \xFE ab: rest"}, counts(1, 0, 0, 0), {"rest"}},
+      // A real Qmail DeLuxe2 line: the text is taken from the square behind the number.
+      {"b2 D b3 e", {"\xFE DeLuxe\xFD/386 1.25 #5060 \xFE quip"}, counts(0, 1, 0, 0), {"\xFE quip"}},
+      {"b3 P after a square", {"\xFE QPX 2.0 #7 \xFE text"}, counts(0, 1, 0, 0), {"text"}},
+      {"b6 Q b7 w", {"* Via Qwikmail #1 * text"}, counts(0, 1, 0, 0), {"* text"}},
+      {"RelayMail", {mark::relayMail("relayed")}, counts(0, 0, 1, 0), {"1.00 relayed"}},
+      {"ProDoor", {mark::proDoor(), mark::ezReader("after")}, counts(0, 0, 0, 1), {}},
+      {"ProDoor before QNet", {"* QNxxP 1.0"}, counts(0, 0, 0, 1), {}},
+      {"QNet ends the message", {"\xFE QNet 2.0", mark::ezReader("after")}, counts(0, 0, 0, 0), {}},
+      {"an arrow quote is no mark", {"-> mega", mark::ezReader("counted")}, counts(1, 0, 0, 0), {"counted"}},
+      // No text behind the mark: the search goes on and counts the next mark too.
+      {"two marks", {mark::ezReader(""), mark::proDoor()}, counts(1, 0, 0, 1), {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Message m;
+    m.conference = 1;
+    m.lines = {"Text"};
+    m.lines.insert(m.lines.end(), c.lines.begin(), c.lines.end());
+    writeFile(dir.file("MESSAGES.DAT"), MessageFile().add(m).bytes());
+    ProgramRun run = runIn(dir, {"MESSAGES.DAT", "REPORT.TXT", "/o"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(readFile(dir.file("REPORT.TXT")), fullReport(period, c.quiplets, {c.row}));
+  }
+}
