@@ -18,6 +18,13 @@
 namespace {
 // Files are read many chunks at a time; each chunk is then scanned on its own.
 constexpr std::size_t kChunksPerRead = 16;
+// The system copies into a page-aligned buffer several times faster than into
+// one that starts inside a cache line.
+constexpr std::align_val_t kReadAlignment{4096};
+struct AlignedDelete {
+  void operator()(unsigned char* p) const { ::operator delete[](p, kReadAlignment); }
+};
+using ReadBuffer = std::unique_ptr<unsigned char[], AlignedDelete>;
 
 std::int16_t twoCharValue(const ChunkView& chunk, std::ptrdiff_t at) {
   char text[2] = {static_cast<char>(chunk.at(at)), static_cast<char>(chunk.at(at + 1))};
@@ -35,13 +42,9 @@ bool olderThanFilter(const ChunkView& chunk, std::ptrdiff_t f, const DateFilter&
 }
 
 bool findConference(ChunkScanner& scanner, const ChunkView& chunk, std::ptrdiff_t f) {
-  if (scanner.rules.listMode) {
-    std::string_view base = scanner.baseName.view();
-    return scanner.table.findFromCurrent([base](const ConferenceRecord& row) { return row.name.view() == base; });
-  }
-  int wanted = scanner.rules.networkMode ? numberValue(scanner.networkId.view()) : chunk.at(f + 1);
-  return scanner.table.findFromCurrent(
-      [wanted](const ConferenceRecord& row) { return numberValue(row.number.view()) == wanted; });
+  if (scanner.rules.listMode) return scanner.lookup.findByName(scanner.baseName.view());
+  if (scanner.rules.networkMode) return scanner.lookup.findByValue(numberValue(scanner.networkId.view()));
+  return scanner.lookup.findByNumber(chunk.at(f + 1));
 }
 }  // namespace
 
@@ -99,14 +102,14 @@ void scanFile(ChunkScanner& scanner, RawFile& file, unsigned char* buffer) {
 void scanMessageFiles(const RunSettings& settings, const ReportDates& dates, ConferenceTable& table,
                       QuipletStore& store, ReportOutput& output, ScanState& scan) {
   bool storeTexts = !settings.usageOnly && !settings.barChartOnly && !settings.tableOnly;
-  ChunkScanner scanner{{}, table, {store, storeTexts}, {}, {}};
+  ChunkScanner scanner(table, {store, storeTexts});
   scanner.rules.listMode = settings.listMode;
   scanner.rules.networkMode = settings.qNetPacket;
   scanner.rules.dateFilterOn =
       settings.listMode && settings.cumulativeData && fileExists(settings.saveFileName.view());
   scanner.rules.dateFilter = dates.dateFilter;
 
-  std::unique_ptr<unsigned char[]> buffer(new unsigned char[kChunksPerRead * kChunkSize]);
+  ReadBuffer buffer(new (kReadAlignment) unsigned char[kChunksPerRead * kChunkSize]);
   Console& screen = console();
   std::size_t entries = settings.messageFileCount();
   for (std::size_t entry = 0; entry < entries; ++entry) {
