@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "platform/ascii.h"
@@ -17,6 +18,9 @@
 #include "platform/text_format.h"
 
 namespace {
+
+// Output is written out in pieces of about this size.
+constexpr std::size_t kOutputBufferSize = 65536;
 
 std::vector<TextOutputFile*>& openOutputFiles() {
   static std::vector<TextOutputFile*> files;
@@ -248,11 +252,17 @@ bool TextOutputFile::open(std::string_view path, Mode mode) {
 void TextOutputFile::write(std::string_view text) {
   checkBreak();
   if (fd_ < 0) return;
-  for (char c : text) {
-    if (c == '\n') buffer_.push_back('\r');
-    buffer_.push_back(c);
+  // The text between line feeds goes in whole; each line feed as CR LF.
+  while (!text.empty()) {
+    const void* feed = std::memchr(text.data(), '\n', text.size());
+    if (!feed) break;
+    std::size_t line = static_cast<std::size_t>(static_cast<const char*>(feed) - text.data());
+    buffer_.append(text.data(), line);
+    buffer_.append("\r\n", 2);
+    text.remove_prefix(line + 1);
   }
-  if (buffer_.size() >= 65536) flush();
+  if (!text.empty()) buffer_.append(text.data(), text.size());
+  if (buffer_.size() >= kOutputBufferSize) flush();
 }
 
 void TextOutputFile::print(const char* format, ...) {
@@ -263,18 +273,16 @@ void TextOutputFile::print(const char* format, ...) {
   write(text);
 }
 
-void TextOutputFile::writeOut(const char* data, std::size_t size) {
-  if (writeAll(fd_, data, size)) return;
-  int error = errno;
-  abandon();
-  failRunWithSystemError(formatText("Unable to write \"%s\"", name_.c_str()), error);
-}
-
 void TextOutputFile::flush() {
   if (fd_ < 0 || buffer_.empty()) return;
-  std::string pending;
-  pending.swap(buffer_);
-  writeOut(pending.data(), pending.size());
+  if (writeAll(fd_, buffer_.data(), buffer_.size())) {
+    buffer_.clear();  // the buffer keeps its room for the next writes
+    return;
+  }
+  int error = errno;
+  buffer_.clear();
+  abandon();
+  failRunWithSystemError(formatText("Unable to write \"%s\"", name_.c_str()), error);
 }
 
 void TextOutputFile::close() {

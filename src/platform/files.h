@@ -114,7 +114,6 @@ class TextOutputFile {
   const std::string& name() const { return name_; }
 
  private:
-  void writeOut(const char* data, std::size_t size);
   int fd_ = -1;
   Mode mode_ = Mode::Truncate;
   std::string name_;        // as the user gave it, for messages
