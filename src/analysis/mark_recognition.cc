@@ -90,7 +90,22 @@ class TextTaker {
 
 void raise(std::int32_t& counter) { counter = wrapAdd(counter, 1); }
 
+void offerQuiplet(QuipletIntake& intake, std::string_view text) {
+  if (!intake.heldBack) {
+    intake.store.insertQuiplet(text);
+    return;
+  }
+  if (intake.heldCount == intake.held.size()) flushQuiplets(intake);
+  intake.held[intake.heldCount++] = text;
+}
+
 }  // namespace
+
+void flushQuiplets(QuipletIntake& intake) {
+  std::size_t count = intake.heldCount;
+  intake.heldCount = 0;
+  intake.store.insertQuiplets(intake.held.data(), count);
+}
 
 MarkClass classifyMark(const ChunkView& chunk, std::size_t q) {
   auto b = [&](std::size_t k) { return chunk.at(static_cast<std::ptrdiff_t>(q + k)); };
@@ -157,7 +172,7 @@ MarkAnswer recognizeMark(const ChunkView& chunk, std::size_t start, ConferenceRe
         q = resume;  // the mark search goes on behind the space
         continue;
       case TextTaker::Outcome::Taken:
-        if (intake.storeTexts && intake.store.hasRoom()) intake.store.insertQuiplet(text);
+        if (intake.storeTexts && intake.store.hasRoom()) offerQuiplet(intake, text);
         if (resume >= kChunkSize) return {MarkAnswer::Kind::ChunkDone, kChunkSize};
         return {MarkAnswer::Kind::MarkHandled, resume};
     }

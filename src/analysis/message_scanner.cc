@@ -18,6 +18,11 @@
 namespace {
 // Files are read many chunks at a time; each chunk is then scanned on its own.
 constexpr std::size_t kChunksPerRead = 16;
+// A regular file is looked at through windows of 200 chunks, a whole number
+// of pages (lcm(10240, 4096) is 20480); one window is mapped at a time, so
+// the memory the file takes stays the same whatever its size.
+constexpr std::size_t kWindowSize = 200 * kChunkSize;
+static_assert(kWindowSize % RawFile::kWindowUnit == 0, "windows are whole pages");
 // The system copies into a page-aligned buffer several times faster than into
 // one that starts inside a cache line.
 constexpr std::align_val_t kReadAlignment{4096};
@@ -48,11 +53,22 @@ bool findConference(ChunkScanner& scanner, const ChunkView& chunk, std::ptrdiff_
 }
 }  // namespace
 
+namespace {
+void scanHeaders(ChunkScanner& scanner, const ChunkView& chunk);
+}  // namespace
+
 int messageYearSince1900(int twoDigitYear) {
   return (twoDigitYear >= 0 && twoDigitYear <= 79) ? twoDigitYear + 100 : twoDigitYear;
 }
 
 void scanChunk(ChunkScanner& scanner, const ChunkView& chunk) {
+  scanHeaders(scanner, chunk);
+  // The texts held back are views of this chunk: stored before it goes.
+  if (scanner.intake.heldCount > 0) flushQuiplets(scanner.intake);
+}
+
+namespace {
+void scanHeaders(ChunkScanner& scanner, const ChunkView& chunk) {
   std::size_t position = 0;
   for (;;) {
     std::size_t flag = nextHeaderFlag(chunk, position);
@@ -75,27 +91,61 @@ void scanChunk(ChunkScanner& scanner, const ChunkView& chunk) {
     position = answer.position;
   }
 }
+}  // namespace
 
 namespace {
+// The scan of a chunk, its progress mark written and the break tested first.
+void scanNextChunk(ChunkScanner& scanner, Console& screen, const unsigned char* bytes) {
+  screen.write(".");
+  checkBreak();
+  scanChunk(scanner, ChunkView{bytes});
+}
+
 // Reads the open file chunk by chunk: one progress mark before each read of
 // 10240 bytes (the last read, which brings nothing, included), one break test
 // per chunk, every chunk zero past the bytes read.
-void scanFile(ChunkScanner& scanner, RawFile& file, unsigned char* buffer) {
+void scanByReads(ChunkScanner& scanner, RawFile& file, unsigned char* buffer) {
   constexpr std::size_t kReadSize = kChunksPerRead * kChunkSize;
   Console& screen = console();
   for (;;) {
     std::size_t got = file.read(buffer, kReadSize);
     std::size_t chunks = (got + kChunkSize - 1) / kChunkSize;
     std::memset(buffer + got, 0, chunks * kChunkSize - got);
-    for (std::size_t i = 0; i < chunks; ++i) {
-      screen.write(".");
-      checkBreak();
-      scanChunk(scanner, ChunkView{buffer + i * kChunkSize});
-    }
+    for (std::size_t i = 0; i < chunks; ++i) scanNextChunk(scanner, screen, buffer + i * kChunkSize);
     // A short read is the file's end: the read after it would bring nothing.
     if (got < kReadSize) break;
   }
   screen.write(".");
+}
+
+// The same through windows onto the file: whole chunks are scanned where they
+// lie; the last, short one is copied into the buffer and zero-filled.
+void scanByWindows(ChunkScanner& scanner, RawFile& file, unsigned char* buffer) {
+  Console& screen = console();
+  for (;;) {
+    const unsigned char* bytes = nullptr;
+    std::size_t got = file.mapNext(kWindowSize, bytes);
+    for (std::size_t at = 0; at < got; at += kChunkSize) {
+      std::size_t left = got - at;
+      if (left >= kChunkSize) {
+        scanNextChunk(scanner, screen, bytes + at);
+      } else {
+        std::memcpy(buffer, bytes + at, left);
+        std::memset(buffer + left, 0, kChunkSize - left);
+        scanNextChunk(scanner, screen, buffer);
+      }
+    }
+    if (got < kWindowSize) break;
+  }
+  screen.write(".");
+}
+
+void scanFile(ChunkScanner& scanner, RawFile& file, unsigned char* buffer) {
+  if (file.windowsPossible()) {
+    scanByWindows(scanner, file, buffer);
+  } else {
+    scanByReads(scanner, file, buffer);
+  }
 }
 }  // namespace
 
@@ -103,6 +153,7 @@ void scanMessageFiles(const RunSettings& settings, const ReportDates& dates, Con
                       QuipletStore& store, ReportOutput& output, ScanState& scan) {
   bool storeTexts = !settings.usageOnly && !settings.barChartOnly && !settings.tableOnly;
   ChunkScanner scanner(table, {store, storeTexts});
+  scanner.intake.heldBack = true;
   scanner.rules.listMode = settings.listMode;
   scanner.rules.networkMode = settings.qNetPacket;
   scanner.rules.dateFilterOn =

@@ -49,6 +49,13 @@ std::string_view QuipletStore::textAt(Ref ref) const {
   return std::string_view(reinterpret_cast<const char*>(entry + 1), entry[0]);
 }
 
+void QuipletStore::askForText(Ref ref) const {
+  // An entry of up to 81 bytes may reach into a second cache line.
+  const unsigned char* entry = entryAt(ref);
+  __builtin_prefetch(entry);
+  __builtin_prefetch(entry + 64);
+}
+
 template <typename Visit>
 void QuipletStore::forEachStored(Visit&& visit) const {
   for (std::size_t b = 0; b < blocks_.size(); ++b) {
@@ -125,6 +132,24 @@ void QuipletStore::rebuildTable(std::size_t slots) {
 
 void QuipletStore::insertQuiplet(std::string_view text) {
   if (text.size() > kMaxTextLength) text = text.substr(0, kMaxTextLength);
+  insertHashed(text, hashText(text));
+}
+
+void QuipletStore::insertQuiplets(const std::string_view* texts, std::size_t count) {
+  constexpr std::size_t kGroup = 16;
+  std::uint64_t hashes[kGroup];
+  for (std::size_t first = 0; first < count; first += kGroup) {
+    std::size_t n = std::min(kGroup, count - first);
+    for (std::size_t i = 0; i < n; ++i) {
+      std::string_view text = texts[first + i].substr(0, kMaxTextLength);
+      hashes[i] = hashText(text);
+      if (slots_ != 0) __builtin_prefetch(&tags_[homeSlot(hashes[i], slots_)]);
+    }
+    for (std::size_t i = 0; i < n; ++i) insertHashed(texts[first + i].substr(0, kMaxTextLength), hashes[i]);
+  }
+}
+
+void QuipletStore::insertHashed(std::string_view text, std::uint64_t hash) {
   if (slots_ == 0) {
     // The first text, or the first after a listing gave the table up.
     std::size_t slots = kFirstTableSize;
@@ -133,7 +158,6 @@ void QuipletStore::insertQuiplet(std::string_view text) {
     listed_ = false;
     std::vector<Ref>().swap(order_);
   }
-  std::uint64_t hash = hashText(text);
   std::uint8_t tag = tagOf(hash);
   std::size_t mask = slots_ - 1;
   std::size_t slot = homeSlot(hash, slots_);
@@ -153,7 +177,7 @@ void QuipletStore::insertQuiplet(std::string_view text) {
 namespace {
 constexpr std::size_t kKeyBytes = 16;
 constexpr std::size_t kBuckets = 65536;
-constexpr std::ptrdiff_t kAhead = 32;  // texts asked for ahead of their reading
+constexpr std::ptrdiff_t kAhead = 96;  // texts asked for ahead of their reading
 
 // A text's place in a sort: sixteen of its bytes from some offset as two
 // big-endian numbers, zero past its end.
@@ -282,7 +306,7 @@ void QuipletStore::sortForListing() {
         std::string_view modelText = textAt(begin->ref);
         std::size_t common = modelText.size();
         for (auto it = begin; it != end && common > run.offset; ++it) {
-          if (end - it > kAhead) __builtin_prefetch(entryAt(it[kAhead].ref));
+          if (end - it > kAhead) askForText(it[kAhead].ref);
           std::string_view text = textAt(it->ref);
           std::size_t k = run.offset;
           std::size_t limit = std::min(common, text.size());
@@ -293,7 +317,7 @@ void QuipletStore::sortForListing() {
       }
       firstRun = false;
       for (auto it = begin; it != end; ++it) {
-        if (end - it > kAhead) __builtin_prefetch(entryAt(it[kAhead].ref));
+        if (end - it > kAhead) askForText(it[kAhead].ref);
         std::string_view text = textAt(it->ref);
         it->length = static_cast<std::uint32_t>(text.size());
         keyAt(*it, text, run.offset);

@@ -32,6 +32,11 @@ class QuipletStore {
   /// memory for it cannot be had (the caller aborts the run).
   void insertQuiplet(std::string_view text);
 
+  /// insertQuiplet of each of `count` texts in turn; their places in the
+  /// table are looked for first, all together, so that the memory is asked
+  /// for once for them all.
+  void insertQuiplets(const std::string_view* texts, std::size_t count);
+
   /// The memory guard: true while the free memory exceeds 4000 bytes. The
   /// measure is taken on the first call, after each growth of the store and
   /// every 1024 calls in between, because measuring is slow.
@@ -57,7 +62,9 @@ class QuipletStore {
 
   const unsigned char* entryAt(Ref ref) const;
   std::string_view textAt(Ref ref) const;
+  void askForText(Ref ref) const;  // a prefetch of the text's entry
   Ref storeText(std::string_view text);
+  void insertHashed(std::string_view text, std::uint64_t hash);
   void rebuildTable(std::size_t slots);
   void placeInTable(Ref ref, std::uint64_t hash);
   template <typename Visit>
