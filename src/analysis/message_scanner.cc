@@ -94,9 +94,35 @@ void scanHeaders(ChunkScanner& scanner, const ChunkView& chunk) {
 }  // namespace
 
 namespace {
-// The scan of a chunk, its progress mark written and the break tested first.
-void scanNextChunk(ChunkScanner& scanner, Console& screen, const unsigned char* bytes) {
-  screen.write(".");
+// The progress marks, one per chunk. They are owed as the chunks go and
+// written sixteen at a time, before each read and before the out-of-memory
+// abort, so the console shows what one write per chunk would have shown, at
+// a fraction of the cost. (A break, which the console handles before it
+// writes, may find up to fifteen marks still owed.)
+class ProgressMarks {
+ public:
+  static constexpr std::size_t kBatch = 16;
+  explicit ProgressMarks(Console& screen) : screen_(screen) {}
+  void owe() {
+    if (++owed_ >= kBatch) write();
+  }
+  void write() {
+    static constexpr char kDots[] = "................................................................";
+    while (owed_ > 0) {
+      std::size_t n = owed_ < sizeof kDots - 1 ? owed_ : sizeof kDots - 1;
+      screen_.write(std::string_view(kDots, n));
+      owed_ -= n;
+    }
+  }
+
+ private:
+  Console& screen_;
+  std::size_t owed_ = 0;
+};
+
+// The scan of a chunk, its progress mark counted and the break tested first.
+void scanNextChunk(ChunkScanner& scanner, ProgressMarks& marks, const unsigned char* bytes) {
+  marks.owe();
   checkBreak();
   scanChunk(scanner, ChunkView{bytes});
 }
@@ -104,47 +130,49 @@ void scanNextChunk(ChunkScanner& scanner, Console& screen, const unsigned char* 
 // Reads the open file chunk by chunk: one progress mark before each read of
 // 10240 bytes (the last read, which brings nothing, included), one break test
 // per chunk, every chunk zero past the bytes read.
-void scanByReads(ChunkScanner& scanner, RawFile& file, unsigned char* buffer) {
+void scanByReads(ChunkScanner& scanner, RawFile& file, unsigned char* buffer, ProgressMarks& marks) {
   constexpr std::size_t kReadSize = kChunksPerRead * kChunkSize;
-  Console& screen = console();
   for (;;) {
+    marks.write();
     std::size_t got = file.read(buffer, kReadSize);
     std::size_t chunks = (got + kChunkSize - 1) / kChunkSize;
     std::memset(buffer + got, 0, chunks * kChunkSize - got);
-    for (std::size_t i = 0; i < chunks; ++i) scanNextChunk(scanner, screen, buffer + i * kChunkSize);
+    for (std::size_t i = 0; i < chunks; ++i) scanNextChunk(scanner, marks, buffer + i * kChunkSize);
     // A short read is the file's end: the read after it would bring nothing.
     if (got < kReadSize) break;
   }
-  screen.write(".");
+  marks.owe();
+  marks.write();
 }
 
 // The same through windows onto the file: whole chunks are scanned where they
 // lie; the last, short one is copied into the buffer and zero-filled.
-void scanByWindows(ChunkScanner& scanner, RawFile& file, unsigned char* buffer) {
-  Console& screen = console();
+void scanByWindows(ChunkScanner& scanner, RawFile& file, unsigned char* buffer, ProgressMarks& marks) {
   for (;;) {
+    marks.write();
     const unsigned char* bytes = nullptr;
     std::size_t got = file.mapNext(kWindowSize, bytes);
     for (std::size_t at = 0; at < got; at += kChunkSize) {
       std::size_t left = got - at;
       if (left >= kChunkSize) {
-        scanNextChunk(scanner, screen, bytes + at);
+        scanNextChunk(scanner, marks, bytes + at);
       } else {
         std::memcpy(buffer, bytes + at, left);
         std::memset(buffer + left, 0, kChunkSize - left);
-        scanNextChunk(scanner, screen, buffer);
+        scanNextChunk(scanner, marks, buffer);
       }
     }
     if (got < kWindowSize) break;
   }
-  screen.write(".");
+  marks.owe();
+  marks.write();
 }
 
-void scanFile(ChunkScanner& scanner, RawFile& file, unsigned char* buffer) {
+void scanFile(ChunkScanner& scanner, RawFile& file, unsigned char* buffer, ProgressMarks& marks) {
   if (file.windowsPossible()) {
-    scanByWindows(scanner, file, buffer);
+    scanByWindows(scanner, file, buffer, marks);
   } else {
-    scanByReads(scanner, file, buffer);
+    scanByReads(scanner, file, buffer, marks);
   }
 }
 }  // namespace
@@ -179,9 +207,11 @@ void scanMessageFiles(const RunSettings& settings, const ReportDates& dates, Con
       failRunWithSystemError(message, error);
     }
     scan.lastInputTime = file.modificationTime();
+    ProgressMarks marks(screen);
     try {
-      scanFile(scanner, file, buffer.get());
+      scanFile(scanner, file, buffer.get(), marks);
     } catch (const std::bad_alloc&) {
+      marks.write();
       abortForLackOfMemory(settings, entry, file, output);
     }
     file.close();
