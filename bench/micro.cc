@@ -1,14 +1,25 @@
-// Micro-benchmarks of the hot operations of a run: count formatting now; the
-// chunk scan, the mark recognition and the quiplet store join them in the
-// places marked below once those modules have their operations.
+// Micro-benchmarks of the hot operations of a run: the scan of one chunk, the
+// mark recognition, the quiplet store and count formatting.
 //
-// Run: build-bench/bench/quiplets_micro (see bench/README.md).
+// Run: build-bench/bench/quiplets_micro (see bench/README.md). The scan and
+// mark benchmarks take their chunks from a small file written by the bench's
+// own generator (make_messages, seed 1, 4 MiB) into a temporary directory.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
 #include <vector>
 
+#include "analysis/message_scanner.h"
+#include "platform/system.h"
 #include "reports/count_format.h"
 
 namespace {
@@ -59,22 +70,241 @@ void BM_FormatCountTenDigits(benchmark::State& state) {
 }
 BENCHMARK(BM_FormatCountTenDigits);
 
-// ---------------------------------------------------------------------------
-// TO ADD when the analysis modules land (nothing is registered for them yet):
-//
-// BM_ScanChunk: the scan of one 10240-byte chunk (header search, conference
-//   row, mark recognition) over chunks cut from a make_messages file, with
-//   SetBytesProcessed(10240 per iteration), in normal mode.
-//
-// BM_RecognizeMark: the mark recognition from the byte after the flag, over
-//   the messages of a make_messages chunk, one benchmark per mark kind and one
-//   for messages without a mark.
-//
-// BM_InsertQuipletSorted / BM_InsertQuipletShuffled: insertQuiplet of
-//   1,000,000 distinct texts in ascending order and the same texts shuffled
-//   with a fixed seed (the goal: sorted within 1.5 x shuffled), the store
-//   made fresh outside the timed part of each iteration.
-// ---------------------------------------------------------------------------
+// ---- The scan and the mark recognition, on generated messages
+
+/// The chunks of a make_messages file, generated once per run of the benchmarks.
+const std::vector<std::vector<unsigned char>>& generatedChunks() {
+  static const std::vector<std::vector<unsigned char>> chunks = [] {
+    std::vector<std::vector<unsigned char>> out;
+    char directory[] = "/tmp/quiplets-micro.XXXXXX";
+    if (!mkdtemp(directory)) return out;
+    std::string dir = directory;
+    std::string command = std::string(QUIPLETS_MAKE_MESSAGES) + " 1 4 " + dir + " >/dev/null";
+    if (std::system(command.c_str()) != 0) return out;
+    std::ifstream file(dir + "/messages.dat", std::ios::binary);
+    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::remove((dir + "/messages.dat").c_str());
+    std::remove((dir + "/control.dat").c_str());
+    std::remove(dir.c_str());
+    for (std::size_t at = 0; at < bytes.size(); at += kChunkSize) {
+      std::vector<unsigned char> chunk(kChunkSize, 0);
+      std::copy(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                bytes.begin() + static_cast<std::ptrdiff_t>(std::min(bytes.size(), at + kChunkSize)), chunk.begin());
+      out.push_back(std::move(chunk));
+    }
+    return out;
+  }();
+  return chunks;
+}
+
+/// A table with a row for every conference byte, so every message counts.
+void fillEveryConference(ConferenceTable& table) {
+  for (std::size_t i = 0; i < kConferenceRows; ++i) {
+    table.row(i).number = std::to_string(i);
+    table.row(i).name = "Conf " + std::to_string(i);
+  }
+}
+
+/// A memory probe that always reports plenty, so the guard never measures the system.
+struct PlentyOfMemory {
+  PlentyOfMemory() { setMemoryProbe([] { return std::uint64_t{1} << 40; }); }
+  ~PlentyOfMemory() { setMemoryProbe({}); }
+};
+
+/// scanChunk over the chunks of the generated file in turn (header search,
+/// conference row, mark recognition); range(0) 1 stores the quiplets.
+void BM_ScanChunk(benchmark::State& state) {
+  const auto& chunks = generatedChunks();
+  if (chunks.empty()) {
+    state.SkipWithError("make_messages did not run");
+    return;
+  }
+  PlentyOfMemory plenty;
+  ConferenceTable table;
+  fillEveryConference(table);
+  QuipletStore store;
+  ChunkScanner scanner(table, {store, state.range(0) != 0});
+  std::size_t i = 0;
+  for (auto _ : state) {
+    scanChunk(scanner, ChunkView{chunks[i].data()});
+    if (++i == chunks.size()) i = 0;
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kChunkSize));
+  benchmark::DoNotOptimize(table.row(0).messageCount);
+}
+BENCHMARK(BM_ScanChunk)->Arg(0)->Arg(1)->ArgName("store");
+
+/// Where a message of a chunk starts its mark search: the byte after its flag.
+struct MessageStart {
+  const std::vector<unsigned char>* chunk;
+  std::size_t start;
+};
+
+/// The kinds of message the mark benchmarks tell apart, by the counter raised.
+enum class MarkKind { EzReader, QMail, RelayMail, ProDoor, QNet, RelayNet, None, count };
+
+MarkKind kindOf(const ConferenceRecord& before, const ConferenceRecord& after) {
+  if (after.ezReaderCount != before.ezReaderCount) return MarkKind::EzReader;
+  if (after.qMailCount != before.qMailCount) return MarkKind::QMail;
+  if (after.relayMailCount != before.relayMailCount) return MarkKind::RelayMail;
+  if (after.proDoorCount != before.proDoorCount) return MarkKind::ProDoor;
+  if (after.qNetCount != before.qNetCount) return MarkKind::QNet;
+  if (after.relayNetCount != before.relayNetCount) return MarkKind::RelayNet;
+  return MarkKind::None;
+}
+
+/// The message starts of the generated chunks, sorted by the mark they carry.
+const std::array<std::vector<MessageStart>, static_cast<int>(MarkKind::count)>& messagesByKind() {
+  static const auto byKind = [] {
+    std::array<std::vector<MessageStart>, static_cast<int>(MarkKind::count)> out;
+    QuipletStore store;
+    QuipletIntake intake{store, false};
+    for (const auto& chunk : generatedChunks()) {
+      ChunkView view{chunk.data()};
+      for (std::size_t flag = nextHeaderFlag(view, 0); flag < kChunkSize; flag = nextHeaderFlag(view, flag + 1)) {
+        ConferenceRecord row;
+        MarkAnswer answer = recognizeMark(view, flag + 1, row, intake);
+        out[static_cast<int>(kindOf(ConferenceRecord{}, row))].push_back({&chunk, flag + 1});
+        if (answer.kind == MarkAnswer::Kind::ChunkDone) break;
+      }
+    }
+    return out;
+  }();
+  return byKind;
+}
+
+/// recognizeMark from the byte after the flag, over the messages of one kind
+/// (range(0), a MarkKind), texts not stored.
+void BM_RecognizeMark(benchmark::State& state) {
+  const auto& messages = messagesByKind()[static_cast<std::size_t>(state.range(0))];
+  if (messages.empty()) {
+    state.SkipWithError("no such messages in the generated file");
+    return;
+  }
+  QuipletStore store;
+  QuipletIntake intake{store, false};
+  ConferenceRecord row;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const MessageStart& m = messages[i];
+    benchmark::DoNotOptimize(recognizeMark(ChunkView{m.chunk->data()}, m.start, row, intake));
+    if (++i == messages.size()) i = 0;
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
+  state.SetLabel(std::to_string(messages.size()) + " messages");
+}
+BENCHMARK(BM_RecognizeMark)
+    ->Arg(static_cast<int>(MarkKind::EzReader))
+    ->Arg(static_cast<int>(MarkKind::QMail))
+    ->Arg(static_cast<int>(MarkKind::RelayMail))
+    ->Arg(static_cast<int>(MarkKind::ProDoor))
+    ->Arg(static_cast<int>(MarkKind::QNet))
+    ->Arg(static_cast<int>(MarkKind::RelayNet))
+    ->Arg(static_cast<int>(MarkKind::None))
+    ->ArgName("kind");
+
+// ---- The quiplet store
+
+constexpr std::size_t kStoreTexts = 1000000;
+
+/// Texts laid out one after another, as the chunks hold them, so that taking
+/// the next text costs no more than in a scan.
+struct TextList {
+  std::string bytes;
+  std::vector<std::string_view> texts;
+
+  explicit TextList(const std::vector<std::string>& from) {
+    for (const std::string& t : from) bytes += t;
+    std::size_t at = 0;
+    for (const std::string& t : from) {
+      texts.emplace_back(bytes.data() + at, t.size());
+      at += t.size();
+    }
+  }
+};
+
+/// 1,000,000 distinct quiplet-like texts in ascending unsigned byte order.
+std::vector<std::string> makeAscendingTexts() {
+  static const char* const words[] = {"alien", "battery", "bright", "cable", "cherry", "cloud", "cookie", "disk",
+                                      "duck", "file", "game", "giant", "glove", "horse", "kitchen", "ladder"};
+  std::vector<std::string> out;
+  out.reserve(kStoreTexts);
+  for (std::size_t i = 0; i < kStoreTexts; ++i) {
+    std::string t = "A ";
+    std::size_t v = i;
+    for (int w = 0; w < 5; ++w, v /= 16) t += std::string(words[v % 16]) + " ";
+    t += "is worth " + std::to_string(i % 977) + " in the song.";
+    out.push_back(std::move(t));
+  }
+  std::sort(out.begin(), out.end(), [](const std::string& a, const std::string& b) {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+      return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+    });
+  });
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
+}
+
+const TextList& ascendingTexts() {
+  static const TextList list(makeAscendingTexts());
+  return list;
+}
+
+/// The same texts in an order shuffled with a fixed seed.
+const TextList& shuffledTexts() {
+  static const TextList list = [] {
+    std::vector<std::string> texts = makeAscendingTexts();
+    std::shuffle(texts.begin(), texts.end(), std::mt19937_64(12345));
+    return TextList(texts);
+  }();
+  return list;
+}
+
+/// insertQuiplet of every text into a fresh store (made and freed outside the timing).
+void insertAll(benchmark::State& state, const std::vector<std::string_view>& texts) {
+  PlentyOfMemory plenty;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto store = std::make_unique<QuipletStore>();
+    state.ResumeTiming();
+    for (std::string_view t : texts) {
+      if (store->hasRoom()) store->insertQuiplet(t);
+    }
+    state.PauseTiming();
+    benchmark::DoNotOptimize(store->size());
+    store.reset();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * texts.size()));
+  state.SetLabel(std::to_string(texts.size()) + " distinct texts");
+}
+
+/// insertQuiplet of 1,000,000 distinct texts arriving in ascending order.
+void BM_InsertQuipletSorted(benchmark::State& state) { insertAll(state, ascendingTexts().texts); }
+BENCHMARK(BM_InsertQuipletSorted)->Unit(benchmark::kMillisecond);
+
+/// insertQuiplet of the same texts shuffled.
+void BM_InsertQuipletShuffled(benchmark::State& state) { insertAll(state, shuffledTexts().texts); }
+BENCHMARK(BM_InsertQuipletShuffled)->Unit(benchmark::kMillisecond);
+
+/// The listing's sort and walk: forEachInOrder over a store of the shuffled texts.
+void BM_ListInOrder(benchmark::State& state) {
+  PlentyOfMemory plenty;
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto store = std::make_unique<QuipletStore>();
+    for (std::string_view t : shuffledTexts().texts) store->insertQuiplet(t);
+    state.ResumeTiming();
+    store->forEachInOrder([&](std::string_view text) { bytes += text.size(); });
+    state.PauseTiming();
+    store.reset();
+    state.ResumeTiming();
+  }
+  benchmark::DoNotOptimize(bytes);
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * shuffledTexts().texts.size()));
+}
+BENCHMARK(BM_ListInOrder)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -22,6 +22,10 @@ struct ChunkView {
 /// byte that can start a mark), or kChunkSize when there is none.
 std::size_t nextMarkCandidate(const ChunkView& chunk, std::size_t from);
 
+/// The first position at or after `from` holding 0xE3 (a line end) or a zero
+/// byte, or kChunkSize when there is none (the zero byte after the chunk).
+std::size_t nextTextEnd(const ChunkView& chunk, std::size_t from);
+
 /// The first position at or after `from` that is an active flag: 0xE1 behind
 /// three spaces; kChunkSize when there is none.
 std::size_t nextHeaderFlag(const ChunkView& chunk, std::size_t from);

@@ -2,7 +2,6 @@
 
 #include <string_view>
 
-#include "platform/fixed_text.h"
 #include "platform/wrapping.h"
 
 namespace {
@@ -10,9 +9,6 @@ constexpr unsigned char kSquare = 0xFE;
 constexpr unsigned char kFlag = 0xE1;
 constexpr unsigned char kLineEnd = 0xE3;
 constexpr std::ptrdiff_t kEnd = static_cast<std::ptrdiff_t>(kChunkSize);
-
-/// The text being taken: up to 80 characters and its terminator.
-using QuipletText = FixedText<QuipletStore::kMaxTextLength + 1>;
 
 bool markPatternHolds(unsigned char b0, unsigned char b1, unsigned char b2, unsigned char b3,
                       unsigned char b6, unsigned char b7, unsigned char b8) {
@@ -38,7 +34,8 @@ class TextTaker {
 
   enum class Outcome { ChunkEnd, NoText, Taken };
 
-  Outcome take(QuipletText& text, std::size_t& resume) {
+  // The text is a view of the chunk's bytes, cut to the store's 80 characters.
+  Outcome take(std::string_view& text, std::size_t& resume) {
     // 1: to the next 0xFE or '#', or to where 'l' stands four places back.
     ++p_;
     while (!(at(0) == kSquare || at(0) == '#' || at(-4) == 'l')) {
@@ -67,13 +64,14 @@ class TextTaker {
     while (at(0) == ' ') {
       if (!step()) return Outcome::ChunkEnd;
     }
-    // 7: the text up to the line end or a zero byte; only 80 characters are kept.
-    text.clear();
-    while (at(0) != kLineEnd && at(0) != 0) {
-      text.push_back(static_cast<char>(at(0)));
-      ++p_;
-    }
-    resume = static_cast<std::size_t>(p_ + 1);
+    // 7: the text up to the line end or a zero byte (the one after the chunk
+    // at the latest); only 80 characters are kept.
+    auto from = static_cast<std::size_t>(p_);
+    std::size_t end = nextTextEnd(chunk_, from);
+    std::size_t length = end - from;
+    if (length > QuipletStore::kMaxTextLength) length = QuipletStore::kMaxTextLength;
+    text = std::string_view(reinterpret_cast<const char*>(chunk_.data) + from, length);
+    resume = end + 1;
     return Outcome::Taken;
   }
 
@@ -92,7 +90,22 @@ class TextTaker {
 
 void raise(std::int32_t& counter) { counter = wrapAdd(counter, 1); }
 
+void offerQuiplet(QuipletIntake& intake, std::string_view text) {
+  if (!intake.heldBack) {
+    intake.store.insertQuiplet(text);
+    return;
+  }
+  if (intake.heldCount == intake.held.size()) flushQuiplets(intake);
+  intake.held[intake.heldCount++] = text;
+}
+
 }  // namespace
+
+void flushQuiplets(QuipletIntake& intake) {
+  std::size_t count = intake.heldCount;
+  intake.heldCount = 0;
+  intake.store.insertQuiplets(intake.held.data(), count);
+}
 
 MarkClass classifyMark(const ChunkView& chunk, std::size_t q) {
   auto b = [&](std::size_t k) { return chunk.at(static_cast<std::ptrdiff_t>(q + k)); };
@@ -149,7 +162,7 @@ MarkAnswer recognizeMark(const ChunkView& chunk, std::size_t start, ConferenceRe
         raise(row.relayMailCount);
         break;
     }
-    QuipletText text;
+    std::string_view text;
     std::size_t resume = 0;
     TextTaker taker(chunk, static_cast<std::ptrdiff_t>(q));
     switch (taker.take(text, resume)) {
@@ -159,7 +172,7 @@ MarkAnswer recognizeMark(const ChunkView& chunk, std::size_t start, ConferenceRe
         q = resume;  // the mark search goes on behind the space
         continue;
       case TextTaker::Outcome::Taken:
-        if (intake.storeTexts && intake.store.hasRoom()) intake.store.insertQuiplet(text.view());
+        if (intake.storeTexts && intake.store.hasRoom()) offerQuiplet(intake, text);
         if (resume >= kChunkSize) return {MarkAnswer::Kind::ChunkDone, kChunkSize};
         return {MarkAnswer::Kind::MarkHandled, resume};
     }

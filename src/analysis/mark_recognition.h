@@ -3,7 +3,9 @@
 // the first mark after a message's active flag raises a reader counter of the
 // message's row and, for three readers, gives a quiplet for the store.
 
+#include <array>
 #include <cstddef>
+#include <string_view>
 
 #include "analysis/chunk_view.h"
 #include "analysis/conference_table.h"
@@ -30,7 +32,16 @@ MarkClass classifyMark(const ChunkView& chunk, std::size_t q);
 struct QuipletIntake {
   QuipletStore& store;
   bool storeTexts;  // off with usageOnly, barChartOnly or tableOnly
+  /// The scan holds the texts of a chunk back and stores them together at the
+  /// chunk's end (flushQuiplets), so the store can look for all their places
+  /// at once; the texts are views of the chunk's bytes.
+  bool heldBack = false;
+  std::array<std::string_view, 64> held{};
+  std::size_t heldCount = 0;
 };
+
+/// Stores the texts held back.
+void flushQuiplets(QuipletIntake& intake);
 
 /// Looks through the message from `start` (the byte after its flag) for its
 /// mark, counts it in `row` and hands a taken quiplet to the intake.

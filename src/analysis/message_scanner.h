@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "analysis/chunk_view.h"
+#include "analysis/conference_lookup.h"
 #include "analysis/conference_table.h"
 #include "analysis/mark_recognition.h"
 #include "analysis/quiplet_store.h"
@@ -30,11 +31,15 @@ struct ScanRules {
 
 /// The scan's state that carries from chunk to chunk and file to file.
 struct ChunkScanner {
+  ChunkScanner(ConferenceTable& conferences, QuipletIntake quipletIntake)
+      : table(conferences), intake(quipletIntake), lookup(conferences) {}
+
   ScanRules rules;
   ConferenceTable& table;
   QuipletIntake intake;
   FixedText<4> networkId;   // header bytes 1 to 3 of the last network header
   FixedText<9> baseName;    // list mode: the current file's base name
+  ConferenceLookup lookup;  // the table's search, its answers remembered
 };
 
 /// Scans one chunk: every header found from position 0 is counted and its mark recognised.

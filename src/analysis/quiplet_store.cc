@@ -7,13 +7,12 @@
 #include "platform/system.h"
 
 namespace {
-// Each stored text: four bytes of hash, one byte of length, the bytes.
-constexpr std::size_t kEntryHead = 5;
 constexpr std::uint32_t kMeasureInterval = 1024;
 constexpr std::size_t kFirstTableSize = 1024;
+constexpr std::size_t kSlotBytes = sizeof(std::uint8_t) + sizeof(std::uint32_t);
 
-std::uint32_t hashText(std::string_view text) {
-  std::uint64_t h = 0x9E3779B97F4A7C15ull ^ text.size();
+std::uint64_t hashText(std::string_view text) {
+  std::uint64_t h = 0x9E3779B97F4A7C15ull ^ (text.size() * 0xFF51AFD7ED558CCDull);
   std::size_t i = 0;
   for (; i + 8 <= text.size(); i += 8) {
     std::uint64_t word;
@@ -25,9 +24,16 @@ std::uint32_t hashText(std::string_view text) {
   if (i < text.size()) std::memcpy(&tail, text.data() + i, text.size() - i);
   h = (h ^ tail) * 0x94D049BB133111EBull;
   h ^= h >> 29;
-  return static_cast<std::uint32_t>(h ^ (h >> 32));
+  h *= 0xBF58476D1CE4E5B9ull;
+  return h ^ (h >> 32);
 }
 
+// Seven bits of the hash, kept in the slot so that most probes end without a text read.
+std::uint8_t tagOf(std::uint64_t hash) { return static_cast<std::uint8_t>(0x80u | (hash & 0x7Fu)); }
+std::size_t homeSlot(std::uint64_t hash, std::size_t slots) { return static_cast<std::size_t>(hash >> 7) & (slots - 1); }
+
+// At most seven eighths of the slots in use keeps the probe runs short.
+bool fits(std::size_t texts, std::size_t slots) { return texts * 8 <= slots * 7; }
 }  // namespace
 
 QuipletStore::QuipletStore() = default;
@@ -40,153 +46,302 @@ const unsigned char* QuipletStore::entryAt(Ref ref) const {
 
 std::string_view QuipletStore::textAt(Ref ref) const {
   const unsigned char* entry = entryAt(ref);
-  return std::string_view(reinterpret_cast<const char*>(entry + kEntryHead), entry[4]);
+  return std::string_view(reinterpret_cast<const char*>(entry + 1), entry[0]);
 }
 
-std::uint32_t QuipletStore::hashAt(Ref ref) const {
-  std::uint32_t hash;
-  std::memcpy(&hash, entryAt(ref), 4);
-  return hash;
+void QuipletStore::askForText(Ref ref) const {
+  // An entry of up to 81 bytes may reach into a second cache line.
+  const unsigned char* entry = entryAt(ref);
+  __builtin_prefetch(entry);
+  __builtin_prefetch(entry + 64);
 }
 
-QuipletStore::Ref QuipletStore::storeText(std::string_view text, std::uint32_t hash) {
-  std::size_t need = kEntryHead + text.size();
-  if (blockUsed_ + need > kBlockSize) {
-    // A reference is 32 bits, so the arena holds at most 4096 blocks.
+template <typename Visit>
+void QuipletStore::forEachStored(Visit&& visit) const {
+  for (std::size_t b = 0; b < blocks_.size(); ++b) {
+    const unsigned char* block = blocks_[b].get();
+    for (std::size_t p = 0; p < blockEnds_[b]; p += 1u + block[p]) {
+      visit(static_cast<Ref>(b * kBlockSize + p + 1),
+            std::string_view(reinterpret_cast<const char*>(block + p + 1), block[p]));
+    }
+  }
+}
+
+QuipletStore::Ref QuipletStore::storeText(std::string_view text) {
+  std::size_t need = 1 + text.size();
+  if (blocks_.empty() || blockEnds_.back() + need > kBlockSize) {
+    // A reference is 32 bits, so the arena holds at most 2047 blocks.
     if (blocks_.size() >= (std::size_t{1} << 32) / kBlockSize - 1) throw std::bad_alloc();
     if (bytesHeld_ + kBlockSize > byteLimit_) throw std::bad_alloc();
-    std::unique_ptr<unsigned char[]> block(new unsigned char[kBlockSize]);  // not zeroed: pages are touched as texts arrive
-    blocks_.push_back(std::move(block));
+    blocks_.reserve(blocks_.size() + 1);
+    blockEnds_.reserve(blockEnds_.size() + 1);
+    // Not zeroed: pages are touched as texts arrive.
+    blocks_.push_back(allocateLargeBlock(kBlockSize));
+    blockEnds_.push_back(0);
     bytesHeld_ += kBlockSize;
-    blockUsed_ = 0;
     roomKnown_ = false;
   }
-  std::size_t position = (blocks_.size() - 1) * kBlockSize + blockUsed_;
-  unsigned char* entry = blocks_.back().get() + blockUsed_;
-  std::memcpy(entry, &hash, 4);
-  entry[4] = static_cast<unsigned char>(text.size());
-  if (!text.empty()) std::memcpy(entry + kEntryHead, text.data(), text.size());
-  blockUsed_ += need;
-  return static_cast<Ref>(position + 1);
+  std::size_t used = blockEnds_.back();
+  unsigned char* entry = blocks_.back().get() + used;
+  entry[0] = static_cast<unsigned char>(text.size());
+  if (!text.empty()) std::memcpy(entry + 1, text.data(), text.size());
+  blockEnds_.back() = static_cast<std::uint32_t>(used + need);
+  return static_cast<Ref>((blocks_.size() - 1) * kBlockSize + used + 1);
 }
 
-void QuipletStore::placeInTable(Ref ref, std::uint32_t hash) {
-  std::size_t mask = table_.size() - 1;
-  std::size_t slot = hash & mask;
-  while (table_[slot] != 0) slot = (slot + 1) & mask;
-  table_[slot] = ref;
+void QuipletStore::placeInTable(Ref ref, std::uint64_t hash) {
+  std::size_t mask = slots_ - 1;
+  std::size_t slot = homeSlot(hash, slots_);
+  while (tags_[slot] != 0) slot = (slot + 1) & mask;
+  tags_[slot] = tagOf(hash);
+  refs_[slot] = ref;
 }
 
-void QuipletStore::growTable() {
-  std::vector<Ref> old;
-  old.swap(table_);
-  std::size_t size = kFirstTableSize;
-  while (size < 2 * (static_cast<std::size_t>(count_) + 1)) size *= 2;
-  if (size <= old.size() && !sorted_) size = old.size() * 2;
-  table_.assign(size, 0);
-  if (sorted_) {
-    // After a listing the table holds the sorted references at its front.
-    for (std::uint32_t i = 0; i < count_; ++i) placeInTable(old[i], hashAt(old[i]));
-    sorted_ = false;
-  } else {
-    for (Ref ref : old) {
-      if (ref != 0) placeInTable(ref, hashAt(ref));
-    }
+void QuipletStore::rebuildTable(std::size_t slots) {
+  // Built from the arena, which holds every text once: the old table can go first.
+  if (bytesHeld_ + slots * kSlotBytes > byteLimit_) throw std::bad_alloc();
+  tags_.reset();
+  refs_.reset();
+  slots_ = 0;
+  tags_.reset(new std::uint8_t[slots]());
+  refs_.reset(new Ref[slots]);
+  slots_ = slots;
+  // The slots are asked for a few texts ahead of their placing, so that the
+  // placings do not wait for memory one after another.
+  constexpr std::size_t kAhead = 16;
+  struct Pending {
+    Ref ref;
+    std::uint64_t hash;
+  } pending[kAhead];
+  std::size_t waiting = 0;
+  forEachStored([&](Ref ref, std::string_view text) {
+    std::uint64_t hash = hashText(text);
+    std::size_t home = homeSlot(hash, slots_);
+    __builtin_prefetch(&tags_[home], 1);
+    __builtin_prefetch(&refs_[home], 1);
+    Pending& next = pending[waiting % kAhead];
+    if (waiting >= kAhead) placeInTable(next.ref, next.hash);
+    next = {ref, hash};
+    ++waiting;
+  });
+  for (std::size_t i = waiting > kAhead ? waiting - kAhead : 0; i < waiting; ++i) {
+    placeInTable(pending[i % kAhead].ref, pending[i % kAhead].hash);
   }
   roomKnown_ = false;
 }
 
 void QuipletStore::insertQuiplet(std::string_view text) {
   if (text.size() > kMaxTextLength) text = text.substr(0, kMaxTextLength);
-  if (sorted_ || table_.empty()) growTable();
-  std::uint32_t hash = hashText(text);
-  std::size_t mask = table_.size() - 1;
-  std::size_t slot = hash & mask;
-  while (Ref ref = table_[slot]) {
-    if (hashAt(ref) == hash && textAt(ref) == text) return;
-    slot = (slot + 1) & mask;
+  insertHashed(text, hashText(text));
+}
+
+void QuipletStore::insertQuiplets(const std::string_view* texts, std::size_t count) {
+  constexpr std::size_t kGroup = 16;
+  std::uint64_t hashes[kGroup];
+  for (std::size_t first = 0; first < count; first += kGroup) {
+    std::size_t n = std::min(kGroup, count - first);
+    for (std::size_t i = 0; i < n; ++i) {
+      std::string_view text = texts[first + i].substr(0, kMaxTextLength);
+      hashes[i] = hashText(text);
+      if (slots_ != 0) __builtin_prefetch(&tags_[homeSlot(hashes[i], slots_)]);
+    }
+    for (std::size_t i = 0; i < n; ++i) insertHashed(texts[first + i].substr(0, kMaxTextLength), hashes[i]);
   }
-  // Keep the table at most half full, so probe runs stay short.
-  if (2 * (static_cast<std::size_t>(count_) + 1) > table_.size()) {
-    if (bytesHeld_ + table_.size() * 2 * sizeof(Ref) > byteLimit_) throw std::bad_alloc();
-    growTable();
-    Ref ref = storeText(text, hash);
-    placeInTable(ref, hash);
-  } else {
-    table_[slot] = storeText(text, hash);
+}
+
+void QuipletStore::insertHashed(std::string_view text, std::uint64_t hash) {
+  if (slots_ == 0) {
+    // The first text, or the first after a listing gave the table up.
+    std::size_t slots = kFirstTableSize;
+    while (!fits(static_cast<std::size_t>(count_) + 1, slots)) slots *= 2;
+    rebuildTable(slots);
+    listed_ = false;
+    std::vector<Ref>().swap(order_);
   }
+  std::uint8_t tag = tagOf(hash);
+  std::size_t mask = slots_ - 1;
+  std::size_t slot = homeSlot(hash, slots_);
+  for (std::uint8_t seen; (seen = tags_[slot]) != 0; slot = (slot + 1) & mask) {
+    if (seen == tag && textAt(refs_[slot]) == text) return;
+  }
+  Ref ref = storeText(text);
   ++count_;
+  if (fits(count_, slots_)) {
+    tags_[slot] = tag;
+    refs_[slot] = ref;
+  } else {
+    rebuildTable(slots_ * 2);  // places the new text with the others
+  }
 }
 
 namespace {
-constexpr std::size_t kKeyBytes = 8;
+constexpr std::size_t kKeyBytes = 16;
+constexpr std::size_t kBuckets = 65536;
+constexpr std::ptrdiff_t kAhead = 96;  // texts asked for ahead of their reading
 
-// Eight bytes of a text from `offset`, big-endian, zero past its end: texts
-// that agree before `offset` and differ in these keys are ordered by them.
-std::uint64_t keyAt(std::string_view text, std::size_t offset) {
-  std::uint64_t key = 0;
-  for (std::size_t i = offset; i < offset + kKeyBytes; ++i) {
-    key = (key << 8) | (i < text.size() ? static_cast<unsigned char>(text[i]) : 0u);
-  }
-  return key;
+// A text's place in a sort: sixteen of its bytes from some offset as two
+// big-endian numbers, zero past its end.
+struct SortItem {
+  std::uint64_t high;
+  std::uint64_t low;
+  std::uint32_t ref;
+  std::uint32_t length;
+};
+
+void keyAt(SortItem& item, std::string_view text, std::size_t offset) {
+  unsigned char bytes[kKeyBytes] = {};
+  if (offset < text.size()) std::memcpy(bytes, text.data() + offset, std::min(kKeyBytes, text.size() - offset));
+  std::uint64_t high;
+  std::uint64_t low;
+  std::memcpy(&high, bytes, 8);
+  std::memcpy(&low, bytes + 8, 8);
+  item.high = __builtin_bswap64(high);
+  item.low = __builtin_bswap64(low);
 }
 
-struct KeyedRef {
-  std::uint64_t key;
-  std::uint32_t ref;
-};
+std::size_t bucketOf(std::string_view text) {
+  unsigned b0 = !text.empty() ? static_cast<unsigned char>(text[0]) : 0u;
+  unsigned b1 = text.size() > 1 ? static_cast<unsigned char>(text[1]) : 0u;
+  return (b0 << 8) | b1;
+}
+
+bool keyLess(const SortItem& a, const SortItem& b) { return a.high < b.high || (a.high == b.high && a.low < b.low); }
+bool keyEqual(const SortItem& a, const SortItem& b) { return a.high == b.high && a.low == b.low; }
+
+// Sorts items on their keys: a least-significant-digit radix sort on the high
+// eight bytes, eleven bits a pass (a pass whose digit is the same for every
+// item is left out), then each run of equal high bytes on the low eight.
+// Short ranges go to std::sort.
+void sortOnKeys(SortItem* items, std::size_t n, std::vector<SortItem>& scratch) {
+  constexpr std::size_t kSmall = 64;
+  constexpr unsigned kDigitBits = 11;
+  constexpr std::size_t kDigits = std::size_t{1} << kDigitBits;
+  if (n < kSmall) {
+    std::sort(items, items + n, keyLess);
+    return;
+  }
+  if (scratch.size() < n) scratch.resize(n);
+  SortItem* from = items;
+  SortItem* to = scratch.data();
+  std::uint32_t count[kDigits];
+  for (unsigned shift = 0; shift < 64; shift += kDigitBits) {
+    std::fill(count, count + kDigits, 0u);
+    for (std::size_t i = 0; i < n; ++i) ++count[(from[i].high >> shift) & (kDigits - 1)];
+    if (count[(from[0].high >> shift) & (kDigits - 1)] == n) continue;
+    std::uint32_t sum = 0;
+    for (std::size_t d = 0; d < kDigits; ++d) {
+      std::uint32_t c = count[d];
+      count[d] = sum;
+      sum += c;
+    }
+    for (std::size_t i = 0; i < n; ++i) to[count[(from[i].high >> shift) & (kDigits - 1)]++] = from[i];
+    std::swap(from, to);
+  }
+  if (from != items) std::copy(from, from + n, items);
+  for (std::size_t i = 0; i < n;) {
+    std::size_t j = i + 1;
+    while (j < n && items[j].high == items[i].high) ++j;
+    if (j - i > 1) std::sort(items + i, items + j, keyLess);
+    i = j;
+  }
+}
 }  // namespace
 
 void QuipletStore::sortForListing() {
-  if (sorted_) return;
-  // Sorted eight bytes at a time on keys, so comparisons stay inside the
-  // keyed references; runs of equal keys are sorted again on the next eight
-  // bytes, with an explicit list of runs instead of recursion. The hash table
-  // is given up for the sorted list.
-  std::vector<KeyedRef> keyed;
-  keyed.reserve(count_);
-  for (Ref ref : table_) {
-    if (ref != 0) keyed.push_back({0, ref});
+  if (listed_) return;
+  // The table is given up for the sorted list. The texts are put in buckets
+  // by their first two bytes (zero past the end), each bucket is sorted on
+  // sixteen bytes at a time, and runs of equal keys again on the next
+  // sixteen, with an explicit list of runs instead of recursion.
+  tags_.reset();
+  refs_.reset();
+  slots_ = 0;
+  // While counting, each bucket keeps its first text and how far all its
+  // texts agree with it: the start they share (a frame such as "Never trust
+  // a ") is then passed over by the keys.
+  std::vector<std::uint32_t> bucketStart(kBuckets + 1, 0);
+  std::vector<Ref> model(kBuckets, 0);
+  std::vector<std::uint8_t> shared(kBuckets, 0);
+  forEachStored([&](Ref ref, std::string_view text) {
+    std::size_t b = bucketOf(text);
+    ++bucketStart[b + 1];
+    if (model[b] == 0) {
+      model[b] = ref;
+      shared[b] = static_cast<std::uint8_t>(text.size());
+      return;
+    }
+    std::string_view first = textAt(model[b]);
+    std::size_t k = 2;  // a bucket's texts agree on two bytes, zero past their ends
+    std::size_t limit = std::min<std::size_t>(shared[b], text.size());
+    while (k < limit && text[k] == first[k]) ++k;
+    shared[b] = static_cast<std::uint8_t>(k);
+  });
+  for (std::size_t b = 0; b < kBuckets; ++b) bucketStart[b + 1] += bucketStart[b];
+  order_.assign(count_, 0);
+  {
+    std::vector<std::uint32_t> next(bucketStart.begin(), bucketStart.end() - 1);
+    forEachStored([&](Ref ref, std::string_view text) { order_[next[bucketOf(text)]++] = ref; });
   }
-  std::vector<Ref>().swap(table_);
+  std::vector<SortItem> items;
+  std::vector<SortItem> scratch;
   struct Run {
     std::size_t begin, end, offset;
   };
-  std::vector<Run> runs{{0, keyed.size(), 0}};
-  while (!runs.empty()) {
-    Run run = runs.back();
-    runs.pop_back();
-    auto first = keyed.begin() + static_cast<std::ptrdiff_t>(run.begin);
-    auto last = keyed.begin() + static_cast<std::ptrdiff_t>(run.end);
-    bool longer = false;
-    for (auto it = first; it != last; ++it) {
-      // The texts lie scattered in the arena: ask for one a few places ahead.
-      if (last - it > 16) __builtin_prefetch(entryAt(it[16].ref));
-      std::string_view text = textAt(it->ref);
-      longer = longer || text.size() > run.offset + kKeyBytes;
-      it->key = keyAt(text, run.offset);
-    }
-    std::sort(first, last, [](const KeyedRef& a, const KeyedRef& b) { return a.key < b.key; });
-    for (std::size_t i = run.begin; i < run.end;) {
-      std::size_t j = i + 1;
-      while (j < run.end && keyed[j].key == keyed[i].key) ++j;
-      if (j - i > 1) {
-        if (longer) {
-          runs.push_back({i, j, run.offset + kKeyBytes});
-        } else {
-          // Equal up to every text's end: the shorter text is the lower.
-          std::sort(keyed.begin() + static_cast<std::ptrdiff_t>(i), keyed.begin() + static_cast<std::ptrdiff_t>(j),
-                    [this](const KeyedRef& a, const KeyedRef& b) {
-                      return textAt(a.ref).size() < textAt(b.ref).size();
-                    });
+  std::vector<Run> runs;
+  for (std::size_t b = 0; b < kBuckets; ++b) {
+    std::size_t first = bucketStart[b];
+    std::size_t n = bucketStart[b + 1] - first;
+    if (n < 2) continue;
+    items.resize(n);
+    for (std::size_t i = 0; i < n; ++i) items[i].ref = order_[first + i];
+    runs.push_back({0, n, std::max<std::size_t>(2, shared[b])});
+    bool firstRun = true;
+    while (!runs.empty()) {
+      Run run = runs.back();
+      runs.pop_back();
+      auto begin = items.begin() + static_cast<std::ptrdiff_t>(run.begin);
+      auto end = items.begin() + static_cast<std::ptrdiff_t>(run.end);
+      if (!firstRun) {
+        // A run of equal keys: its keys too are taken past the start its texts share.
+        std::string_view modelText = textAt(begin->ref);
+        std::size_t common = modelText.size();
+        for (auto it = begin; it != end && common > run.offset; ++it) {
+          if (end - it > kAhead) askForText(it[kAhead].ref);
+          std::string_view text = textAt(it->ref);
+          std::size_t k = run.offset;
+          std::size_t limit = std::min(common, text.size());
+          while (k < limit && text[k] == modelText[k]) ++k;
+          common = k;
         }
+        run.offset = std::max(run.offset, common);
       }
-      i = j;
+      firstRun = false;
+      for (auto it = begin; it != end; ++it) {
+        if (end - it > kAhead) askForText(it[kAhead].ref);
+        std::string_view text = textAt(it->ref);
+        it->length = static_cast<std::uint32_t>(text.size());
+        keyAt(*it, text, run.offset);
+      }
+      sortOnKeys(&*begin, static_cast<std::size_t>(end - begin), scratch);
+      for (auto i = begin; i != end;) {
+        auto j = i + 1;
+        bool longer = i->length > run.offset + kKeyBytes;
+        for (; j != end && keyEqual(*j, *i); ++j) longer = longer || j->length > run.offset + kKeyBytes;
+        if (j - i > 1) {
+          if (longer) {
+            runs.push_back({static_cast<std::size_t>(i - items.begin()), static_cast<std::size_t>(j - items.begin()),
+                            run.offset + kKeyBytes});
+          } else {
+            // Equal up to every text's end: the shorter text is the lower.
+            std::sort(i, j, [](const SortItem& a, const SortItem& b) { return a.length < b.length; });
+          }
+        }
+        i = j;
+      }
     }
+    for (std::size_t i = 0; i < n; ++i) order_[first + i] = items[i].ref;
   }
-  table_.resize(keyed.size());
-  for (std::size_t i = 0; i < keyed.size(); ++i) table_[i] = keyed[i].ref;
-  sorted_ = true;
+  listed_ = true;
 }
 
 bool QuipletStore::measureMemory() {

@@ -1,14 +1,19 @@
 #pragma once
 // The store of distinct quiplet texts. Texts are kept once each in an arena of
-// large blocks and found again through an open-addressing hash table, so an
-// insertion costs the same whatever the order of arrival; the listing sorts
-// the distinct texts once, in unsigned byte order.
+// large blocks, one length byte and the bytes, and found again through an
+// open-addressing hash table whose slots carry seven bits of each text's hash,
+// so most probes never touch the arena; an insertion costs the same whatever
+// the order of arrival. The listing gives the table up, sorts the distinct
+// texts once, in unsigned byte order, and the table is built again from the
+// arena should texts arrive after it.
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string_view>
 #include <vector>
+
+#include "platform/large_memory.h"
 
 /// Distinct quiplet texts, listed in unsigned byte order.
 class QuipletStore {
@@ -27,6 +32,11 @@ class QuipletStore {
   /// memory for it cannot be had (the caller aborts the run).
   void insertQuiplet(std::string_view text);
 
+  /// insertQuiplet of each of `count` texts in turn; their places in the
+  /// table are looked for first, all together, so that the memory is asked
+  /// for once for them all.
+  void insertQuiplets(const std::string_view* texts, std::size_t count);
+
   /// The memory guard: true while the free memory exceeds 4000 bytes. The
   /// measure is taken on the first call, after each growth of the store and
   /// every 1024 calls in between, because measuring is slow.
@@ -39,7 +49,7 @@ class QuipletStore {
   template <typename Visit>
   void forEachInOrder(Visit&& visit);
 
-  /// Tests: the arena refuses to grow past this many bytes (std::bad_alloc).
+  /// Tests: the arena and the table refuse to grow past this many bytes (std::bad_alloc).
   void limitBytesForTest(std::size_t bytes) { byteLimit_ = bytes; }
 
   /// Listing state, kept for the whole run.
@@ -47,25 +57,35 @@ class QuipletStore {
   std::int32_t nodeCount = 0;
 
  private:
-  using Ref = std::uint32_t;  // position of a text in the arena, plus one (0: empty slot)
-  static constexpr std::size_t kBlockSize = 1u << 20;
+  using Ref = std::uint32_t;  // position of a text's entry in the arena, plus one
+  static constexpr std::size_t kBlockSize = kLargeBlockUnit;
 
   const unsigned char* entryAt(Ref ref) const;
   std::string_view textAt(Ref ref) const;
-  std::uint32_t hashAt(Ref ref) const;
-  Ref storeText(std::string_view text, std::uint32_t hash);
-  void growTable();
-  void placeInTable(Ref ref, std::uint32_t hash);
+  void askForText(Ref ref) const;  // a prefetch of the text's entry
+  Ref storeText(std::string_view text);
+  void insertHashed(std::string_view text, std::uint64_t hash);
+  void rebuildTable(std::size_t slots);
+  void placeInTable(Ref ref, std::uint64_t hash);
+  template <typename Visit>
+  void forEachStored(Visit&& visit) const;
   void sortForListing();
   bool measureMemory();
 
-  std::vector<std::unique_ptr<unsigned char[]>> blocks_;
-  std::size_t blockUsed_ = kBlockSize;  // bytes used in the last block
-  std::vector<Ref> table_;              // power-of-two size, or sorted refs once listed
-  std::uint32_t count_ = 0;
-  bool sorted_ = false;
-  std::size_t byteLimit_ = SIZE_MAX;
+  // The arena: blocks of kBlockSize bytes, each entry a length byte and the text.
+  std::vector<LargeBlock> blocks_;
+  std::vector<std::uint32_t> blockEnds_;  // bytes used in each block
   std::size_t bytesHeld_ = 0;
+
+  // The table: a power of two of slots, at most seven eighths in use; none while listed.
+  std::unique_ptr<std::uint8_t[]> tags_;  // 0: empty; else 0x80 and seven bits of the hash
+  std::unique_ptr<Ref[]> refs_;
+  std::size_t slots_ = 0;
+
+  std::vector<Ref> order_;  // after a listing: every text in ascending order
+  bool listed_ = false;
+  std::uint32_t count_ = 0;
+  std::size_t byteLimit_ = SIZE_MAX;
   bool roomKnown_ = false;
   bool room_ = true;
   std::uint32_t callsSinceMeasure_ = 0;
@@ -77,5 +97,9 @@ using QuipletTree = QuipletStore;
 template <typename Visit>
 void QuipletStore::forEachInOrder(Visit&& visit) {
   sortForListing();
-  for (std::uint32_t i = 0; i < count_; ++i) visit(textAt(table_[i]));
+  constexpr std::uint32_t kAhead = 8;  // the texts lie scattered in the arena: ask for one a few places ahead
+  for (std::uint32_t i = 0; i < count_; ++i) {
+    if (i + kAhead < count_) __builtin_prefetch(entryAt(order_[i + kAhead]));
+    visit(textAt(order_[i]));
+  }
 }

@@ -2,13 +2,17 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "platform/ascii.h"
@@ -17,6 +21,9 @@
 #include "platform/text_format.h"
 
 namespace {
+
+// Output is written out in pieces of about this size.
+constexpr std::size_t kOutputBufferSize = 65536;
 
 std::vector<TextOutputFile*>& openOutputFiles() {
   static std::vector<TextOutputFile*> files;
@@ -118,12 +125,87 @@ std::optional<std::int64_t> modificationTime(std::string_view path) {
 
 // ---- RawFile
 
+namespace {
+// The window in use, for the bus-error handler: a file that shrinks under a
+// mapping makes its vanished pages fault. The handler puts zero pages in
+// their place and notes the cut, so the scan reads zeros and the file ends.
+unsigned char* volatile activeWindow = nullptr;
+volatile std::size_t activeWindowSize = 0;
+volatile sig_atomic_t windowCut = 0;
+struct sigaction previousBusAction;
+
+void onBusError(int signal, siginfo_t* info, void* context) {
+  auto* at = static_cast<unsigned char*>(info->si_addr);
+  unsigned char* window = activeWindow;
+  if (window && at >= window && at < window + activeWindowSize) {
+    auto page = reinterpret_cast<std::uintptr_t>(at) & ~std::uintptr_t{RawFile::kWindowUnit - 1};
+    std::size_t rest = static_cast<std::size_t>(reinterpret_cast<std::uintptr_t>(window) + activeWindowSize - page);
+    void* zeros = ::mmap(reinterpret_cast<void*>(page), rest, PROT_READ, MAP_FIXED | MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (zeros != MAP_FAILED) {
+      windowCut = 1;
+      return;
+    }
+  }
+  // Not ours: as the signal would have ended the program without the handler.
+  ::sigaction(SIGBUS, &previousBusAction, nullptr);
+  (void)signal;
+  (void)context;
+}
+
+void installBusHandler() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  struct sigaction action {};
+  action.sa_sigaction = onBusError;
+  action.sa_flags = SA_SIGINFO;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(SIGBUS, &action, &previousBusAction);
+}
+}  // namespace
+
 RawFile::~RawFile() { close(); }
 
 bool RawFile::open(std::string_view path) {
   close();
   fd_ = openForReading(path);
-  return fd_ >= 0;
+  if (fd_ < 0) return false;
+  struct stat info;
+  mappable_ = ::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode);
+  mappedTo_ = 0;
+  windowCut = 0;
+  return true;
+}
+
+void RawFile::unmapWindow() {
+  if (!window_) return;
+  activeWindow = nullptr;
+  activeWindowSize = 0;
+  ::munmap(window_, windowSize_);
+  window_ = nullptr;
+  windowSize_ = 0;
+}
+
+std::size_t RawFile::mapNext(std::size_t size, const unsigned char*& bytes) {
+  checkBreak();
+  unmapWindow();
+  bytes = nullptr;
+  if (fd_ < 0 || !mappable_ || windowCut || size == 0 || size % kWindowUnit != 0) return 0;
+  struct stat info;
+  if (::fstat(fd_, &info) != 0 || info.st_size < 0) return 0;
+  auto fileSize = static_cast<std::uint64_t>(info.st_size);
+  if (mappedTo_ >= fileSize) return 0;
+  std::size_t length = static_cast<std::size_t>(std::min<std::uint64_t>(size, fileSize - mappedTo_));
+  installBusHandler();
+  void* area = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd_, static_cast<off_t>(mappedTo_));
+  if (area == MAP_FAILED) return 0;
+  window_ = static_cast<unsigned char*>(area);
+  windowSize_ = length;
+  activeWindowSize = length;
+  activeWindow = window_;
+  mappedTo_ += length;
+  bytes = window_;
+  return length;
 }
 
 std::size_t RawFile::read(void* buffer, std::size_t size) {
@@ -149,8 +231,10 @@ std::size_t RawFile::read(void* buffer, std::size_t size) {
 std::int64_t RawFile::modificationTime() const { return modificationTimeOf(fd_); }
 
 void RawFile::close() {
+  unmapWindow();
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
+  mappable_ = false;
 }
 
 // ---- DosTextReader
@@ -248,11 +332,17 @@ bool TextOutputFile::open(std::string_view path, Mode mode) {
 void TextOutputFile::write(std::string_view text) {
   checkBreak();
   if (fd_ < 0) return;
-  for (char c : text) {
-    if (c == '\n') buffer_.push_back('\r');
-    buffer_.push_back(c);
+  // The text between line feeds goes in whole; each line feed as CR LF.
+  while (!text.empty()) {
+    const void* feed = std::memchr(text.data(), '\n', text.size());
+    if (!feed) break;
+    std::size_t line = static_cast<std::size_t>(static_cast<const char*>(feed) - text.data());
+    buffer_.append(text.data(), line);
+    buffer_.append("\r\n", 2);
+    text.remove_prefix(line + 1);
   }
-  if (buffer_.size() >= 65536) flush();
+  if (!text.empty()) buffer_.append(text.data(), text.size());
+  if (buffer_.size() >= kOutputBufferSize) flush();
 }
 
 void TextOutputFile::print(const char* format, ...) {
@@ -263,18 +353,16 @@ void TextOutputFile::print(const char* format, ...) {
   write(text);
 }
 
-void TextOutputFile::writeOut(const char* data, std::size_t size) {
-  if (writeAll(fd_, data, size)) return;
-  int error = errno;
-  abandon();
-  failRunWithSystemError(formatText("Unable to write \"%s\"", name_.c_str()), error);
-}
-
 void TextOutputFile::flush() {
   if (fd_ < 0 || buffer_.empty()) return;
-  std::string pending;
-  pending.swap(buffer_);
-  writeOut(pending.data(), pending.size());
+  if (writeAll(fd_, buffer_.data(), buffer_.size())) {
+    buffer_.clear();  // the buffer keeps its room for the next writes
+    return;
+  }
+  int error = errno;
+  buffer_.clear();
+  abandon();
+  failRunWithSystemError(formatText("Unable to write \"%s\"", name_.c_str()), error);
 }
 
 void TextOutputFile::close() {

@@ -34,9 +34,13 @@ bool removeFile(std::string_view path);
 /// Last-change time in seconds since 1970, or nothing when the file is absent.
 std::optional<std::int64_t> modificationTime(std::string_view path);
 
-/// A file read as raw bytes.
+/// A file read as raw bytes, by reads into the caller's buffer or through
+/// read-only memory windows onto the file (no copy).
 class RawFile {
  public:
+  /// Window sizes are multiples of this: a whole number of pages.
+  static constexpr std::size_t kWindowUnit = 4096;
+
   RawFile() = default;
   ~RawFile();
   RawFile(const RawFile&) = delete;
@@ -47,13 +51,27 @@ class RawFile {
   /// Reads up to `size` bytes, retrying short reads until `size` or the end;
   /// returns the count (0 at the end; a read error counts as the end).
   std::size_t read(void* buffer, std::size_t size);
+  /// True when the open file can be read through windows (a regular file).
+  bool windowsPossible() const { return mappable_; }
+  /// Gives back the last window and maps the next stretch of the file, at
+  /// most `size` bytes (a multiple of kWindowUnit), from where the last one
+  /// ended; `bytes` points at them until the next call or close. Returns the
+  /// count: 0 at the end, and a failure counts as the end. Should the file
+  /// shrink while a window is in use, its vanished bytes read as zeros and the
+  /// file ends there.
+  std::size_t mapNext(std::size_t size, const unsigned char*& bytes);
   /// Last-change time of the open file.
   std::int64_t modificationTime() const;
   void close();
   bool isOpen() const { return fd_ >= 0; }
 
  private:
+  void unmapWindow();
   int fd_ = -1;
+  bool mappable_ = false;
+  std::uint64_t mappedTo_ = 0;  // file offset after the last window
+  unsigned char* window_ = nullptr;
+  std::size_t windowSize_ = 0;
 };
 
 /// A DOS text file read a line at a time: carriage returns are dropped, a byte
@@ -114,7 +132,6 @@ class TextOutputFile {
   const std::string& name() const { return name_; }
 
  private:
-  void writeOut(const char* data, std::size_t size);
   int fd_ = -1;
   Mode mode_ = Mode::Truncate;
   std::string name_;        // as the user gave it, for messages

@@ -1,10 +1,14 @@
 #include "analysis/message_scanner.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "console/console.h"
@@ -366,6 +370,43 @@ TEST(MessageScanner, AFileScansAsItsChunksScannedOneByOne) {
   EXPECT_EQ(a.texts, b.texts);
   EXPECT_GT(a.counters[8] + a.counters[17] + a.counters[26] + a.counters[35], 100);
   EXPECT_GT(a.texts.size(), 10u);
+}
+
+TEST(MessageScanner, AFileThatIsNoRegularFileScansAsTheSameBytesInAFile) {
+  // A regular file is looked at through windows, a pipe is read: the two
+  // give the same counts, texts and progress marks.
+  std::string bytes = noisyBytes(40 * kChunkSize + 321, 5);
+  auto setUp = [](ScanFixture& f) {
+    f.conferences({{"0", "Zero"}, {"32", "Space"}, {"42", "Star"}, {"69", "E"}});
+  };
+  ScanFixture regular;
+  setUp(regular);
+  regular.addFile("ALL.DAT", bytes);
+  regular.run();
+
+  ScanFixture piped;
+  setUp(piped);
+  std::string fifo = piped.dir.file("PIPE.DAT");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  piped.settings.messageFiles[0] = fifo;
+  std::thread writer([&] {
+    int fd = ::open(fifo.c_str(), O_WRONLY);
+    for (std::size_t at = 0; fd >= 0 && at < bytes.size();) {
+      ssize_t n = ::write(fd, bytes.data() + at, std::min<std::size_t>(7000, bytes.size() - at));
+      if (n <= 0) break;
+      at += static_cast<std::size_t>(n);
+    }
+    if (fd >= 0) ::close(fd);
+  });
+  piped.run();
+  writer.join();
+  Counts a = countsOf(regular);
+  Counts b = countsOf(piped);
+  EXPECT_EQ(a.counters, b.counters);
+  EXPECT_EQ(a.texts, b.texts);
+  EXPECT_EQ(regular.dots(), 42);
+  EXPECT_EQ(piped.dots(), 42);
+  EXPECT_GT(a.texts.size(), 5u);
 }
 
 TEST(MessageScanner, CandidateSearchesFindTheSameBytesAsAByteByByteLook) {

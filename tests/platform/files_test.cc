@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 
@@ -78,6 +79,68 @@ TEST(Files, ADirectoryCannotBeOpenedForReading) {
   RawFile file;
   EXPECT_FALSE(file.open(dir.path()));
   EXPECT_EQ(errno, EISDIR);
+}
+
+TEST(RawFile, WindowsGiveTheFileInOrderAndEndAtItsEnd) {
+  ScratchDir dir;
+  std::string bytes;
+  for (int i = 0; bytes.size() < 3 * RawFile::kWindowUnit + 100; ++i) bytes += std::to_string(i) + ",";
+  writeFile(dir.file("m.dat"), bytes);
+  RawFile file;
+  ASSERT_TRUE(file.open(dir.file("m.dat")));
+  ASSERT_TRUE(file.windowsPossible());
+  std::string seen;
+  std::vector<std::size_t> sizes;
+  const unsigned char* window = nullptr;
+  while (std::size_t got = file.mapNext(2 * RawFile::kWindowUnit, window)) {
+    seen.append(reinterpret_cast<const char*>(window), got);
+    sizes.push_back(got);
+  }
+  EXPECT_EQ(seen, bytes);
+  EXPECT_EQ(sizes, (std::vector<std::size_t>{2 * RawFile::kWindowUnit, bytes.size() - 2 * RawFile::kWindowUnit}));
+  EXPECT_EQ(file.mapNext(2 * RawFile::kWindowUnit, window), 0u);
+  // A size that is no whole number of pages maps nothing.
+  ASSERT_TRUE(file.open(dir.file("m.dat")));
+  EXPECT_EQ(file.mapNext(10240, window), 0u);
+}
+
+TEST(RawFile, BytesThatVanishUnderAWindowReadAsZerosAndTheFileEnds) {
+  ScratchDir dir;
+  writeFile(dir.file("m.dat"), std::string(3 * RawFile::kWindowUnit, 'x'));
+  RawFile file;
+  ASSERT_TRUE(file.open(dir.file("m.dat")));
+  const unsigned char* window = nullptr;
+  ASSERT_EQ(file.mapNext(4 * RawFile::kWindowUnit, window), 3 * RawFile::kWindowUnit);
+  ASSERT_EQ(::truncate(dir.file("m.dat").c_str(), RawFile::kWindowUnit), 0);
+  EXPECT_EQ(window[10], 'x');
+  EXPECT_EQ(window[RawFile::kWindowUnit + 10], 0);
+  EXPECT_EQ(window[3 * RawFile::kWindowUnit - 1], 0);
+  EXPECT_EQ(file.mapNext(4 * RawFile::kWindowUnit, window), 0u);
+  // The next file is read whole again.
+  writeFile(dir.file("n.dat"), "abc");
+  ASSERT_TRUE(file.open(dir.file("n.dat")));
+  EXPECT_EQ(file.mapNext(RawFile::kWindowUnit, window), 3u);
+}
+
+TEST(RawFile, AFileThatIsNoRegularFileIsReadWithoutWindows) {
+  RawFile file;
+  ASSERT_TRUE(file.open("/dev/null"));
+  EXPECT_FALSE(file.windowsPossible());
+  const unsigned char* window = nullptr;
+  EXPECT_EQ(file.mapNext(RawFile::kWindowUnit, window), 0u);
+  unsigned char buffer[16];
+  EXPECT_EQ(file.read(buffer, sizeof buffer), 0u);
+}
+
+TEST(TextOutputFile, LineFeedsInsideLongerTextsBecomeCarriageReturnLineFeed) {
+  ScratchDir dir;
+  TextOutputFile out;
+  ASSERT_TRUE(out.open(dir.file("r.txt"), TextOutputFile::Mode::Truncate));
+  out.write("\tquip\nwith a feed\n\n");
+  out.write(std::string_view());
+  out.write(std::string(70000, 'y') + "\n");  // more than the buffer holds at once
+  out.close();
+  EXPECT_EQ(readFile(dir.file("r.txt")), "\tquip\r\nwith a feed\r\n\r\n" + std::string(70000, 'y') + "\r\n");
 }
 
 TEST(TextOutputFile, StoresLineFeedsAsCarriageReturnLineFeed) {
