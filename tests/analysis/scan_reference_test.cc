@@ -282,7 +282,7 @@ TEST(ScanReference, CountsAndTextsAgreeWithAByteByByteModelOfTheRules) {
     }
     ScanModel model(modelRows, network);
     QuipletStore store;
-    ChunkScanner scanner{{}, table, {store, true}, {}, {}};
+    ChunkScanner scanner(table, {store, true});
     scanner.rules.networkMode = network;
 
     std::string file = messageFile(random, network);

@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static ConferenceTable table;
   fillTable(table, rows);
   auto store = std::make_unique<QuipletStore>();
-  ChunkScanner scanner{{}, table, {*store, (rules & 8) == 0}, {}, {}};
+  ChunkScanner scanner(table, {*store, (rules & 8) == 0});
   scanner.rules.listMode = rules & 1;
   scanner.rules.networkMode = rules & 2;
   scanner.rules.dateFilterOn = rules & 4;
