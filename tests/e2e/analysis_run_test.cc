@@ -28,16 +28,6 @@ std::string fullReport(const ExpectedPeriod& period, const std::vector<std::stri
                    expectedBarCharts(period, rows, false));
 }
 
-// A block of a board's conference message file: date at byte 10, flag at byte 120.
-std::string listMessage(const std::string& date, const std::string& markLine) {
-  std::string header(128, ' ');
-  header.replace(10, 8, date);
-  header[120] = static_cast<char>(0xE1);
-  header[121] = 1;
-  header[122] = 0;
-  return header + MessageFile::body({"Text of a board message", markLine});
-}
-
 std::int64_t noonUtc(int year, int month, int day) {
   std::tm t{};
   t.tm_year = year - 1900;
@@ -178,11 +168,11 @@ TEST(AnalysisRun, PlainAndAnsiReportFiles) {
 TEST(AnalysisRun, ListModeCountsEachFileInItsRowAndSkipsMessagesOlderThanTheHistory) {
   ScratchDir dir;
   writeFile(dir.file("CONFS.LST"), dosText({"ONE.MSG 9", "; a comment line", "TWO.MSG 5"}));
-  writeFile(dir.file("ONE.MSG"), listMessage("01-15-94", mark::ezReader("old news")) +
-                                     listMessage("03-01-94", mark::ezReader("same day")) +
-                                     listMessage("06-15-94", mark::qmailDeluxe("later")));
+  writeFile(dir.file("ONE.MSG"), boardMessage("01-15-94", mark::ezReader("old news")) +
+                                     boardMessage("03-01-94", mark::ezReader("same day")) +
+                                     boardMessage("06-15-94", mark::qmailDeluxe("later")));
   writeFile(dir.file("TWO.MSG"),
-            listMessage("02-28-94", "plain") + listMessage("12-31-94", mark::relayMail("year end")));
+            boardMessage("02-28-94", "plain") + boardMessage("12-31-94", mark::relayMail("year end")));
   writeFile(dir.file("HIST.SAV"), dosText({"1/2/94", "TWO", "5", "1", "0", "0", "0", "2", "0", "0", "0", "3"}));
   setModificationTime(dir.file("HIST.SAV"), noonUtc(1994, 3, 1));
 

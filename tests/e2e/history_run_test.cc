@@ -22,15 +22,6 @@ Message messageIn(std::uint16_t conference, const std::string& markLine) {
   return m;
 }
 
-std::string listMessage(const std::string& date, const std::string& markLine) {
-  std::string header(128, ' ');
-  header.replace(10, 8, date);
-  header[120] = static_cast<char>(0xE1);
-  header[121] = 1;
-  header[122] = 0;
-  return header + MessageFile::body({"Text of a board message", markLine});
-}
-
 std::int64_t modificationTime(const std::string& path) {
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) return -1;
@@ -114,7 +105,7 @@ TEST(HistoryRun, ListInputAlwaysAdds) {
   ScratchDir dir;
   writeFile(dir.file("CONFS.LST"), dosText({"NEWS.MSG 4"}));
   writeFile(dir.file("NEWS.MSG"),
-            listMessage("01-10-94", mark::ezReader("first")) + listMessage("05-20-94", mark::relayMail("second")));
+            boardMessage("01-10-94", mark::ezReader("first")) + boardMessage("05-20-94", mark::relayMail("second")));
   const std::vector<std::string> args = {"@CONFS.LST", "REPORT.TXT", "/o", "/fHIST.SAV"};
   const std::string today = todayText();
 

@@ -15,20 +15,6 @@
 
 namespace {
 
-// Runs `programLine` from a script that notes the terminal's modes before and
-// after it and its status, then sets the pane's title and keeps the pane open.
-std::string runScript(const std::string& programLine) {
-  return "trap : INT\n"
-         "stty -g > modes-before.txt\n" +
-         programLine +
-         "\n"
-         "echo $? > status.txt\n"
-         "stty -g > modes-after.txt\n"
-         ": > done.txt\n"
-         "printf '\\033]2;finished\\033\\\\'\n"
-         "exec sleep 100000\n";
-}
-
 Message messageIn(std::uint16_t conference, const std::string& quiplet) {
   Message message;
   message.conference = conference;
@@ -109,7 +95,7 @@ TEST(TerminalFaults, HostileNamesAndQuipletsReachTheTerminalAsGlyphsOnly) {
   messages.add(messageIn(1, "bell\x07\x07 and \x9b" "31m"));
   writeFile(dir.file("messages.dat"), messages.bytes());
   // `script` keeps a copy of every byte the program writes to its terminal.
-  writeFile(dir.file("run.sh"), runScript("script -q -e -f -c './quiplets messages.dat 2> err.txt' raw.bin"));
+  writeFile(dir.file("run.sh"), scriptNotingModes("trap : INT\n", "script -q -e -f -c './quiplets messages.dat 2> err.txt' raw.bin"));
   TmuxSession session(dir.path(), "sh ./run.sh", 80, 25);
   ASSERT_TRUE(session.started());
   std::string seen = answerPauses(session, dir);
@@ -140,7 +126,7 @@ TEST(TerminalFaults, CtrlCAtTheListingsMoreGivesTheTerminalBack) {
   MessageFile messages;
   for (int i = 10; i < 40; ++i) messages.add(messageIn(0, "Quip " + std::to_string(i)));
   writeFile(dir.file("messages.dat"), messages.bytes());
-  writeFile(dir.file("run.sh"), runScript("./quiplets messages.dat 2> err.txt"));
+  writeFile(dir.file("run.sh"), scriptNotingModes("trap : INT\n", "./quiplets messages.dat 2> err.txt"));
   TmuxSession session(dir.path(), "sh ./run.sh", 80, 25);
   ASSERT_TRUE(session.started());
 

@@ -13,20 +13,6 @@
 
 namespace {
 
-// Runs the program from a script that notes the terminal's modes before and
-// after it and its exit status, sets the pane's title to "finished" (which
-// changes no cell) and keeps the pane open for reading.
-std::string runScript(const std::string& setup, const std::string& programLine) {
-  return setup +
-         "stty -g > modes-before.txt\n" + programLine +
-         "\n"
-         "echo $? > status.txt\n"
-         "stty -g > modes-after.txt\n"
-         ": > done.txt\n"
-         "printf '\\033]2;finished\\033\\\\'\n"
-         "exec sleep 100000\n";
-}
-
 // The code points of a UTF-8 row, one string each.
 std::vector<std::string> cellsOf(const std::string& row) {
   std::vector<std::string> cells;
@@ -49,7 +35,7 @@ TEST(TerminalEndToEnd, NoArgumentsLeaveTheBannerOnRowOneInColourAndTheModesSane)
   SKIP_WITHOUT_TMUX();
   ScratchDir dir;
   installProgramCopy(dir.path());
-  writeFile(dir.file("run.sh"), runScript("", "./quiplets"));
+  writeFile(dir.file("run.sh"), scriptNotingModes("", "./quiplets"));
   TmuxSession session(dir.path(), "sh ./run.sh", 80, 25);
   ASSERT_TRUE(session.started());
   ASSERT_TRUE(session.waitForTitle("finished"));
@@ -89,7 +75,7 @@ TEST(TerminalEndToEnd, OnALargerTerminalNothingOutside80x25IsTouched) {
       "i=1; while [ $i -le 30 ]; do printf '\\033[%d;1H%s' $i "
       "oooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooo; "
       "i=$((i+1)); done\n";
-  writeFile(dir.file("run.sh"), runScript(fill, "./quiplets"));
+  writeFile(dir.file("run.sh"), scriptNotingModes(fill, "./quiplets"));
   TmuxSession session(dir.path(), "sh ./run.sh", 100, 30);
   ASSERT_TRUE(session.started());
   ASSERT_TRUE(session.waitForTitle("finished"));
@@ -126,7 +112,7 @@ TEST(TerminalEndToEnd, CtrlCAtAKeyReadEndsTheRunThroughTheBreakHandler) {
   writeFile(dir.file("control.dat"), controlDat("MY BBS", {{0, "Main Board"}}));
   writeFile(dir.file("EXISTING.TXT"), "an earlier report\r\n");
   // The script's shell survives the interrupt and goes on to note the status.
-  writeFile(dir.file("run.sh"), runScript("trap : INT\n", "./quiplets X.DAT EXISTING.TXT 2> err.txt"));
+  writeFile(dir.file("run.sh"), scriptNotingModes("trap : INT\n", "./quiplets X.DAT EXISTING.TXT 2> err.txt"));
   TmuxSession session(dir.path(), "sh ./run.sh", 80, 25);
   ASSERT_TRUE(session.started());
 

@@ -140,6 +140,15 @@ MessageFile& MessageFile::padToBlock() {
   return *this;
 }
 
+std::string boardMessage(const std::string& date, const std::string& markLine) {
+  std::string header(128, ' ');
+  header.replace(10, 8, date);
+  header[120] = static_cast<char>(0xE1);
+  header[121] = 1;
+  header[122] = 0;
+  return header + MessageFile::body({"Text of a board message", markLine});
+}
+
 namespace mark {
 std::string ezReader(std::string_view quiplet) {
   return std::string("\xFE EZ 1.20 \xFE ") + std::string(quiplet);

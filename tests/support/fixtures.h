@@ -78,6 +78,10 @@ class MessageFile {
   std::string bytes_;
 };
 
+/// One message of a board's own conference message file (the files of a list):
+/// the date at byte 10, the active flag at byte 120, then the body.
+std::string boardMessage(const std::string& date, const std::string& markLine);
+
 /// Reader marks as they stand in messages, for tests. Each is a mark of its
 /// class; the quiplet the recognition takes from it is not always the text
 /// given, because the text taking stops where the mark's bytes say (and an

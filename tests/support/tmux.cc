@@ -144,3 +144,13 @@ std::pair<int, int> TmuxSession::cursor() {
   in >> x >> y;
   return {x + 1, y + 1};
 }
+
+std::string scriptNotingModes(const std::string& setup, const std::string& programLine) {
+  return setup + "stty -g > modes-before.txt\n" + programLine +
+         "\n"
+         "echo $? > status.txt\n"
+         "stty -g > modes-after.txt\n"
+         ": > done.txt\n"
+         "printf '\\033]2;finished\\033\\\\'\n"
+         "exec sleep 100000\n";
+}

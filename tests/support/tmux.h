@@ -58,3 +58,9 @@ class TmuxSession {
   do {                                                                        \
     if (TmuxSession::program().empty()) GTEST_SKIP() << "tmux is not installed"; \
   } while (false)
+
+/// A shell script for a pane: `setup`, then the terminal's modes noted in
+/// modes-before.txt, `programLine`, its status in status.txt, the modes again
+/// in modes-after.txt, done.txt, the pane's title set to "finished" (which
+/// changes no cell), and the pane kept open for reading.
+std::string scriptNotingModes(const std::string& setup, const std::string& programLine);
