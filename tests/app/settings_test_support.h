@@ -10,6 +10,7 @@
 
 #include "console/console.h"
 #include "platform/run_end.h"
+#include "support/run_capture.h"
 
 /// How a step ended: status -1 when it returned normally.
 struct StepResult {
@@ -20,15 +21,8 @@ struct StepResult {
 /// Runs `step` on a fresh test console (left installed for a look at the screen).
 inline StepResult runStep(const std::function<void()>& step) {
   installConsole(makeTestConsole());
-  StepResult result;
-  testing::internal::CaptureStderr();
-  try {
-    step();
-  } catch (const RunEnd& end) {
-    result.status = end.status;
-  }
-  result.err = testing::internal::GetCapturedStderr();
-  return result;
+  PhaseEnd end = runPhase(step);
+  return StepResult{end.status, end.err};
 }
 
 /// An argument list with the program's path first, as main receives it.

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "packet/run_capture.h"
+#include "support/run_capture.h"
 #include "support/fixtures.h"
 #include "support/run_program.h"
 

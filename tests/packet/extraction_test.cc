@@ -13,6 +13,7 @@
 #include "platform/break_signal.h"
 #include "platform/run_end.h"
 #include "support/fixtures.h"
+#include "support/run_capture.h"
 
 namespace {
 
@@ -83,16 +84,9 @@ class ExtractionTest : public testing::Test {
   };
   Outcome extract(RunSettings& settings, std::deque<int> keys = {}) {
     auto previous = installConsole(makeTestConsole(std::move(keys)));
-    Outcome outcome;
-    testing::internal::CaptureStderr();
-    try {
-      extractPacket(settings);
-    } catch (const RunEnd& end) {
-      outcome.status = end.status;
-    }
-    outcome.err = testing::internal::GetCapturedStderr();
+    PhaseEnd end = runPhase([&] { extractPacket(settings); });
     installConsole(std::move(previous));
-    return outcome;
+    return Outcome{end.status, end.err};
   }
 
   ScratchDir root_;

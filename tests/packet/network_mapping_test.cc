@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "packet/run_capture.h"
+#include "support/run_capture.h"
 #include "support/fixtures.h"
 
 namespace {

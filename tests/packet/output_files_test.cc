@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "console/console.h"
-#include "packet/run_capture.h"
+#include "support/run_capture.h"
 #include "support/fixtures.h"
 
 namespace {

@@ -13,6 +13,7 @@
 #include "platform/files.h"
 #include "platform/run_end.h"
 #include "support/fixtures.h"
+#include "support/run_capture.h"
 
 namespace {
 
@@ -92,15 +93,8 @@ class HistoryFileTest : public testing::Test {
 
   template <typename Step>
   Outcome run(Step step) {
-    Outcome outcome;
-    testing::internal::CaptureStderr();
-    try {
-      step();
-    } catch (const RunEnd& end) {
-      outcome.status = end.status;
-    }
-    outcome.err = testing::internal::GetCapturedStderr();
-    return outcome;
+    PhaseEnd end = runPhase(step);
+    return Outcome{end.status, end.err};
   }
   Outcome mergeAndWrite(std::int64_t inputTime) {
     return run([&] {
