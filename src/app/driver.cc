@@ -95,6 +95,7 @@ int runQuiplets(int argc, char** argv, RunState& state) {
   RunSettings& settings = state.settings;
   installBreakSignal();
   setBreakHandler(onUserBreak);
+  ignoreBrokenPipes();
   locateProgram(executablePath(argc > 0 ? argv[0] : nullptr).c_str(), settings);
 
   readConfigurationFile(settings, state.table);

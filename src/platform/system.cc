@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -49,6 +50,13 @@ ProgramResult runProgram(const std::string& program, const std::vector<std::stri
   if (WIFEXITED(status)) return ProgramResult{true, WEXITSTATUS(status), 0};
   if (WIFSIGNALED(status)) return ProgramResult{true, 128 + WTERMSIG(status), 0};
   return ProgramResult{true, 1, 0};
+}
+
+void ignoreBrokenPipes() {
+  struct sigaction action {};
+  action.sa_handler = SIG_IGN;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGPIPE, &action, nullptr);
 }
 
 namespace {

@@ -32,6 +32,10 @@ struct ProgramResult {
 /// name is looked up through PATH only.
 ProgramResult runProgram(const std::string& program, const std::vector<std::string>& arguments);
 
+/// A reader of standard output that goes away (quiplets ... | head) must not
+/// kill the run before its files are written: writes then fail quietly instead.
+void ignoreBrokenPipes();
+
 /// Memory available to the process, in bytes.
 std::uint64_t availableMemory();
 

@@ -1,6 +1,11 @@
 #include "app/driver.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include "console/console.h"
 #include "console/prompts.h"
@@ -58,4 +63,34 @@ TEST(Driver, AProgramDirectoryDeeperThanADosDirectoryIsKeptWhole) {
   locateProgram((deep + "quiplets").c_str(), settings);
   EXPECT_EQ(settings.programDirectory, deep);
   EXPECT_EQ(settings.configPath, deep + "quiplets.cfg");
+}
+
+TEST(Program, AStandardOutputWhoseReaderIsGoneDoesNotStopTheRun) {
+  ScratchDir dir;
+  writeFile(dir.file("control.dat"), controlDat("Pipe BBS", {{0, "Main"}}));
+  Message message;
+  message.lines = {"Hello", mark::ezReader("Still written")};
+  writeFile(dir.file("messages.dat"), MessageFile().add(message).bytes());
+  std::string program = installProgramCopy(dir.path());
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  ::close(fds[0]);  // nobody will ever read standard output
+  pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::dup2(fds[1], 1);
+    int null = ::open("/dev/null", O_RDWR);
+    ::dup2(null, 0);
+    ::dup2(null, 2);
+    if (::chdir(dir.path().c_str()) != 0) ::_exit(126);
+    ::signal(SIGPIPE, SIG_DFL);
+    ::execl(program.c_str(), program.c_str(), "messages.dat", "REPORT.TXT", "/o", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(fds[1]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_NE(readFile(dir.file("REPORT.TXT")).find("Messages Analyzed\r\n"), std::string::npos);
 }
