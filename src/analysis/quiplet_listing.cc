@@ -18,14 +18,9 @@ void writeScreenLine(QuipletStore& store, std::string_view text) {
 }  // namespace
 
 std::int32_t listQuiplets(QuipletStore& store, TextOutputFile& reportFile, int fileArgCount, bool screenColor) {
-  std::string line;
   store.forEachInOrder([&](std::string_view text) {
     if (fileArgCount == 2) {
-      line.clear();
-      line.push_back('\t');
-      line.append(text);
-      line.push_back('\n');
-      reportFile.write(line);
+      reportFile.writeLine("\t", text);
     } else {
       if (store.lineCounter % kPageSlots == 0) {
         pagePause("-more-", screenColor);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <system_error>
 
 #include "platform/system.h"
 
@@ -37,7 +38,7 @@ bool fits(std::size_t texts, std::size_t slots) { return texts * 8 <= slots * 7;
 }  // namespace
 
 QuipletStore::QuipletStore() = default;
-QuipletStore::~QuipletStore() = default;
+QuipletStore::~QuipletStore() { stopSorting(); }
 
 const unsigned char* QuipletStore::entryAt(Ref ref) const {
   std::size_t position = ref - 1;
@@ -69,16 +70,18 @@ void QuipletStore::forEachStored(Visit&& visit) const {
 
 QuipletStore::Ref QuipletStore::storeText(std::string_view text) {
   std::size_t need = 1 + text.size();
-  if (blocks_.empty() || blockEnds_.back() + need > kBlockSize) {
+  if (blocks_.empty() || blockEnds_.back() + need > lastBlockSize_) {
     // A reference is 32 bits, so the arena holds at most 2047 blocks.
     if (blocks_.size() >= (std::size_t{1} << 32) / kBlockSize - 1) throw std::bad_alloc();
-    if (bytesHeld_ + kBlockSize > byteLimit_) throw std::bad_alloc();
+    std::size_t size = blocks_.empty() ? kFirstBlockSize : kBlockSize;
+    if (bytesHeld_ + size > byteLimit_) throw std::bad_alloc();
     blocks_.reserve(blocks_.size() + 1);
     blockEnds_.reserve(blockEnds_.size() + 1);
     // Not zeroed: pages are touched as texts arrive.
-    blocks_.push_back(allocateLargeBlock(kBlockSize));
+    blocks_.push_back(blocks_.empty() ? allocateSmallBlock(size) : allocateLargeBlock(size));
     blockEnds_.push_back(0);
-    bytesHeld_ += kBlockSize;
+    lastBlockSize_ = size;
+    bytesHeld_ += size;
     roomKnown_ = false;
   }
   std::size_t used = blockEnds_.back();
@@ -176,6 +179,9 @@ void QuipletStore::insertHashed(std::string_view text, std::uint64_t hash) {
 
 namespace {
 constexpr std::size_t kKeyBytes = 16;
+constexpr std::uint32_t kFewTexts = 4096;
+constexpr std::uint32_t kPublishEvery = 4096;
+constexpr std::uint32_t kSortFailed = UINT32_MAX;  // more texts than a store can hold
 constexpr std::size_t kBuckets = 65536;
 constexpr std::ptrdiff_t kAhead = 96;  // texts asked for ahead of their reading
 
@@ -247,54 +253,70 @@ void sortOnKeys(SortItem* items, std::size_t n, std::vector<SortItem>& scratch) 
 }
 }  // namespace
 
-void QuipletStore::sortForListing() {
-  if (listed_) return;
-  // The table is given up for the sorted list. The texts are put in buckets
-  // by their first two bytes (zero past the end), each bucket is sorted on
-  // sixteen bytes at a time, and runs of equal keys again on the next
-  // sixteen, with an explicit list of runs instead of recursion.
-  tags_.reset();
-  refs_.reset();
-  slots_ = 0;
+void QuipletStore::sortFewTexts() {
+  // Few texts: the buckets would cost more than they save.
+  order_.clear();
+  order_.reserve(count_);
+  forEachStored([&](Ref ref, std::string_view) { order_.push_back(ref); });
+  // string_view compares as unsigned char, a shorter text before the longer one it starts.
+  std::sort(order_.begin(), order_.end(), [&](Ref a, Ref b) { return textAt(a) < textAt(b); });
+}
+
+void QuipletStore::putInBuckets() {
+  // The texts are put in buckets by their first two bytes (zero past the
+  // end); sortBuckets sorts each bucket on sixteen bytes at a time, and runs
+  // of equal keys again on the next sixteen, with an explicit list of runs
+  // instead of recursion.
   // While counting, each bucket keeps its first text and how far all its
   // texts agree with it: the start they share (a frame such as "Never trust
   // a ") is then passed over by the keys.
-  std::vector<std::uint32_t> bucketStart(kBuckets + 1, 0);
+  bucketStart_.assign(kBuckets + 1, 0);
   std::vector<Ref> model(kBuckets, 0);
-  std::vector<std::uint8_t> shared(kBuckets, 0);
+  bucketShared_.assign(kBuckets, 0);
   forEachStored([&](Ref ref, std::string_view text) {
     std::size_t b = bucketOf(text);
-    ++bucketStart[b + 1];
+    ++bucketStart_[b + 1];
     if (model[b] == 0) {
       model[b] = ref;
-      shared[b] = static_cast<std::uint8_t>(text.size());
+      bucketShared_[b] = static_cast<std::uint8_t>(text.size());
       return;
     }
     std::string_view first = textAt(model[b]);
     std::size_t k = 2;  // a bucket's texts agree on two bytes, zero past their ends
-    std::size_t limit = std::min<std::size_t>(shared[b], text.size());
+    std::size_t limit = std::min<std::size_t>(bucketShared_[b], text.size());
     while (k < limit && text[k] == first[k]) ++k;
-    shared[b] = static_cast<std::uint8_t>(k);
+    bucketShared_[b] = static_cast<std::uint8_t>(k);
   });
-  for (std::size_t b = 0; b < kBuckets; ++b) bucketStart[b + 1] += bucketStart[b];
+  for (std::size_t b = 0; b < kBuckets; ++b) bucketStart_[b + 1] += bucketStart_[b];
   order_.assign(count_, 0);
   {
-    std::vector<std::uint32_t> next(bucketStart.begin(), bucketStart.end() - 1);
+    std::vector<std::uint32_t> next(bucketStart_.begin(), bucketStart_.end() - 1);
     forEachStored([&](Ref ref, std::string_view text) { order_[next[bucketOf(text)]++] = ref; });
   }
+}
+
+void QuipletStore::sortBuckets() {
   std::vector<SortItem> items;
   std::vector<SortItem> scratch;
   struct Run {
     std::size_t begin, end, offset;
   };
   std::vector<Run> runs;
+  std::uint32_t published = 0;
   for (std::size_t b = 0; b < kBuckets; ++b) {
-    std::size_t first = bucketStart[b];
-    std::size_t n = bucketStart[b + 1] - first;
+    if (stopSorter_.load(std::memory_order_relaxed)) return;
+    // The listing is told of sorted texts a few thousand at a time.
+    if (bucketStart_[b] - published >= kPublishEvery) {
+      published = bucketStart_[b];
+      sortedUpTo_.store(published, std::memory_order_release);
+      sortedUpTo_.notify_one();
+    }
+    std::size_t first = bucketStart_[b];
+    std::size_t n = bucketStart_[b + 1] - first;
     if (n < 2) continue;
     items.resize(n);
     for (std::size_t i = 0; i < n; ++i) items[i].ref = order_[first + i];
-    runs.push_back({0, n, std::max<std::size_t>(2, shared[b])});
+    runs.push_back({0, n, std::max<std::size_t>(2, bucketShared_[b])});
     bool firstRun = true;
     while (!runs.empty()) {
       Run run = runs.back();
@@ -341,7 +363,71 @@ void QuipletStore::sortForListing() {
     }
     for (std::size_t i = 0; i < n; ++i) order_[first + i] = items[i].ref;
   }
+  sortedUpTo_.store(count_, std::memory_order_release);
+  sortedUpTo_.notify_one();
+}
+
+void QuipletStore::startSorting() {
+  stopSorting();
+  if (listed_) {
+    sortedUpTo_.store(count_, std::memory_order_relaxed);
+    return;
+  }
+  // The table is given up for the sorted list.
+  tags_.reset();
+  refs_.reset();
+  slots_ = 0;
+  sortedUpTo_.store(0, std::memory_order_relaxed);
+  stopSorter_.store(false, std::memory_order_relaxed);
+  sorterFailure_ = nullptr;
+  if (count_ <= kFewTexts) {
+    sortFewTexts();
+    sortedUpTo_.store(count_, std::memory_order_relaxed);
+    return;
+  }
+  putInBuckets();
+  if (std::thread::hardware_concurrency() >= 2) {
+    try {
+      sorter_ = std::thread([this] {
+        try {
+          sortBuckets();
+        } catch (...) {
+          sorterFailure_ = std::current_exception();
+          sortedUpTo_.store(kSortFailed, std::memory_order_release);
+          sortedUpTo_.notify_one();
+        }
+      });
+      return;
+    } catch (const std::system_error&) {
+      // No thread to be had: the sort is done here, before the listing.
+    }
+  }
+  sortBuckets();
+}
+
+std::uint32_t QuipletStore::waitForSorted(std::uint32_t position) {
+  for (;;) {
+    std::uint32_t sorted = sortedUpTo_.load(std::memory_order_acquire);
+    if (sorted == kSortFailed) {
+      sorter_.join();
+      std::rethrow_exception(sorterFailure_);
+    }
+    if (sorted > position) return sorted;
+    sortedUpTo_.wait(sorted, std::memory_order_acquire);
+  }
+}
+
+void QuipletStore::finishSorting() {
+  if (sorter_.joinable()) sorter_.join();
   listed_ = true;
+  std::vector<std::uint32_t>().swap(bucketStart_);
+  std::vector<std::uint8_t>().swap(bucketShared_);
+}
+
+void QuipletStore::stopSorting() {
+  if (!sorter_.joinable()) return;
+  stopSorter_.store(true, std::memory_order_relaxed);
+  sorter_.join();
 }
 
 bool QuipletStore::measureMemory() {

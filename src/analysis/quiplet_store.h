@@ -7,9 +7,12 @@
 // texts once, in unsigned byte order, and the table is built again from the
 // arena should texts arrive after it.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <memory>
+#include <thread>
 #include <string_view>
 #include <vector>
 
@@ -24,7 +27,7 @@ class QuipletStore {
   static constexpr std::uint64_t kMemoryReserve = 4000;
 
   QuipletStore();
-  ~QuipletStore();
+  ~QuipletStore();  // stops a sort still under way
   QuipletStore(const QuipletStore&) = delete;
   QuipletStore& operator=(const QuipletStore&) = delete;
 
@@ -58,7 +61,10 @@ class QuipletStore {
 
  private:
   using Ref = std::uint32_t;  // position of a text's entry in the arena, plus one
-  static constexpr std::size_t kBlockSize = kLargeBlockUnit;
+  static constexpr std::size_t kBlockSize = kLargeBlockUnit;  // the room of a reference's block
+  // The first block is small and from the ordinary heap, so a store that
+  // stays small costs little; the blocks after it are huge pages.
+  static constexpr std::size_t kFirstBlockSize = std::size_t{64} << 10;
 
   const unsigned char* entryAt(Ref ref) const;
   std::string_view textAt(Ref ref) const;
@@ -69,12 +75,19 @@ class QuipletStore {
   void placeInTable(Ref ref, std::uint64_t hash);
   template <typename Visit>
   void forEachStored(Visit&& visit) const;
-  void sortForListing();
+  void sortFewTexts();
+  void putInBuckets();
+  void sortBuckets();
+  void startSorting();
+  std::uint32_t waitForSorted(std::uint32_t position);
+  void finishSorting();
+  void stopSorting();
   bool measureMemory();
 
   // The arena: blocks of kBlockSize bytes, each entry a length byte and the text.
   std::vector<LargeBlock> blocks_;
   std::vector<std::uint32_t> blockEnds_;  // bytes used in each block
+  std::size_t lastBlockSize_ = 0;         // bytes the last block can hold
   std::size_t bytesHeld_ = 0;
 
   // The table: a power of two of slots, at most seven eighths in use; none while listed.
@@ -83,6 +96,16 @@ class QuipletStore {
   std::size_t slots_ = 0;
 
   std::vector<Ref> order_;  // after a listing: every text in ascending order
+
+  // The sort for a listing, by buckets of the texts' first two bytes. With a
+  // second core a helper thread sorts the buckets in turn while the listing
+  // walks those already sorted; the order is the same either way.
+  std::vector<std::uint32_t> bucketStart_;  // each bucket's first place in order_, and the end
+  std::vector<std::uint8_t> bucketShared_;  // the start all texts of a bucket share
+  std::thread sorter_;
+  std::atomic<std::uint32_t> sortedUpTo_{0};  // order_ is final below this
+  std::atomic<bool> stopSorter_{false};
+  std::exception_ptr sorterFailure_;
   bool listed_ = false;
   std::uint32_t count_ = 0;
   std::size_t byteLimit_ = SIZE_MAX;
@@ -96,10 +119,18 @@ using QuipletTree = QuipletStore;
 
 template <typename Visit>
 void QuipletStore::forEachInOrder(Visit&& visit) {
-  sortForListing();
+  startSorting();
+  // A visit that leaves by an exception stops the sort; the next listing sorts again.
+  struct StopOnLeaving {
+    QuipletStore& store;
+    ~StopOnLeaving() { store.stopSorting(); }
+  } stopOnLeaving{*this};
   constexpr std::uint32_t kAhead = 8;  // the texts lie scattered in the arena: ask for one a few places ahead
+  std::uint32_t sorted = 0;
   for (std::uint32_t i = 0; i < count_; ++i) {
-    if (i + kAhead < count_) __builtin_prefetch(entryAt(order_[i + kAhead]));
+    if (i >= sorted) sorted = waitForSorted(i);
+    if (i + kAhead < sorted) __builtin_prefetch(entryAt(order_[i + kAhead]));
     visit(textAt(order_[i]));
   }
+  finishSorting();
 }

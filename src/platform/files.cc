@@ -345,6 +345,29 @@ void TextOutputFile::write(std::string_view text) {
   if (buffer_.size() >= kOutputBufferSize) flush();
 }
 
+void TextOutputFile::writeLine(std::string_view prefix, std::string_view text) {
+  auto hasLineFeed = [](std::string_view part) { return !part.empty() && std::memchr(part.data(), '\n', part.size()); };
+  if (hasLineFeed(prefix) || hasLineFeed(text)) {
+    // A line feed inside: the general path turns it into CR LF.
+    write(prefix);
+    write(text);
+    write("\n");
+    return;
+  }
+  checkBreak();
+  if (fd_ < 0) return;
+  std::size_t used = buffer_.size();
+  buffer_.resize(used + prefix.size() + text.size() + 2);
+  char* out = buffer_.data() + used;
+  if (!prefix.empty()) std::memcpy(out, prefix.data(), prefix.size());
+  out += prefix.size();
+  if (!text.empty()) std::memcpy(out, text.data(), text.size());
+  out += text.size();
+  out[0] = '\r';
+  out[1] = '\n';
+  if (buffer_.size() >= kOutputBufferSize) flush();
+}
+
 void TextOutputFile::print(const char* format, ...) {
   va_list args;
   va_start(args, format);

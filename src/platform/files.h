@@ -121,6 +121,9 @@ class TextOutputFile {
   /// Opens `path`; false with errno set on failure.
   bool open(std::string_view path, Mode mode);
   void write(std::string_view text);
+  /// write(prefix + text + "\n") without building the line: for many short
+  /// lines, e.g. a listing.
+  void writeLine(std::string_view prefix, std::string_view text);
   void print(const char* format, ...) __attribute__((format(printf, 2, 3)));
   /// Writes out the buffer (ends the run on a write error).
   void flush();

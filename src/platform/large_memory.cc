@@ -6,7 +6,12 @@
 #include <new>
 
 void LargeBlockDelete::operator()(unsigned char* block) const {
-  if (block) ::munmap(block, size);
+  if (!block) return;
+  if (mapped) {
+    ::munmap(block, size);
+  } else {
+    ::operator delete(block);
+  }
 }
 
 LargeBlock allocateLargeBlock(std::size_t size) {
@@ -25,4 +30,9 @@ LargeBlock allocateLargeBlock(std::size_t size) {
   ::madvise(reinterpret_cast<void*>(aligned), rounded, MADV_HUGEPAGE);
 #endif
   return LargeBlock(reinterpret_cast<unsigned char*>(aligned), LargeBlockDelete{rounded});
+}
+
+LargeBlock allocateSmallBlock(std::size_t size) {
+  auto* block = static_cast<unsigned char*>(::operator new(size == 0 ? 1 : size));
+  return LargeBlock(block, LargeBlockDelete{size, false});
 }

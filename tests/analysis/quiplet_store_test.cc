@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <new>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -56,11 +57,14 @@ TEST(QuipletStore, SortedAndShuffledArrivalGiveTheSameStore) {
 }
 
 TEST(QuipletStore, ListsInByteOrderTextsWithLongCommonStartsAndZeroBytes) {
+  // A few texts are sorted whole; many go through the buckets.
+  for (int draws : {5000, 60000}) {
+    SCOPED_TRACE(draws);
   std::mt19937 random(11);
   const std::string alphabet("ab\0\xFF", 4);
   std::vector<std::string> texts;
   QuipletStore store;
-  for (int i = 0; i < 5000; ++i) {
+  for (int i = 0; i < draws; ++i) {
     std::string t = std::string(random() % 3 == 0 ? 40 : 0, 'x');
     for (std::size_t n = random() % 12; n > 0; --n) t.push_back(alphabet[random() % alphabet.size()]);
     texts.push_back(t);
@@ -72,6 +76,24 @@ TEST(QuipletStore, ListsInByteOrderTextsWithLongCommonStartsAndZeroBytes) {
   });
   texts.erase(std::unique(texts.begin(), texts.end()), texts.end());
   EXPECT_EQ(store.size(), texts.size());
+  EXPECT_EQ(listed(store), texts);
+  }
+}
+
+TEST(QuipletStore, AListingLeftByAnExceptionCanBeMadeAgain) {
+  std::vector<std::string> texts;
+  for (int i = 0; i < 100000; ++i) texts.push_back("Left " + std::to_string(500000 - 3 * i));
+  QuipletStore store;
+  for (const std::string& t : texts) store.insertQuiplet(t);
+  std::sort(texts.begin(), texts.end());
+  std::size_t visited = 0;
+  EXPECT_THROW(store.forEachInOrder([&](std::string_view) {
+    if (++visited == 10) throw std::runtime_error("stop");
+  }),
+               std::runtime_error);
+  EXPECT_EQ(listed(store), texts);
+  store.insertQuiplet("Left 0");
+  texts.insert(texts.begin(), "Left 0");
   EXPECT_EQ(listed(store), texts);
 }
 

@@ -143,6 +143,21 @@ TEST(TextOutputFile, LineFeedsInsideLongerTextsBecomeCarriageReturnLineFeed) {
   EXPECT_EQ(readFile(dir.file("r.txt")), "\tquip\r\nwith a feed\r\n\r\n" + std::string(70000, 'y') + "\r\n");
 }
 
+TEST(TextOutputFile, WriteLineEndsEachLineWithCarriageReturnLineFeed) {
+  ScratchDir dir;
+  TextOutputFile out;
+  ASSERT_TRUE(out.open(dir.file("r.txt"), TextOutputFile::Mode::Truncate));
+  out.write("head ");
+  out.writeLine("\t", "quip");
+  out.writeLine("\t", std::string_view());
+  out.writeLine("", std::string_view("a\nb\0c", 5));  // a line feed inside, and a zero byte
+  std::string expected = "head \tquip\r\n\t\r\n" + std::string("a\r\nb\0c\r\n", 8);
+  for (int i = 0; i < 3000; ++i) out.writeLine("\t", std::string(40, static_cast<char>('a' + i % 26)));  // past the buffer
+  for (int i = 0; i < 3000; ++i) expected += "\t" + std::string(40, static_cast<char>('a' + i % 26)) + "\r\n";
+  out.close();
+  EXPECT_EQ(readFile(dir.file("r.txt")), expected);
+}
+
 TEST(TextOutputFile, StoresLineFeedsAsCarriageReturnLineFeed) {
   ScratchDir dir;
   TextOutputFile out;
