@@ -388,7 +388,7 @@ void QuipletStore::startSorting() {
   putInBuckets();
   if (std::thread::hardware_concurrency() >= 2) {
     try {
-      sorter_ = std::thread([this] {
+      sorter_ = startQuietThread([this] {
         try {
           sortBuckets();
         } catch (...) {

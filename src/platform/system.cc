@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <pthread.h>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -57,6 +58,20 @@ void ignoreBrokenPipes() {
   action.sa_handler = SIG_IGN;
   sigemptyset(&action.sa_mask);
   sigaction(SIGPIPE, &action, nullptr);
+}
+
+std::thread startQuietThread(std::function<void()> work) {
+  sigset_t all, previous;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &previous);
+  try {
+    std::thread thread(std::move(work));
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    return thread;
+  } catch (...) {
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    throw;
+  }
 }
 
 namespace {

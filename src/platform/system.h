@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 /// The running program's real path (/proc/self/exe), or `argv0` when unknown.
@@ -35,6 +36,11 @@ ProgramResult runProgram(const std::string& program, const std::vector<std::stri
 /// A reader of standard output that goes away (quiplets ... | head) must not
 /// kill the run before its files are written: writes then fail quietly instead.
 void ignoreBrokenPipes();
+
+/// Starts a helper thread with every signal blocked in it, so that Ctrl-C and
+/// the terminal's signals always reach the main thread's reads and waits.
+/// Throws std::system_error when no thread can be started.
+std::thread startQuietThread(std::function<void()> work);
 
 /// Memory available to the process, in bytes.
 std::uint64_t availableMemory();
