@@ -27,17 +27,6 @@ std::string readWhole(const std::string& path) {
   return out.str();
 }
 
-// The environment of the run: ours, with the build directory first on PATH.
-std::vector<std::string> runEnvironment() {
-  std::vector<std::string> env;
-  const char* oldPath = std::getenv("PATH");
-  for (char** e = environ; *e; ++e) {
-    if (std::strncmp(*e, "PATH=", 5) != 0) env.emplace_back(*e);
-  }
-  env.push_back("PATH=" + buildDirectory() + ":" + (oldPath ? oldPath : "/usr/bin:/bin"));
-  return env;
-}
-
 // A NUL-terminated string of the traced program's memory.
 std::string readTraceeString(pid_t pid, std::uint64_t address) {
   std::string text;
@@ -125,7 +114,7 @@ InterruptedRun runWithBreak(const std::vector<std::string>& argv, const std::str
   std::string errPath = outPath + ".err";
   int input[2];
   if (::pipe(input) != 0) throw std::runtime_error("pipe failed");
-  std::vector<std::string> env = runEnvironment();
+  std::vector<std::string> env = testEnvironment();
 
   pid_t pid = ::fork();
   if (pid < 0) throw std::runtime_error("fork failed");
@@ -138,17 +127,10 @@ InterruptedRun runWithBreak(const std::vector<std::string>& argv, const std::str
     ::dup2(err, 2);
     ::close(input[1]);
     if (::chdir(directory.c_str()) != 0) ::_exit(126);
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    std::vector<char*> envp;
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
     // Without tracing the stop below would never be seen: give up instead.
     if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) ::_exit(125);
     ::raise(SIGSTOP);
-    ::execve(args[0], args.data(), envp.data());
-    ::_exit(127);
+    execProgram(argv, env);
   }
   ::close(input[0]);
   // Only a break at a key read needs the read to wait; otherwise standard

@@ -16,10 +16,7 @@ std::string quipletsBinary() { return std::string(QUIPLETS_BINARY_DIR) + "/quipl
 std::string buildDirectory() { return QUIPLETS_BINARY_DIR; }
 std::string sourceDirectory() { return QUIPLETS_SOURCE_DIR; }
 
-ProgramRun runCommand(const std::vector<std::string>& argv, const std::string& directory, const std::string& input,
-                      const std::vector<std::string>& extraEnv) {
-  int inPipe[2], outPipe[2], errPipe[2];
-  if (::pipe(inPipe) || ::pipe(outPipe) || ::pipe(errPipe)) throw std::runtime_error("pipe failed");
+std::vector<std::string> testEnvironment(const std::vector<std::string>& extraEnv) {
   std::vector<std::string> env;
   std::string path = std::string("PATH=") + QUIPLETS_BINARY_DIR;
   const char* oldPath = std::getenv("PATH");
@@ -40,6 +37,25 @@ ProgramRun runCommand(const std::vector<std::string>& argv, const std::string& d
   for (const std::string& e : extraEnv) pathGiven = pathGiven || e.rfind("PATH=", 0) == 0;
   if (!pathGiven) env.push_back(path);
   for (const std::string& e : extraEnv) env.push_back(e);
+  return env;
+}
+
+void execProgram(const std::vector<std::string>& argv, std::vector<std::string>& env) {
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  ::execve(args[0], args.data(), envp.data());
+  ::_exit(127);
+}
+
+ProgramRun runCommand(const std::vector<std::string>& argv, const std::string& directory, const std::string& input,
+                      const std::vector<std::string>& extraEnv) {
+  int inPipe[2], outPipe[2], errPipe[2];
+  if (::pipe(inPipe) || ::pipe(outPipe) || ::pipe(errPipe)) throw std::runtime_error("pipe failed");
+  std::vector<std::string> env = testEnvironment(extraEnv);
 
   pid_t pid = ::fork();
   if (pid < 0) throw std::runtime_error("fork failed");
@@ -51,14 +67,7 @@ ProgramRun runCommand(const std::vector<std::string>& argv, const std::string& d
     ::close(outPipe[0]);
     ::close(errPipe[0]);
     if (::chdir(directory.c_str()) != 0) ::_exit(126);
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    std::vector<char*> envp;
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    ::execve(args[0], args.data(), envp.data());
-    ::_exit(127);
+    execProgram(argv, env);
   }
   ::close(inPipe[0]);
   ::close(outPipe[1]);

@@ -18,6 +18,13 @@ std::string buildDirectory();
 /// The source tree.
 std::string sourceDirectory();
 
+/// The environment of a test run: ours, with the build directory first on
+/// PATH; `extraEnv` entries ("NAME=value") replace inherited ones.
+std::vector<std::string> testEnvironment(const std::vector<std::string>& extraEnv = {});
+
+/// In a forked child: starts `argv` (argv[0] is the path) with `env`; exit 127 when it cannot.
+[[noreturn]] void execProgram(const std::vector<std::string>& argv, std::vector<std::string>& env);
+
 /// Runs `argv` (argv[0] is the program path) in `directory` with `input` on
 /// standard input; PATH gets the build directory in front, so the archiver
 /// commands are found. `extraEnv` entries are "NAME=value".
