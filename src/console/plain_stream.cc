@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "console/cp437.h"
+#include "platform/files.h"
 
 PlainStreamRenderer::~PlainStreamRenderer() { flush(); }
 
@@ -27,17 +28,8 @@ void PlainStreamRenderer::written(std::string_view bytes) {
 }
 
 void PlainStreamRenderer::flush() {
-  const char* p = buffer_.data();
-  std::size_t left = buffer_.size();
-  while (left > 0) {
-    ssize_t n = ::write(fd_, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      break;  // a closed pipe or full disk on the console is not the report's business
-    }
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
+  // A closed pipe or a full disk on the console is not the report's business.
+  writeAllToDescriptor(fd_, buffer_.data(), buffer_.size());
   buffer_.clear();
 }
 

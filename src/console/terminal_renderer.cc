@@ -8,6 +8,7 @@
 
 #include "console/cp437.h"
 #include "console/terminal_exit.h"
+#include "platform/files.h"
 
 namespace {
 constexpr std::string_view kAutowrapOff = "\x1b[?7l";
@@ -17,18 +18,6 @@ constexpr std::string_view kCursorShown = "\x1b[?25h";
 constexpr std::string_view kRegionOfScreen = "\x1b[1;25r";
 constexpr std::string_view kRegionReset = "\x1b[r";
 constexpr std::string_view kSgrReset = "\x1b[0m";
-
-void writeAll(int fd, const char* p, std::size_t left) {
-  while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return;  // a vanished terminal is not the report's business
-    }
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
-}
 
 // What the exit paths need, kept where a signal handler may read it.
 int exitFd = -1;
@@ -68,7 +57,7 @@ void restoreTerminalOutput() {
   p = appendNumber(p, exitColumn);
   *p++ = 'H';
   p = appendText(p, kCursorShown);
-  writeAll(exitFd, bytes, static_cast<std::size_t>(p - bytes));
+  writeAllToDescriptor(exitFd, bytes, static_cast<std::size_t>(p - bytes));  // a vanished terminal is not the report's business
 }
 }  // namespace
 
@@ -87,7 +76,7 @@ std::string sgrForAttribute(std::uint8_t attribute, std::uint8_t normalAttribute
 }
 
 TerminalRenderer::TerminalRenderer(int fd)
-    : output_([fd](std::string_view bytes) { writeAll(fd, bytes.data(), bytes.size()); }), fd_(fd), restoresOnExit_(true) {
+    : output_([fd](std::string_view bytes) { writeAllToDescriptor(fd, bytes.data(), bytes.size()); }), fd_(fd), restoresOnExit_(true) {
   exitFd = fd;
   registerTerminalRestore(restoreTerminalOutput);
 }

@@ -60,7 +60,9 @@ std::int64_t modificationTimeOf(int fd) {
   return static_cast<std::int64_t>(info.st_mtime);
 }
 
-bool writeAll(int fd, const char* data, std::size_t size) {
+}  // namespace
+
+bool writeAllToDescriptor(int fd, const char* data, std::size_t size) {
   while (size > 0) {
     ssize_t n = ::write(fd, data, size);
     if (n < 0) {
@@ -76,8 +78,6 @@ bool writeAll(int fd, const char* data, std::size_t size) {
   }
   return true;
 }
-
-}  // namespace
 
 std::string toSystemPath(std::string_view path) {
   std::string out(path);
@@ -378,7 +378,7 @@ void TextOutputFile::print(const char* format, ...) {
 
 void TextOutputFile::flush() {
   if (fd_ < 0 || buffer_.empty()) return;
-  if (writeAll(fd_, buffer_.data(), buffer_.size())) {
+  if (writeAllToDescriptor(fd_, buffer_.data(), buffer_.size())) {
     buffer_.clear();  // the buffer keeps its room for the next writes
     return;
   }
@@ -417,7 +417,7 @@ void TextOutputFile::close() {
 
 void TextOutputFile::abandon() {
   if (fd_ < 0) return;
-  if (mode_ != Mode::ReplaceAtomically && !buffer_.empty()) writeAll(fd_, buffer_.data(), buffer_.size());
+  if (mode_ != Mode::ReplaceAtomically && !buffer_.empty()) writeAllToDescriptor(fd_, buffer_.data(), buffer_.size());
   buffer_.clear();
   ::close(fd_);
   fd_ = -1;

@@ -28,6 +28,10 @@ bool directoryExists(std::string_view path);
 /// True when something of exactly that name exists.
 bool exactFileExists(std::string_view path);
 
+/// Writes every byte to a file descriptor, again after a signal; false (errno
+/// set) when it cannot. Safe to call from a signal handler.
+bool writeAllToDescriptor(int fd, const char* data, std::size_t size);
+
 /// Deletes the file found for `path`; false (and errno set) on failure.
 bool removeFile(std::string_view path);
 

@@ -1,5 +1,7 @@
 #include "platform/run_end.h"
 
+#include "platform/files.h"
+
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,17 +18,7 @@ void endRun(int status) { throw RunEnd{status}; }
 
 void writeStandardError(std::string_view bytes) {
   if (beforeStandardError) beforeStandardError();
-  const char* p = bytes.data();
-  std::size_t left = bytes.size();
-  while (left > 0) {
-    ssize_t n = ::write(STDERR_FILENO, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return;
-    }
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
+  writeAllToDescriptor(STDERR_FILENO, bytes.data(), bytes.size());
 }
 
 std::string systemErrorText(int errorNumber) {
