@@ -201,7 +201,7 @@ void scanMessageFiles(const RunSettings& settings, const ReportDates& dates, Con
       int error = errno;
       std::string message = "Could not find \"" + std::string(path) + "\"";
       if (settings.listMode) {
-        writeStandardError("\a\n" + message + ": " + systemErrorText(error) + "\n");
+        reportSystemError(message, error);
         continue;
       }
       failRunWithSystemError(message, error);

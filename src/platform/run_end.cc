@@ -34,12 +34,16 @@ void failRun(std::string_view message) {
   endRun(1);
 }
 
-void failRunWithSystemError(std::string_view message, int errorNumber) {
+void reportSystemError(std::string_view message, int errorNumber) {
   std::string text = "\a\n";
   text.append(message);
   text.append(": ");
   text.append(systemErrorText(errorNumber));
   text.append("\n");
   writeStandardError(text);
+}
+
+void failRunWithSystemError(std::string_view message, int errorNumber) {
+  reportSystemError(message, errorNumber);
   endRun(1);
 }

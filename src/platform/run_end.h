@@ -23,7 +23,11 @@ void writeStandardError(std::string_view bytes);
 /// Bell, line feed, the message; then the run ends with status 1.
 [[noreturn]] void failRun(std::string_view message);
 
-/// Bell, line feed, the message, ": ", the text of errorNumber and a line feed; status 1.
+/// Bell, line feed, the message, ": ", the text of errorNumber and a line
+/// feed, for an error the run goes on after.
+void reportSystemError(std::string_view message, int errorNumber);
+
+/// reportSystemError, then the run ends with status 1.
 [[noreturn]] void failRunWithSystemError(std::string_view message, int errorNumber);
 
 /// The system's text for an error number ("Unknown error" when it has none).
