@@ -1,9 +1,10 @@
 #pragma once
-// The shared buffer of the run: message files are read into it a chunk of
-// 10240 bytes at a time, followed by one byte that is always zero.
+// The unit in which message files are read: every count, every mark split
+// across a boundary and every progress mark follows chunks of 10240 bytes,
+// each followed by a byte that is always zero. The scanner reads larger
+// blocks and looks at them as such chunks (analysis/chunk_view.h); text files
+// are read a line of at most 79 bytes at a time into their readers' own buffers.
 
-#include <array>
 #include <cstddef>
 
 constexpr std::size_t kChunkSize = 10240;
-using LineBuffer = std::array<unsigned char, kChunkSize + 1>;

@@ -5,7 +5,6 @@
 #include "analysis/grand_totals.h"
 #include "analysis/message_scanner.h"
 #include "analysis/quiplet_store.h"
-#include "app/line_buffer.h"
 #include "app/run_settings.h"
 #include "packet/output_files.h"
 #include "packet/report_dates.h"
@@ -23,5 +22,4 @@ struct RunState {
   DosTextReader controlFile;
   ScanState scan;
   HistoryState history;
-  LineBuffer lineBuffer{};
 };
