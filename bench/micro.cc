@@ -130,7 +130,7 @@ void BM_ScanChunk(benchmark::State& state) {
     if (++i == chunks.size()) i = 0;
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kChunkSize));
-  benchmark::DoNotOptimize(table.row(0).messageCount);
+  benchmark::DoNotOptimize(table.row(0).counts[Counter::Messages]);
 }
 BENCHMARK(BM_ScanChunk)->Arg(0)->Arg(1)->ArgName("store");
 
@@ -144,12 +144,12 @@ struct MessageStart {
 enum class MarkKind { EzReader, QMail, RelayMail, ProDoor, QNet, RelayNet, None, count };
 
 MarkKind kindOf(const ConferenceRecord& before, const ConferenceRecord& after) {
-  if (after.ezReaderCount != before.ezReaderCount) return MarkKind::EzReader;
-  if (after.qMailCount != before.qMailCount) return MarkKind::QMail;
-  if (after.relayMailCount != before.relayMailCount) return MarkKind::RelayMail;
-  if (after.proDoorCount != before.proDoorCount) return MarkKind::ProDoor;
-  if (after.qNetCount != before.qNetCount) return MarkKind::QNet;
-  if (after.relayNetCount != before.relayNetCount) return MarkKind::RelayNet;
+  if (after.counts[Counter::EzReader] != before.counts[Counter::EzReader]) return MarkKind::EzReader;
+  if (after.counts[Counter::QMail] != before.counts[Counter::QMail]) return MarkKind::QMail;
+  if (after.counts[Counter::RelayMail] != before.counts[Counter::RelayMail]) return MarkKind::RelayMail;
+  if (after.counts[Counter::ProDoor] != before.counts[Counter::ProDoor]) return MarkKind::ProDoor;
+  if (after.counts[Counter::QNet] != before.counts[Counter::QNet]) return MarkKind::QNet;
+  if (after.counts[Counter::RelayNet] != before.counts[Counter::RelayNet]) return MarkKind::RelayNet;
   return MarkKind::None;
 }
 

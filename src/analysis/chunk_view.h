@@ -6,7 +6,10 @@
 
 #include <cstddef>
 
-#include "app/line_buffer.h"
+/// The unit in which message files are scanned: every count, every mark split
+/// across a boundary and every progress mark follows chunks of 10240 bytes,
+/// each followed by a byte that is always zero.
+constexpr std::size_t kChunkSize = 10240;
 
 /// A chunk of kChunkSize positions over caller-owned bytes.
 struct ChunkView {

@@ -10,17 +10,21 @@
 #include <memory>
 #include <string_view>
 
-#include "analysis/conference_table.h"
+#include "model/conference_table.h"
 
-/// Remembered answers of ConferenceTable::findFromCurrent for the scan.
+/// Remembered answers of ConferenceTable::findFrom for the scan, which owns
+/// this lookup and with it the search's cursor (on the first row at start).
 class ConferenceLookup {
  public:
   /// Takes the rows' number values; the rows' numbers and names must not
   /// change while the lookup is used.
-  explicit ConferenceLookup(ConferenceTable& table);
+  explicit ConferenceLookup(const ConferenceTable& table);
 
-  /// The row whose number value equals `wanted` (0 to 255), as findFromCurrent
-  /// finds it: true with the current row on the match, false with it on the first row.
+  /// The row the last search found (the first row after a failed one).
+  std::size_t currentRow() const { return cursor_.row; }
+
+  /// The row whose number value equals `wanted` (0 to 255), as findFrom
+  /// finds it: true with the cursor on the match, false with it on the first row.
   bool findByNumber(unsigned wanted);
 
   /// The same for any number value (network mode); not remembered.
@@ -40,7 +44,8 @@ class ConferenceLookup {
     return static_cast<std::size_t>(&row - &table_.row(0));
   }
 
-  ConferenceTable& table_;
+  const ConferenceTable& table_;
+  RowCursor cursor_;
   std::array<std::int16_t, kConferenceRows> values_{};
   std::unique_ptr<std::uint16_t[]> byNumber_;  // [current row * 256 + wanted]
   std::array<std::uint16_t, kConferenceRows> byName_{};

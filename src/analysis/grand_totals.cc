@@ -2,28 +2,15 @@
 
 #include "platform/wrapping.h"
 
-void formGrandTotals(ConferenceTable& table, GrandTotals& totals) {
+GrandTotals formGrandTotals(ConferenceTable& table) {
   std::size_t used = table.usedCount();
   for (std::size_t i = 0; i < used; ++i) {
-    ConferenceRecord& row = table.row(i);
-    std::int32_t remainder = row.messageCount;
-    remainder = wrapSub(remainder, row.ezReaderCount);
-    remainder = wrapSub(remainder, row.qMailCount);
-    remainder = wrapSub(remainder, row.relayMailCount);
-    remainder = wrapSub(remainder, row.proDoorCount);
-    row.pcBoardCount = remainder;
+    Counts& counts = table.row(i).counts;
+    std::int32_t remainder = counts[Counter::Messages];
+    for (Counter reader : {Counter::EzReader, Counter::QMail, Counter::RelayMail, Counter::ProDoor}) {
+      remainder = wrapSub(remainder, counts[reader]);
+    }
+    counts[Counter::PcBoard] = remainder;
   }
-  // The totals are zero until now, so adding the rows to them is summing the rows.
-  sumGrandTotals(table, totals);
-}
-
-void sumGrandTotals(const ConferenceTable& table, GrandTotals& totals) {
-  std::int32_t* sums[kCounterCount] = {&totals.ezReader, &totals.qMail,    &totals.relayMail,
-                                       &totals.proDoor,  &totals.pcBoard,  &totals.qNet,
-                                       &totals.relayNet, &totals.unknown, &totals.messages};
-  for (std::int32_t* sum : sums) *sum = 0;
-  std::size_t used = table.usedCount();
-  for (std::size_t i = 0; i < used; ++i) {
-    for (std::size_t c = 0; c < kCounterCount; ++c) *sums[c] = wrapAdd(*sums[c], counterAt(table.row(i), c));
-  }
+  return sumOfUsedRows(table);
 }

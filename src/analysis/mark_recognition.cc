@@ -88,8 +88,6 @@ class TextTaker {
   std::ptrdiff_t p_;
 };
 
-void raise(std::int32_t& counter) { counter = wrapAdd(counter, 1); }
-
 void offerQuiplet(QuipletIntake& intake, std::string_view text) {
   if (!intake.heldBack) {
     intake.store.insertQuiplet(text);
@@ -142,24 +140,24 @@ MarkAnswer recognizeMark(const ChunkView& chunk, std::size_t start, ConferenceRe
         ++q;
         continue;
       case MarkClass::ProDoor:
-        raise(row.proDoorCount);
+        row.counts.raise(Counter::ProDoor);
         return {MarkAnswer::Kind::MarkHandled, q + 1};
       case MarkClass::QNet:
-        raise(row.qNetCount);
+        row.counts.raise(Counter::QNet);
         return {MarkAnswer::Kind::MarkHandled, q + 1};
       case MarkClass::RelayNet:
-        raise(row.relayNetCount);
+        row.counts.raise(Counter::RelayNet);
         return {MarkAnswer::Kind::MarkHandled, q + 1};
       case MarkClass::NextHeader:
         return {MarkAnswer::Kind::NextHeader, q};
       case MarkClass::EzReader:
-        raise(row.ezReaderCount);
+        row.counts.raise(Counter::EzReader);
         break;
       case MarkClass::QMail:
-        raise(row.qMailCount);
+        row.counts.raise(Counter::QMail);
         break;
       case MarkClass::RelayMail:
-        raise(row.relayMailCount);
+        row.counts.raise(Counter::RelayMail);
         break;
     }
     std::string_view text;

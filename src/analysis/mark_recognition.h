@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "analysis/chunk_view.h"
-#include "analysis/conference_table.h"
+#include "model/conference_table.h"
 #include "analysis/quiplet_store.h"
 
 /// How the scan of the chunk goes on after a message's mark search.

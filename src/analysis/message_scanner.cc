@@ -6,8 +6,7 @@
 #include <new>
 #include <string_view>
 
-#include "analysis/out_of_memory.h"
-#include "app/dos_path.h"
+#include "model/dos_path.h"
 #include "console/console.h"
 #include "platform/ascii.h"
 #include "platform/break_signal.h"
@@ -84,8 +83,8 @@ void scanHeaders(ChunkScanner& scanner, const ChunkView& chunk) {
       continue;
     }
     if (!findConference(scanner, chunk, f)) continue;
-    ConferenceRecord& row = scanner.table.current();
-    row.messageCount = wrapAdd(row.messageCount, 1);
+    ConferenceRecord& row = scanner.table.row(scanner.lookup.currentRow());
+    row.counts.raise(Counter::Messages);
     MarkAnswer answer = recognizeMark(chunk, flag + 1, row, scanner.intake);
     if (answer.kind == MarkAnswer::Kind::ChunkDone) return;
     position = answer.position;
@@ -178,7 +177,7 @@ void scanFile(ChunkScanner& scanner, RawFile& file, unsigned char* buffer, Progr
 }  // namespace
 
 void scanMessageFiles(const RunSettings& settings, const ReportDates& dates, ConferenceTable& table,
-                      QuipletStore& store, ReportOutput& output, ScanState& scan) {
+                      QuipletStore& store, ScanState& scan) {
   bool storeTexts = !settings.usageOnly && !settings.barChartOnly && !settings.tableOnly;
   ChunkScanner scanner(table, {store, storeTexts});
   scanner.intake.heldBack = true;
@@ -212,7 +211,8 @@ void scanMessageFiles(const RunSettings& settings, const ReportDates& dates, Con
       scanFile(scanner, file, buffer.get(), marks);
     } catch (const std::bad_alloc&) {
       marks.write();
-      abortForLackOfMemory(settings, entry, file, output);
+      file.close();
+      throw ScanOutOfMemory{entry};
     }
     file.close();
   }

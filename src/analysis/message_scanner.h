@@ -8,12 +8,11 @@
 
 #include "analysis/chunk_view.h"
 #include "analysis/conference_lookup.h"
-#include "analysis/conference_table.h"
+#include "model/conference_table.h"
 #include "analysis/mark_recognition.h"
 #include "analysis/quiplet_store.h"
-#include "app/run_settings.h"
-#include "packet/output_files.h"
-#include "packet/report_dates.h"
+#include "model/run_settings.h"
+#include "model/report_period.h"
 #include "platform/fixed_text.h"
 
 /// What the scan leaves for the history file.
@@ -49,8 +48,14 @@ void scanChunk(ChunkScanner& scanner, const ChunkView& chunk);
 /// are 2000 to 2079, 80 to 99 are 1980 to 1999.
 int messageYearSince1900(int twoDigitYear);
 
+/// Thrown by scanMessageFiles when the quiplet store cannot get memory, after
+/// the progress marks owed are written and the message file is closed; the
+/// driver then aborts the run.
+struct ScanOutOfMemory {
+  std::size_t messageEntry;  // the entry of messageFiles being scanned
+};
+
 /// Scans every entry of settings.messageFiles in order. A file that cannot be
-/// opened is reported and skipped in list mode and ends the run otherwise;
-/// running out of memory for the quiplets aborts the run (with its deletions).
+/// opened is reported and skipped in list mode and ends the run otherwise.
 void scanMessageFiles(const RunSettings& settings, const ReportDates& dates, ConferenceTable& table,
-                      QuipletStore& store, ReportOutput& output, ScanState& scan);
+                      QuipletStore& store, ScanState& scan);

@@ -114,8 +114,6 @@ class QuipletStore {
   std::uint32_t callsSinceMeasure_ = 0;
 };
 
-/// The store under the name the run's records give it.
-using QuipletTree = QuipletStore;
 
 template <typename Visit>
 void QuipletStore::forEachInOrder(Visit&& visit) {

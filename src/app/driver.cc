@@ -4,16 +4,12 @@
 
 #include "analysis/grand_totals.h"
 #include "analysis/message_scanner.h"
-#include "analysis/quiplet_summary.h"
-#include "app/command_line.h"
-#include "app/config_file.h"
-#include "app/dos_path.h"
-#include "app/help_screen.h"
-#include "app/input_selection.h"
 #include "console/console.h"
+#include "model/dos_path.h"
 #include "packet/control_file.h"
 #include "packet/extraction.h"
 #include "packet/network_mapping.h"
+#include "packet/out_of_memory.h"
 #include "packet/output_files.h"
 #include "packet/report_dates.h"
 #include "platform/break_signal.h"
@@ -21,7 +17,12 @@
 #include "platform/run_end.h"
 #include "platform/system.h"
 #include "reports/history_file.h"
+#include "reports/quiplet_summary.h"
 #include "reports/report_dispatch.h"
+#include "setup/command_line.h"
+#include "setup/config_file.h"
+#include "setup/help_screen.h"
+#include "setup/input_selection.h"
 
 void onUserBreak() {
   closeAllOpenFiles();
@@ -40,17 +41,14 @@ void locateProgram(const char* programPath, RunSettings& settings) {
   settings.configPath = directory + "quiplets.cfg";
 }
 
-bool settingsInvariantsHold(const RunSettings& settings) {
-  return !(settings.ansiOutput && settings.asciiAndAnsi) && !(settings.totalBarOnly && settings.confOnly);
-}
-
 namespace {
 
-// Step 7: the checks after the parse, with the banner on a cleared screen.
+// The checks after the parse, with the banner on a cleared screen: the help
+// screen for "?" as the output name and for an impossible set of file names.
 void checkSettings(RunSettings& settings) {
   Console& screen = console();
   screen.clearScreen();
-  if (settings.fileArgCount == 2) settings.screenColor = false;
+  if (settings.toFile()) settings.screenColor = false;
   if (settings.screenColor) screen.setTextAttribute(attr::kWhiteOnBlue);
   screen.write(titleBanner);
   screen.write("\r\n");
@@ -58,12 +56,12 @@ void checkSettings(RunSettings& settings) {
   if (settings.fileArgCount > 2 || settings.inputArgCount != 1) showHelpScreen(settings.screenColor);
 }
 
-// Steps 10 to 14: the packet unpacked, the control file and the report dates.
+// The packet unpacked, the control file read and the report dates stamped.
 void preparePacket(RunState& state) {
   RunSettings& settings = state.settings;
   if (settings.isPacketInput()) extractPacket(settings);
   if (!settings.listMode) openControlFile(settings, state.controlFile);
-  if (settings.asciiAndAnsi && settings.fileArgCount == 2) makeAnsiTwinName(settings, state.output);
+  if (settings.asciiAndAnsi && settings.toFile()) makeAnsiTwinName(settings, state.output);
   if (settings.cumulativeData && !settings.saveFileSet) {
     settings.saveFileName = std::string(settings.programDirectory.view()) + "quiplets.sav";
   }
@@ -76,16 +74,20 @@ void preparePacket(RunState& state) {
   }
 }
 
-// Steps 15 to 18: the scan and what follows from its counts.
+// The scan, and what follows from its counts; running out of memory for the
+// quiplets aborts the run.
 void analyse(RunState& state) {
   RunSettings& settings = state.settings;
-  state.table.reset();
   console().clearScreen();
   console().write(titleBanner);
-  scanMessageFiles(settings, state.dates, state.table, state.quiplets, state.output, state.scan);
+  try {
+    scanMessageFiles(settings, state.dates, state.table, state.quiplets, state.scan);
+  } catch (const ScanOutOfMemory& full) {
+    abortForLackOfMemory(settings, full.messageEntry, state.output);
+  }
   if (settings.readQwikmailCfg) applyNetworkMapping(settings, state.table);
   if (settings.listMode) sortConferenceRows(state.table, static_cast<std::size_t>(settings.listCount));
-  formGrandTotals(state.table, state.grandTotals);
+  state.grandTotals = formGrandTotals(state.table);
   if (settings.isPacketInput()) removeExtractedFiles(settings);
 }
 
@@ -100,15 +102,14 @@ int runQuiplets(int argc, char** argv, RunState& state) {
 
   readConfigurationFile(settings, state.table);
   walkCommandLine(argc, argv, settings, state.table);
-  console().setDirectWrite(settings.directScreenWrite);
   checkSettings(settings);
 
   if (settings.readQwikmailCfg) placeQwikmailCfg(settings);
-  if (settings.fileArgCount == 2) openOutputFile(settings, state.output);
+  if (settings.toFile()) openOutputFile(settings, state.output);
   preparePacket(state);
   analyse(state);
 
-  // Steps 19 and 20: the report file announced, the quiplets listed and summed up.
+  // The report file announced, the quiplets listed and summed up.
   showQuipletSummary(settings, state.dates, state.grandTotals, state.quiplets, state.output);
 
   mergeHistoryFile(settings, state.scan.lastInputTime, state.table, state.grandTotals, state.dates, state.history);

@@ -13,6 +13,3 @@ int runQuiplets(int argc, char** argv, RunState& state);
 
 /// Program directory and configuration path from the program's own path.
 void locateProgram(const char* programPath, RunSettings& settings);
-
-/// The settings checks of the driver's step 7: true when they hold.
-bool settingsInvariantsHold(const RunSettings& settings);

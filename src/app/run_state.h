@@ -1,13 +1,13 @@
 #pragma once
 // All state of one run, owned by the driver and handed to the phases.
 
-#include "analysis/conference_table.h"
-#include "analysis/grand_totals.h"
 #include "analysis/message_scanner.h"
 #include "analysis/quiplet_store.h"
-#include "app/run_settings.h"
-#include "packet/output_files.h"
-#include "packet/report_dates.h"
+#include "model/conference_table.h"
+#include "model/counts.h"
+#include "model/report_output.h"
+#include "model/report_period.h"
+#include "model/run_settings.h"
 #include "platform/files.h"
 #include "reports/history_file.h"
 

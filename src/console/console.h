@@ -43,9 +43,6 @@ class Console {
   int readKey();
   void deleteLine();
   void clearToEndOfLine();
-  /// The direct-write switch; both settings give the same picture.
-  void setDirectWrite(bool on) { directWrite_ = on; }
-  bool directWrite() const { return directWrite_; }
 
   void flush();
   /// The run ends: the last screen stays, the terminal's modes are restored.
@@ -59,7 +56,6 @@ class Console {
   Screen screen_;
   std::unique_ptr<Renderer> renderer_;
   std::unique_ptr<KeySource> keys_;
-  bool directWrite_ = true;
   bool finished_ = false;
 };
 

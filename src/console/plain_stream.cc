@@ -5,7 +5,7 @@
 #include <cerrno>
 
 #include "console/cp437.h"
-#include "platform/files.h"
+#include "platform/descriptor_io.h"
 
 PlainStreamRenderer::~PlainStreamRenderer() { flush(); }
 

@@ -8,7 +8,7 @@
 
 #include "console/cp437.h"
 #include "console/terminal_exit.h"
-#include "platform/files.h"
+#include "platform/descriptor_io.h"
 
 namespace {
 constexpr std::string_view kAutowrapOff = "\x1b[?7l";

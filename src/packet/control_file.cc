@@ -1,28 +1,20 @@
 #include "packet/control_file.h"
 
 #include <cerrno>
-#include <cstring>
 
 #include "platform/ascii.h"
 #include "platform/run_end.h"
 
 namespace {
 
-// One read takes at most 79 bytes, the line feed included.
-constexpr std::size_t kReadSize = 80;
 constexpr std::size_t kHeaderLinesIgnored = 10;
 constexpr std::size_t kNumberPositions = 5;
 constexpr std::size_t kNamePositions = 20;
 
-/// One piece of a line as read from the file (empty at the end of the file).
-struct LineRead {
-  char bytes[kReadSize] = {};
-  std::string_view text() const { return std::string_view(bytes, std::strlen(bytes)); }
-};
-
-LineRead readLine(DosTextReader& file) {
-  LineRead line;
-  file.readLine(line.bytes, sizeof line.bytes);
+// One piece of a line as read from the file (empty at the end of the file).
+LinePiece readLine(DosTextReader& file) {
+  LinePiece line;
+  file.readPiece(line);
   return line;
 }
 
@@ -65,7 +57,7 @@ void openControlFile(const RunSettings& settings, DosTextReader& file) {
 }
 
 void readControlHeader(DosTextReader& file, RunSettings& settings) {
-  LineRead first = readLine(file);
+  LinePiece first = readLine(file);
   if (!settings.bbsNameSet) {
     std::string_view text = first.text();
     settings.bbsName = text.substr(0, text.find('\n'));
@@ -74,24 +66,14 @@ void readControlHeader(DosTextReader& file, RunSettings& settings) {
 }
 
 void readControlFile(DosTextReader& file, ConferenceTable& table) {
-  table.reset();
   std::size_t filled = 0;
   while (filled < kConferenceRows && !file.atEnd()) {
-    ConferenceRecord& row = table.current();
+    ConferenceRecord& row = table.row(filled);
     row.number = numberOfLine(readLine(file).text());
-    if (row.number.empty()) {
-      row.name.clear();
-      break;
-    }
+    if (row.number.empty()) break;  // this row ends the table
     row.name = nameOfLine(readLine(file).text());
     ++filled;
-    table.advance();
   }
-  // The row after the last one written ends the table.
-  if (filled < kConferenceRows) {
-    table.row(filled).number.clear();
-    table.row(filled).name.clear();
-  }
-  table.reset();
+  table.endAfter(filled);
   file.close();
 }

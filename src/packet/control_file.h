@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <string_view>
 
-#include "analysis/conference_table.h"
-#include "app/run_settings.h"
+#include "model/conference_table.h"
+#include "model/run_settings.h"
 #include "platform/files.h"
 
 /// Opens controlPath; when it cannot be opened the run ends with

@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "app/dos_path.h"
+#include "model/dos_path.h"
 #include "console/prompts.h"
 #include "platform/ascii.h"
 #include "platform/break_signal.h"

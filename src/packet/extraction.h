@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/run_settings.h"
+#include "model/run_settings.h"
 #include "platform/fixed_text.h"
 
 /// The command-line forms the archivers take.

@@ -2,15 +2,12 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 
 #include "platform/files.h"
 #include "platform/run_end.h"
 
 namespace {
 
-// One read takes at most 79 bytes, the line feed included.
-constexpr std::size_t kReadSize = 80;
 constexpr std::string_view kConvertWord = "CONVERT";
 constexpr std::size_t kFieldStart = kConvertWord.size() + 1;
 constexpr std::size_t kFieldMax = 3;
@@ -32,17 +29,17 @@ std::optional<std::string_view> fittedField(std::string_view field) {
 
 // Records each CONVERT line's local number in the first row with its packet number.
 void readConvertLines(DosTextReader& file, ConferenceTable& table) {
-  char line[kReadSize] = {};
-  while (file.readLine(line, sizeof line)) {
-    std::optional<ConvertLine> convert = parseConvertLine(std::string_view(line, std::strlen(line)));
+  LinePiece line;
+  while (file.readPiece(line)) {
+    std::optional<ConvertLine> convert = parseConvertLine(line.text());
     if (!convert) continue;
     std::int16_t wanted = numberValue(convert->packetNumber.view());
-    table.reset();
-    bool found = table.findFromCurrent(
-        [wanted](const ConferenceRecord& row) { return numberValue(row.number.view()) == wanted; });
-    if (found) table.current().mappedNumber = convert->localNumber.view();
+    // Each line's search starts at the first row, so it finds the first such row.
+    RowCursor cursor;
+    bool found = table.findFrom(
+        cursor, [wanted](const ConferenceRecord& row) { return numberValue(row.number.view()) == wanted; });
+    if (found) table.row(cursor.row).mappedNumber = convert->localNumber.view();
   }
-  table.reset();
 }
 
 // Every used row shows its mapped number; an unmapped row without messages shows none.
@@ -52,7 +49,7 @@ std::size_t replaceNumbers(ConferenceTable& table) {
     ConferenceRecord& row = table.row(i);
     if (!row.mappedNumber.empty()) {
       row.number = row.mappedNumber.view();
-    } else if (row.messageCount == 0) {
+    } else if (row.counts[Counter::Messages] == 0) {
       row.number.clear();
     }
   }

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string_view>
 
-#include "analysis/conference_table.h"
-#include "app/run_settings.h"
+#include "model/conference_table.h"
+#include "model/run_settings.h"
 #include "platform/fixed_text.h"
 
 /// The two fields of a CONVERT line, each at most 3 characters.

@@ -4,14 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/run_settings.h"
-#include "platform/files.h"
-
-/// The open report file and the ANSI twin's name.
-struct ReportOutput {
-  TextOutputFile reportFile;
-  PathText ansiTwinFileName;
-};
+#include "model/report_output.h"
+#include "model/run_settings.h"
 
 /// When reports go to a file: asks about an existing one (unless
 /// autoDeleteOutput), then creates or empties it as reportFile. A refused

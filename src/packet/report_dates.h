@@ -4,24 +4,9 @@
 #include <cstdint>
 #include <string>
 
-#include "app/run_settings.h"
-#include "platform/fixed_text.h"
+#include "model/report_period.h"
+#include "model/run_settings.h"
 #include "platform/system.h"
-
-/// The list-mode date limit: the save file's last change as a local date.
-struct DateFilter {
-  bool set = false;
-  std::int16_t month = 0;
-  std::int16_t day = 0;
-  std::int16_t year = 0;  // years since 1900: 90 for 1990, 126 for 2026
-};
-
-/// Start and end of the period the counts cover, and the date filter.
-struct ReportDates {
-  FixedText<11> startDateText;
-  FixedText<11> endDateText;
-  DateFilter dateFilter;
-};
 
 /// A date as the reports write it: month/day/year, the year with two digits
 /// (12/22/26, 1/5/05), month and day without leading zeros.

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/ascii.h"
+#include "platform/descriptor_io.h"
 #include "platform/break_signal.h"
 #include "platform/run_end.h"
 #include "platform/text_format.h"
@@ -61,23 +62,6 @@ std::int64_t modificationTimeOf(int fd) {
 }
 
 }  // namespace
-
-bool writeAllToDescriptor(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (n == 0) {
-      errno = ENOSPC;
-      return false;
-    }
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
 
 std::string toSystemPath(std::string_view path) {
   std::string out(path);
@@ -237,7 +221,16 @@ void RawFile::close() {
   mappable_ = false;
 }
 
-// ---- DosTextReader
+// ---- LinePiece and DosTextReader
+
+std::string_view LinePiece::text() const { return std::string_view(bytes, ::strnlen(bytes, kSize)); }
+
+std::string_view LinePiece::withoutLineFeed() const {
+  std::string_view line = text();
+  if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+  return line;
+}
+
 
 DosTextReader::~DosTextReader() { close(); }
 
@@ -276,17 +269,16 @@ int DosTextReader::peekByte() {
   }
 }
 
-bool DosTextReader::readLine(char* line, std::size_t size) {
-  if (size == 0) return false;
+bool DosTextReader::readPiece(LinePiece& piece) {
   std::size_t n = 0;
-  while (n + 1 < size) {
+  while (n + 1 < LinePiece::kSize) {
     int c = peekByte();
     if (c < 0) break;
     ++position_;
-    line[n++] = static_cast<char>(c);
+    piece.bytes[n++] = static_cast<char>(c);
     if (c == '\n') break;
   }
-  line[n] = '\0';
+  piece.bytes[n] = '\0';
   return n > 0;
 }
 

@@ -28,10 +28,6 @@ bool directoryExists(std::string_view path);
 /// True when something of exactly that name exists.
 bool exactFileExists(std::string_view path);
 
-/// Writes every byte to a file descriptor, again after a signal; false (errno
-/// set) when it cannot. Safe to call from a signal handler.
-bool writeAllToDescriptor(int fd, const char* data, std::size_t size);
-
 /// Deletes the file found for `path`; false (and errno set) on failure.
 bool removeFile(std::string_view path);
 
@@ -78,9 +74,21 @@ class RawFile {
   std::size_t windowSize_ = 0;
 };
 
-/// A DOS text file read a line at a time: carriage returns are dropped, a byte
-/// 0x1A ends the file, and a line is read in pieces of at most size - 1 bytes
-/// with its line feed included (C's fgets on a text stream).
+/// One piece of a DOS text line as the program reads it: at most 79 bytes with
+/// the line feed included, so a longer line comes in several pieces, each
+/// taken as a line of its own (C's fgets with a buffer of 80 bytes).
+struct LinePiece {
+  static constexpr std::size_t kSize = 80;
+  char bytes[kSize] = {};
+
+  /// The bytes read, the line feed included.
+  std::string_view text() const;
+  /// The bytes read without a line feed at their end.
+  std::string_view withoutLineFeed() const;
+};
+
+/// A DOS text file read a line at a time: carriage returns are dropped and a
+/// byte 0x1A ends the file.
 class DosTextReader {
  public:
   DosTextReader() = default;
@@ -90,9 +98,9 @@ class DosTextReader {
 
   /// Opens for reading; false with errno set on failure.
   bool open(std::string_view path);
-  /// Reads the next piece into `line` (NUL-terminated, at most size - 1 bytes);
-  /// false, with `line` emptied, when the end of the file comes before any byte.
-  bool readLine(char* line, std::size_t size);
+  /// Reads the next piece; false, with the piece emptied, when the end of the
+  /// file comes before any byte.
+  bool readPiece(LinePiece& piece);
   /// True once the end of the file (or a 0x1A) has been met.
   bool atEnd();
   std::int64_t modificationTime() const;
@@ -111,8 +119,8 @@ class DosTextReader {
 /// A DOS text file written by the program: each line feed is stored as
 /// carriage return and line feed. A write that fails (a full disk) ends the run
 /// with "Unable to write "name"" and the system's text. A file opened with
-/// replaceAtomically is written beside its target and renamed over it by
-/// commit(), so the old file stays whole until the new one is complete.
+/// ReplaceAtomically is written beside its target and renamed over it by
+/// close(), so the old file stays whole until the new one is complete.
 class TextOutputFile {
  public:
   enum class Mode { Truncate, Append, ReplaceAtomically };
@@ -148,5 +156,5 @@ class TextOutputFile {
 };
 
 /// Break handling: flushes and closes every open output file (atomic ones are
-/// discarded, so the old file stays) and closes the open input files.
+/// discarded, so the old file stays). Input files close with their owners.
 void closeAllOpenFiles();

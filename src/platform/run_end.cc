@@ -1,6 +1,6 @@
 #include "platform/run_end.h"
 
-#include "platform/files.h"
+#include "platform/descriptor_io.h"
 
 #include <unistd.h>
 

@@ -48,7 +48,7 @@ const std::array<BarStyle, 4> kOneLineStyles{{
 using ReaderCounts = std::array<std::int32_t, 5>;
 
 ReaderCounts readerCounts(const ConferenceRecord& row) {
-  return {row.ezReaderCount, row.qMailCount, row.relayMailCount, row.proDoorCount, row.pcBoardCount};
+  return {row.counts[Counter::EzReader], row.counts[Counter::QMail], row.counts[Counter::RelayMail], row.counts[Counter::ProDoor], row.counts[Counter::PcBoard]};
 }
 
 // The bar in its colour, then white again (the ANSI white, or colour 15 on screen).
@@ -96,14 +96,14 @@ void writeOneLineBar(ReportSink& sink, const BarStyle& style, const ConferenceRe
                      std::int32_t messageScale) {
   sink.ansi(ansi::kWhite);
   sink.write("\xDE");
-  writeBar(sink, style, row.messageCount, messageScale);
-  writeCountAfterBar(sink, row.messageCount);
+  writeBar(sink, style, row.counts[Counter::Messages], messageScale);
+  writeCountAfterBar(sink, row.counts[Counter::Messages]);
 }
 
 std::int32_t largestMessageCount(const ConferenceTable& table) {
   std::int32_t largest = 0;
   for (std::size_t i = 0; i < kConferenceRows && !table.isEndRow(i); ++i) {
-    largest = std::max(largest, table.row(i).messageCount);
+    largest = std::max(largest, table.row(i).counts[Counter::Messages]);
   }
   return largest;
 }

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "analysis/conference_table.h"
+#include "model/conference_table.h"
 #include "platform/files.h"
 
 /// Messages per bar character for a largest value and a divisor (60 or 55):

@@ -6,58 +6,48 @@
 
 #include "console/console.h"
 #include "platform/files.h"
-#include "platform/fixed_text.h"
 #include "platform/run_end.h"
 #include "platform/wrapping.h"
 
 namespace {
 
-using HistoryLine = FixedText<kHistoryLineSize>;
-
-// One piece of a line as C's fgets with an 80-byte buffer gives it, without
-// its line feed. False at the end of the file.
-bool readHistoryLine(DosTextReader& reader, HistoryLine& line) {
-  char buffer[kHistoryLineSize];
-  bool read = reader.readLine(buffer, sizeof buffer);
-  std::string_view text(buffer);
-  if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
-  line = text;
-  return read;
-}
-
 // The nine count lines of a block; lines missing at the end of the file count as 0.
-void readCounts(DosTextReader& reader, std::int32_t (&values)[kCounterCount]) {
-  HistoryLine line;
-  for (std::int32_t& value : values) {
-    value = readHistoryLine(reader, line) ? parseDecimal32(line.c_str(), line.c_str() + line.size()) : 0;
+Counts readCounts(DosTextReader& reader) {
+  Counts values;
+  LinePiece line;
+  for (Counter counter : kAllCounters) {
+    if (!reader.readPiece(line)) continue;
+    std::string_view text = line.withoutLineFeed();
+    values[counter] = parseDecimal32(text.data(), text.data() + text.size());
+  }
+  return values;
+}
+
+void mergeCounts(Counts& counts, const Counts& values, bool addMode) {
+  for (Counter counter : kAllCounters) {
+    counts[counter] = addMode ? wrapAdd(counts[counter], values[counter]) : values[counter];
   }
 }
 
-void mergeCounts(ConferenceRecord& row, const std::int32_t (&values)[kCounterCount], bool addMode) {
-  for (std::size_t c = 0; c < kCounterCount; ++c) {
-    std::int32_t* counter = counterAt(row, c);
-    *counter = addMode ? wrapAdd(*counter, values[c]) : values[c];
-  }
-}
-
-// The blocks after line 1, each merged into the row of its number.
+// The blocks after line 1, each merged into the row of its number. Each
+// block's search starts at the row of the block before, so blocks in table
+// order are found without going round.
 void mergeBlocks(DosTextReader& reader, ConferenceTable& table, bool addMode) {
-  table.reset();
-  HistoryLine name;
-  HistoryLine number;
-  while (readHistoryLine(reader, name)) {
+  RowCursor cursor;
+  LinePiece name;
+  LinePiece number;
+  while (reader.readPiece(name)) {
     // A file cut off right after a name line has no number to look for: the
     // block is dropped, rather than taken as conference 0.
-    bool hasNumber = readHistoryLine(reader, number);
-    std::int16_t wanted = numberValue(number.view());
+    bool hasNumber = reader.readPiece(number);
+    std::int16_t wanted = numberValue(number.withoutLineFeed());
     // A row whose number the network mapping emptied stands for no conference:
     // its value 0 would otherwise take the counts of conference 0.
-    bool found = hasNumber && table.findFromCurrent([&](const ConferenceRecord& row) {
+    bool found = hasNumber && table.findFrom(cursor, [&](const ConferenceRecord& row) {
       return !row.name.empty() && !row.number.empty() && numberValue(row.number.view()) == wanted;
     });
-    std::int32_t values[kCounterCount];
-    readCounts(reader, values);
-    if (found) mergeCounts(table.current(), values, addMode);
+    Counts values = readCounts(reader);
+    if (found) mergeCounts(table.row(cursor.row).counts, values, addMode);
   }
 }
 
@@ -78,13 +68,13 @@ void mergeHistoryFile(const RunSettings& settings, std::int64_t inputTime, Confe
   std::int64_t historyTime = reader.modificationTime();
   history.addMode = historyTime < inputTime || settings.listMode;
 
-  HistoryLine firstLine;
-  readHistoryLine(reader, firstLine);
-  dates.startDateText = firstLine.view().substr(0, 10);
+  LinePiece firstLine;
+  reader.readPiece(firstLine);
+  dates.startDateText = firstLine.withoutLineFeed().substr(0, 10);
 
   mergeBlocks(reader, table, history.addMode);
   reader.close();
-  sumGrandTotals(table, totals);
+  totals = sumOfUsedRows(table);
 }
 
 void writeHistoryFile(const RunSettings& settings, const ConferenceTable& table, const ReportDates& dates,
@@ -109,9 +99,9 @@ void writeHistoryFile(const RunSettings& settings, const ConferenceTable& table,
   std::size_t used = table.usedCount();
   for (std::size_t i = 0; i < used; ++i) {
     const ConferenceRecord& row = table.row(i);
-    if (row.number.empty() || row.messageCount == 0) continue;
+    if (row.number.empty() || row.counts[Counter::Messages] == 0) continue;
     file.print("%s\n%s\n", row.name.c_str(), row.number.c_str());
-    for (std::size_t c = 0; c < kCounterCount; ++c) file.print("%ld\n", static_cast<long>(counterAt(row, c)));
+    for (Counter counter : kAllCounters) file.print("%ld\n", static_cast<long>(row.counts[counter]));
   }
   file.close();
 }

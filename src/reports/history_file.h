@@ -5,19 +5,16 @@
 
 #include <cstdint>
 
-#include "analysis/conference_table.h"
-#include "analysis/grand_totals.h"
-#include "app/run_settings.h"
-#include "packet/report_dates.h"
+#include "model/conference_table.h"
+#include "model/counts.h"
+#include "model/run_settings.h"
+#include "model/report_period.h"
 
 /// What the merge found, for the writing.
 struct HistoryState {
   bool existed = false;  // a history file was there and was read
   bool addMode = false;  // its counts were added (else they replaced the row counts)
 };
-
-/// Lines of the history file are read with a buffer of this size (79 bytes a piece).
-constexpr std::size_t kHistoryLineSize = 80;
 
 /// With cumulativeData and an existing history file: merges its blocks into
 /// the rows with the same number value, adding them when the file is older

@@ -51,13 +51,13 @@ void runReports(RunSettings& settings, ConferenceTable& table, const GrandTotals
   settings.scale = readerScale(settings, table);
   ReportDrawing usageTable = [&](TextOutputFile& file, bool ansiOutput) {
     printUsageTable(table, file, settings.bbsName.view(), dates.startDateText.view(), dates.endDateText.view(),
-                    settings.fileArgCount, totals.ezReader, totals.qMail, totals.relayMail, totals.proDoor,
-                    totals.pcBoard, totals.messages, settings.screenColor, ansiOutput);
+                    settings.fileArgCount, totals[Counter::EzReader], totals[Counter::QMail], totals[Counter::RelayMail], totals[Counter::ProDoor],
+                    totals[Counter::PcBoard], totals[Counter::Messages], settings.screenColor, ansiOutput);
   };
   ReportDrawing barCharts = [&](TextOutputFile& file, bool ansiOutput) {
     printBarCharts(table, file, settings.bbsName.view(), dates.startDateText.view(), dates.endDateText.view(),
-                   settings.fileArgCount, totals.ezReader, totals.qMail, totals.relayMail, totals.proDoor,
-                   totals.pcBoard, settings.scale, ansiOutput, settings.totalBarOnly, settings.screenColor,
+                   settings.fileArgCount, totals[Counter::EzReader], totals[Counter::QMail], totals[Counter::RelayMail], totals[Counter::ProDoor],
+                   totals[Counter::PcBoard], settings.scale, ansiOutput, settings.totalBarOnly, settings.screenColor,
                    settings.confOnly, settings.barChartOnly);
   };
   dispatchReports(settings, output, usageTable, barCharts);

@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <functional>
 
-#include "analysis/conference_table.h"
+#include "model/conference_table.h"
 #include "analysis/grand_totals.h"
-#include "app/run_settings.h"
-#include "packet/output_files.h"
-#include "packet/report_dates.h"
+#include "model/run_settings.h"
+#include "model/report_output.h"
+#include "model/report_period.h"
 #include "platform/files.h"
 
 /// Units per bar block: worked out from the largest reader count (divisor 60)

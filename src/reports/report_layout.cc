@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/run_settings.h"
+#include "model/run_settings.h"
 
 void writePeriodLine(ReportSink& sink, std::string_view bbsName, std::string_view startDateText,
                      std::string_view endDateText) {

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "analysis/conference_table.h"
+#include "model/conference_table.h"
 #include "reports/report_sink.h"
 
 /// The period line: the BBS name in 50 columns, then "start to end" (a blank
@@ -27,6 +27,6 @@ template <typename Draw>
 void forEachRowWithMessages(const ConferenceTable& table, Draw&& draw) {
   for (std::size_t i = 0; i < kConferenceRows && !table.isEndRow(i); ++i) {
     const ConferenceRecord& row = table.row(i);
-    if (row.messageCount != 0) draw(row);
+    if (row.counts[Counter::Messages] != 0) draw(row);
   }
 }

@@ -80,8 +80,8 @@ void writeRow(ReportSink& sink, bool wide, const ConferenceRecord& row) {
   sink.write(" ");
   writeNumberBracket(sink, row);
   sink.print(" %-14s", row.name.c_str());
-  writeCountColumns(sink, wide, {row.ezReaderCount, row.qMailCount, row.proDoorCount, row.pcBoardCount,
-                                 row.relayMailCount, row.messageCount});
+  writeCountColumns(sink, wide, {row.counts[Counter::EzReader], row.counts[Counter::QMail], row.counts[Counter::ProDoor], row.counts[Counter::PcBoard],
+                                 row.counts[Counter::RelayMail], row.counts[Counter::Messages]});
 }
 
 void writeTotalBlock(ReportSink& sink, bool wide, const UsageCounts& totals) {

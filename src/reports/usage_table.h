@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "analysis/conference_table.h"
+#include "model/conference_table.h"
 #include "platform/files.h"
 
 /// Draws the table into `reportFile` (fileArgCount 2) or on the console.

@@ -104,25 +104,25 @@ TEST(MarkRecognition, CountsTheReaderAndTakesTheQuipletOfEachTakingClass) {
   struct Case {
     std::string line;
     std::string quiplet;
-    std::int32_t ConferenceRecord::*counter;
+    Counter counter;
   } cases[] = {
-      {mark::ezReader("Hello world"), "Hello world", &ConferenceRecord::ezReaderCount},
+      {mark::ezReader("Hello world"), "Hello world", Counter::EzReader},
       // step 1 stops at '#', so the text starts after the number
-      {mark::qmailDeluxe("Hello world"), "* Hello world", &ConferenceRecord::qMailCount},
+      {mark::qmailDeluxe("Hello world"), "* Hello world", Counter::QMail},
       // step 1 stops where 'l' stands four places back, inside the name
-      {mark::relayMail("Hello world"), "1.00 Hello world", &ConferenceRecord::relayMailCount},
+      {mark::relayMail("Hello world"), "1.00 Hello world", Counter::RelayMail},
       // step 3: the closing 0xFE when 0xFE stands 10 places back
-      {"\xFE DeLuxe  #12 \xFE Quip", "Quip", &ConferenceRecord::qMailCount},
+      {"\xFE DeLuxe  #12 \xFE Quip", "Quip", Counter::QMail},
       // step 3: 0xFE 17 places back, no 'D' at -15 or -14
-      {"\xFE QPxxxxxxxxxxxxx#12 \xFE Quip", "Quip", &ConferenceRecord::qMailCount},
+      {"\xFE QPxxxxxxxxxxxxx#12 \xFE Quip", "Quip", Counter::QMail},
       // step 3: '#' with 'D' 15 places back: the text starts after the number
-      {"\xFE DeLuxe\xFD/2 1.25 #1234 \xFE Quip", "\xFE Quip", &ConferenceRecord::qMailCount},
+      {"\xFE DeLuxe\xFD/2 1.25 #1234 \xFE Quip", "\xFE Quip", Counter::QMail},
       // step 4: a ':' four places ahead
-      {"\xFE EZ 1.20 \xFE Re: quip", "quip", &ConferenceRecord::ezReaderCount},
+      {"\xFE EZ 1.20 \xFE Re: quip", "quip", Counter::EzReader},
       // step 6: all spaces before the text are passed
-      {"\xFE EZ 1.20 \xFE    spaced  out ", "spaced  out ", &ConferenceRecord::ezReaderCount},
+      {"\xFE EZ 1.20 \xFE    spaced  out ", "spaced  out ", Counter::EzReader},
       // two spaces and the line end: an empty quiplet
-      {"\xFE EZ 1.20 \xFE  ", "", &ConferenceRecord::ezReaderCount},
+      {"\xFE EZ 1.20 \xFE  ", "", Counter::EzReader},
   };
   for (const Case& c : cases) {
     Recognition r;
@@ -130,8 +130,8 @@ TEST(MarkRecognition, CountsTheReaderAndTakesTheQuipletOfEachTakingClass) {
     chunk.place(199, "\xE1" "abcd" + kLineEnd + c.line + kLineEnd + "next line" + kLineEnd);
     recognize(r, chunk);
     SCOPED_TRACE(testing::PrintToString(c.line));
-    EXPECT_EQ(r.row.*c.counter, 1);
-    EXPECT_EQ(r.row.ezReaderCount + r.row.qMailCount + r.row.relayMailCount, 1);
+    EXPECT_EQ(r.row.counts[c.counter], 1);
+    EXPECT_EQ(r.row.counts[Counter::EzReader] + r.row.counts[Counter::QMail] + r.row.counts[Counter::RelayMail], 1);
     ASSERT_EQ(storedTexts(r.store), std::vector<std::string>{c.quiplet});
     EXPECT_EQ(r.answer.kind, MarkAnswer::Kind::MarkHandled);
     // the header search goes on after the line end that closed the text
@@ -155,28 +155,28 @@ TEST(MarkRecognition, TheDeLuxeMarkOfARealMessageGivesTheClosingSquareAsItsQuipl
   TestChunk chunk;
   chunk.place(200, " \xFE DeLuxe\xFD/386 1.25 #5060 \xFE" + kLineEnd);
   recognize(r, chunk);
-  EXPECT_EQ(r.row.qMailCount, 1);
+  EXPECT_EQ(r.row.counts[Counter::QMail], 1);
   EXPECT_EQ(storedTexts(r.store), std::vector<std::string>{"\xFE"});
 }
 
 TEST(MarkRecognition, MarksThatEndTheMessage) {
   struct Case {
     std::string line;
-    std::int32_t ConferenceRecord::*counter;
+    Counter counter;
   } cases[] = {
-      {"* abcdP rest", &ConferenceRecord::proDoorCount},
-      {mark::proDoor(), &ConferenceRecord::proDoorCount},
-      {mark::qNet(), &ConferenceRecord::qNetCount},
-      {mark::relayNet(), &ConferenceRecord::relayNetCount},
-      {"* QNet 2.0 rest", &ConferenceRecord::qNetCount},
-      {"-> abcdeN rest", &ConferenceRecord::relayNetCount},
+      {"* abcdP rest", Counter::ProDoor},
+      {mark::proDoor(), Counter::ProDoor},
+      {mark::qNet(), Counter::QNet},
+      {mark::relayNet(), Counter::RelayNet},
+      {"* QNet 2.0 rest", Counter::QNet},
+      {"-> abcdeN rest", Counter::RelayNet},
   };
   for (const Case& c : cases) {
     Recognition r;
     TestChunk chunk;
     chunk.place(210, c.line);
     recognize(r, chunk);
-    EXPECT_EQ(r.row.*c.counter, 1) << c.line;
+    EXPECT_EQ(r.row.counts[c.counter], 1) << c.line;
     EXPECT_EQ(r.answer.kind, MarkAnswer::Kind::MarkHandled);
     EXPECT_EQ(r.answer.position, 211u);
     EXPECT_EQ(r.store.size(), 0u);
@@ -192,7 +192,7 @@ TEST(MarkRecognition, AnActiveFlagEndsTheSearchWhereItStands) {
   recognize(r, chunk);
   EXPECT_EQ(r.answer.kind, MarkAnswer::Kind::NextHeader);
   EXPECT_EQ(r.answer.position, 200u + 6 + 16);
-  EXPECT_EQ(r.row.ezReaderCount, 0);
+  EXPECT_EQ(r.row.counts[Counter::EzReader], 0);
 }
 
 TEST(MarkRecognition, ArrowQuotesOfRealMessagesAreNoMarks) {
@@ -202,7 +202,7 @@ TEST(MarkRecognition, ArrowQuotesOfRealMessagesAreNoMarks) {
                        kLineEnd + "-> Really cool.." + kLineEnd);
   recognize(r, chunk);
   EXPECT_EQ(r.answer.kind, MarkAnswer::Kind::ChunkDone);
-  EXPECT_EQ(r.row.relayMailCount + r.row.relayNetCount, 0);
+  EXPECT_EQ(r.row.counts[Counter::RelayMail] + r.row.counts[Counter::RelayNet], 0);
 }
 
 TEST(MarkRecognition, ABlankQuipletCountsAndTheSearchGoesOnToTheNextMark) {
@@ -211,8 +211,8 @@ TEST(MarkRecognition, ABlankQuipletCountsAndTheSearchGoesOnToTheNextMark) {
   std::string blank = "\xFE EZ 1.20 \xFE " + kLineEnd;
   chunk.place(200, blank + mark::qmailDeluxe("second") + kLineEnd);
   recognize(r, chunk);
-  EXPECT_EQ(r.row.ezReaderCount, 1);
-  EXPECT_EQ(r.row.qMailCount, 1);
+  EXPECT_EQ(r.row.counts[Counter::EzReader], 1);
+  EXPECT_EQ(r.row.counts[Counter::QMail], 1);
   EXPECT_EQ(storedTexts(r.store), std::vector<std::string>{"* second"});
 }
 
@@ -224,7 +224,7 @@ TEST(MarkRecognition, SearchStartsRightAfterTheFlagSoHeaderBytesAreExamined) {
   recognize(r, chunk);
   EXPECT_EQ(r.answer.kind, MarkAnswer::Kind::NextHeader);
   EXPECT_EQ(r.answer.position, 200u);
-  EXPECT_EQ(r.row.ezReaderCount, 0);
+  EXPECT_EQ(r.row.counts[Counter::EzReader], 0);
 }
 
 TEST(MarkRecognition, TextIsCutAt80CharactersAndTheSearchGoesOnAfterTheLineEnd) {
@@ -246,7 +246,7 @@ TEST(MarkRecognition, TextsAreDroppedWhenStoringIsOffButTheMarkCounts) {
   TestChunk chunk;
   chunk.place(200, mark::ezReader("quip") + kLineEnd);
   recognize(r, chunk, 200, false);
-  EXPECT_EQ(r.row.ezReaderCount, 1);
+  EXPECT_EQ(r.row.counts[Counter::EzReader], 1);
   EXPECT_EQ(r.store.size(), 0u);
 }
 
@@ -257,7 +257,7 @@ TEST(MarkRecognition, TheMemoryGuardStopsStoringAt4000Bytes) {
     TestChunk chunk;
     chunk.place(200, mark::ezReader("quip") + kLineEnd);
     recognize(r, chunk);
-    EXPECT_EQ(r.row.ezReaderCount, 1);
+    EXPECT_EQ(r.row.counts[Counter::EzReader], 1);
     EXPECT_EQ(r.store.size(), free > 4000 ? 1u : 0u) << free;
   }
   setMemoryProbe({});
@@ -271,7 +271,7 @@ TEST(MarkRecognition, AtTheChunkEnd) {
     std::string line = mark::ezReader("cut by the chunk end");
     chunk.place(kChunkSize - line.size() + 7, line);
     recognize(r, chunk, kChunkSize - 300);
-    EXPECT_EQ(r.row.ezReaderCount, 1);
+    EXPECT_EQ(r.row.counts[Counter::EzReader], 1);
     EXPECT_EQ(storedTexts(r.store), std::vector<std::string>{"cut by the ch"});
     EXPECT_EQ(r.answer.kind, MarkAnswer::Kind::ChunkDone);
   }
@@ -281,7 +281,7 @@ TEST(MarkRecognition, AtTheChunkEnd) {
     TestChunk chunk;
     chunk.place(kChunkSize - 8, "\xFE EZ 1.2");
     recognize(r, chunk, kChunkSize - 300);
-    EXPECT_EQ(r.row.ezReaderCount, 1);
+    EXPECT_EQ(r.row.counts[Counter::EzReader], 1);
     EXPECT_EQ(r.store.size(), 0u);
     EXPECT_EQ(r.answer.kind, MarkAnswer::Kind::ChunkDone);
   }
@@ -292,7 +292,7 @@ TEST(MarkRecognition, AtTheChunkEnd) {
     std::string line = "\xFE EZ 1.20 \xFE      ";
     chunk.place(kChunkSize - line.size(), line);
     recognize(r, chunk, kChunkSize - 300);
-    EXPECT_EQ(r.row.ezReaderCount, 1);
+    EXPECT_EQ(r.row.counts[Counter::EzReader], 1);
     EXPECT_EQ(r.store.size(), 0u);
   }
   // No mark at all: the chunk is done.

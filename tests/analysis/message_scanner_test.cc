@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "packet/out_of_memory.h"
 #include "platform/run_end.h"
 #include "support/fixtures.h"
 
@@ -25,7 +26,7 @@ struct ScanFixture {
   ReportDates dates;
   ConferenceTable table;
   QuipletStore store;
-  ReportOutput output;
+  ReportOutput output;  // the out-of-memory abort deletes the report file
   ScanState scan;
   std::unique_ptr<Console> previous = installConsole(makeTestConsole());
 
@@ -46,7 +47,7 @@ struct ScanFixture {
     settings.messageFiles[settings.messageFileCount()] = path;
     return path;
   }
-  void run() { scanMessageFiles(settings, dates, table, store, output, scan); }
+  void run() { scanMessageFiles(settings, dates, table, store, scan); }
   std::vector<std::string> texts() {
     std::vector<std::string> out;
     store.forEachInOrder([&](std::string_view t) { out.emplace_back(t); });
@@ -96,12 +97,12 @@ TEST(MessageScanner, CountsMessagesAndMarksPerConference) {
       .add(message(2, {"* abcdP ProDoor"}));
   f.addFile("MESSAGES.DAT", file.bytes());
   f.run();
-  EXPECT_EQ(f.table.row(0).messageCount, 1);
-  EXPECT_EQ(f.table.row(1).messageCount, 2);
-  EXPECT_EQ(f.table.row(1).ezReaderCount, 2);
-  EXPECT_EQ(f.table.row(2).messageCount, 2);
-  EXPECT_EQ(f.table.row(2).qMailCount, 1);
-  EXPECT_EQ(f.table.row(2).proDoorCount, 1);
+  EXPECT_EQ(f.table.row(0).counts[Counter::Messages], 1);
+  EXPECT_EQ(f.table.row(1).counts[Counter::Messages], 2);
+  EXPECT_EQ(f.table.row(1).counts[Counter::EzReader], 2);
+  EXPECT_EQ(f.table.row(2).counts[Counter::Messages], 2);
+  EXPECT_EQ(f.table.row(2).counts[Counter::QMail], 1);
+  EXPECT_EQ(f.table.row(2).counts[Counter::ProDoor], 1);
   EXPECT_EQ(f.texts(), (std::vector<std::string>{"* Other", "Same quip"}));
   // with a report file: progress marks, no "Searching" line
   EXPECT_EQ(f.dots(), 2);
@@ -140,9 +141,9 @@ TEST(MessageScanner, ConferencesAbove255CountByTheirLowByte) {
   file.add(message(300, {mark::ezReader("q")}));
   f.addFile("MESSAGES.DAT", file.bytes());
   f.run();
-  EXPECT_EQ(f.table.row(0).messageCount, 0);
-  EXPECT_EQ(f.table.row(1).messageCount, 1);
-  EXPECT_EQ(f.table.row(1).ezReaderCount, 1);
+  EXPECT_EQ(f.table.row(0).counts[Counter::Messages], 0);
+  EXPECT_EQ(f.table.row(1).counts[Counter::Messages], 1);
+  EXPECT_EQ(f.table.row(1).counts[Counter::EzReader], 1);
 }
 
 TEST(MessageScanner, AMarkInTheNextChunkIsNotSeenAndAHeaderAtPositionZeroIs) {
@@ -162,10 +163,10 @@ TEST(MessageScanner, AMarkInTheNextChunkIsNotSeenAndAHeaderAtPositionZeroIs) {
   bytes += MessageFile::header(message(2, {}), 2) + MessageFile::body({mark::ezReader("second")});
   f.addFile("MESSAGES.DAT", bytes);
   f.run();
-  EXPECT_EQ(f.table.row(0).messageCount, 1);
-  EXPECT_EQ(f.table.row(0).ezReaderCount, 0);
-  EXPECT_EQ(f.table.row(1).messageCount, 1);
-  EXPECT_EQ(f.table.row(1).ezReaderCount, 1);
+  EXPECT_EQ(f.table.row(0).counts[Counter::Messages], 1);
+  EXPECT_EQ(f.table.row(0).counts[Counter::EzReader], 0);
+  EXPECT_EQ(f.table.row(1).counts[Counter::Messages], 1);
+  EXPECT_EQ(f.table.row(1).counts[Counter::EzReader], 1);
   EXPECT_EQ(f.texts(), std::vector<std::string>{"second"});
 }
 
@@ -181,7 +182,7 @@ TEST(MessageScanner, AMarkSplitByTheChunkBoundaryIsCountedWithItsTextCut) {
   file.add(m);
   f.addFile("MESSAGES.DAT", file.bytes());
   f.run();
-  EXPECT_EQ(f.table.row(0).ezReaderCount, 1);
+  EXPECT_EQ(f.table.row(0).counts[Counter::EzReader], 1);
   EXPECT_EQ(f.store.size(), 0u);  // its text starts past the chunk's end
 }
 
@@ -194,7 +195,7 @@ TEST(MessageScanner, BlockCountsOf1000OrMoreHideTheHeader) {
   file.add(big).add(message(1, {mark::ezReader("seen")}));
   f.addFile("MESSAGES.DAT", file.bytes());
   f.run();
-  EXPECT_EQ(f.table.row(0).messageCount, 1);
+  EXPECT_EQ(f.table.row(0).counts[Counter::Messages], 1);
   EXPECT_EQ(f.texts(), std::vector<std::string>{"seen"});
 }
 
@@ -207,10 +208,10 @@ TEST(MessageScanner, ThreeSpacesAndSharpSInTextAreTakenForAHeader) {
       .add(message(1, {"see   \xE1X here", mark::ezReader("after flag")}));
   f.addFile("MESSAGES.DAT", file.bytes());
   f.run();
-  EXPECT_EQ(f.table.row(0).messageCount, 2);
-  EXPECT_EQ(f.table.row(0).ezReaderCount, 0);
-  EXPECT_EQ(f.table.row(1).messageCount, 1);
-  EXPECT_EQ(f.table.row(1).ezReaderCount, 1);
+  EXPECT_EQ(f.table.row(0).counts[Counter::Messages], 2);
+  EXPECT_EQ(f.table.row(0).counts[Counter::EzReader], 0);
+  EXPECT_EQ(f.table.row(1).counts[Counter::Messages], 1);
+  EXPECT_EQ(f.table.row(1).counts[Counter::EzReader], 1);
   EXPECT_EQ(f.texts(), std::vector<std::string>{"after flag"});
 }
 
@@ -230,9 +231,9 @@ TEST(MessageScanner, NetworkModeTakesTheConferenceFromTheMessageNumberField) {
   file.add(a);
   f.addFile("MESSAGES.DAT", file.bytes());
   f.run();
-  EXPECT_EQ(f.table.row(0).messageCount, 2);
-  EXPECT_EQ(f.table.row(0).ezReaderCount, 2);
-  EXPECT_EQ(f.table.row(1).messageCount, 0);
+  EXPECT_EQ(f.table.row(0).counts[Counter::Messages], 2);
+  EXPECT_EQ(f.table.row(0).counts[Counter::EzReader], 2);
+  EXPECT_EQ(f.table.row(1).counts[Counter::Messages], 0);
 }
 
 TEST(MessageScanner, ListModeMatchesTheFileBaseNameAndFiltersByDate) {
@@ -256,8 +257,8 @@ TEST(MessageScanner, ListModeMatchesTheFileBaseNameAndFiltersByDate) {
   f.run();
   std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(err, "\a\nCould not find \"" + f.dir.file("MISSING.MSG") + "\": No such file or directory\n");
-  EXPECT_EQ(f.table.row(0).messageCount, 2);
-  EXPECT_EQ(f.table.row(1).messageCount, 0);
+  EXPECT_EQ(f.table.row(0).counts[Counter::Messages], 2);
+  EXPECT_EQ(f.table.row(1).counts[Counter::Messages], 0);
   EXPECT_EQ(f.texts(), (std::vector<std::string>{"later", "same day"}));
 
   // Without the history file every message counts.
@@ -269,7 +270,7 @@ TEST(MessageScanner, ListModeMatchesTheFileBaseNameAndFiltersByDate) {
   g.conferences({{"5", "PASCAL"}});
   g.addFile("PASCAL.MSG", bytes);
   g.run();
-  EXPECT_EQ(g.table.row(0).messageCount, 5);
+  EXPECT_EQ(g.table.row(0).counts[Counter::Messages], 5);
 }
 
 TEST(MessageScanner, AMissingFileEndsTheRunOutsideListMode) {
@@ -306,7 +307,7 @@ TEST(MessageScanner, UsageOnlyCountsMarksWithoutStoringTexts) {
   file.add(message(1, {mark::ezReader("q")}));
   f.addFile("MESSAGES.DAT", file.bytes());
   f.run();
-  EXPECT_EQ(f.table.row(0).ezReaderCount, 1);
+  EXPECT_EQ(f.table.row(0).counts[Counter::EzReader], 1);
   EXPECT_EQ(f.store.size(), 0u);
 }
 
@@ -330,16 +331,16 @@ std::string noisyBytes(std::size_t size, unsigned seed) {
   return out;
 }
 
-struct Counts {
+struct ScanResult {
   std::vector<std::int32_t> counters;
   std::vector<std::string> texts;
-  bool operator==(const Counts&) const = default;
+  bool operator==(const ScanResult&) const = default;
 };
 
-Counts countsOf(ScanFixture& f) {
-  Counts c;
+ScanResult countsOf(ScanFixture& f) {
+  ScanResult c;
   for (std::size_t i = 0; i < 4; ++i) {
-    for (std::size_t k = 0; k < kCounterCount; ++k) c.counters.push_back(*counterAt(f.table.row(i), k));
+    for (Counter counter : kAllCounters) c.counters.push_back(f.table.row(i).counts[counter]);
   }
   c.texts = f.texts();
   return c;
@@ -364,8 +365,8 @@ TEST(MessageScanner, AFileScansAsItsChunksScannedOneByOne) {
     pieces.addFile("P" + std::to_string(n) + ".DAT", bytes.substr(i, kChunkSize));
   }
   pieces.run();
-  Counts a = countsOf(whole);
-  Counts b = countsOf(pieces);
+  ScanResult a = countsOf(whole);
+  ScanResult b = countsOf(pieces);
   EXPECT_EQ(a.counters, b.counters);
   EXPECT_EQ(a.texts, b.texts);
   EXPECT_GT(a.counters[8] + a.counters[17] + a.counters[26] + a.counters[35], 100);
@@ -400,8 +401,8 @@ TEST(MessageScanner, AFileThatIsNoRegularFileScansAsTheSameBytesInAFile) {
   });
   piped.run();
   writer.join();
-  Counts a = countsOf(regular);
-  Counts b = countsOf(piped);
+  ScanResult a = countsOf(regular);
+  ScanResult b = countsOf(piped);
   EXPECT_EQ(a.counters, b.counters);
   EXPECT_EQ(a.texts, b.texts);
   EXPECT_EQ(regular.dots(), 42);
@@ -440,7 +441,7 @@ TEST(MessageScanner, TruncatedAndRandomFilesScanWithinTheirBytes) {
   f.addFile("CUT.DAT", truncated);
   f.addFile("RANDOM.DAT", noisyBytes(3 * kChunkSize + 5, 99));
   f.run();
-  EXPECT_GE(f.table.row(0).messageCount, 2);
+  EXPECT_GE(f.table.row(0).counts[Counter::Messages], 2);
   std::vector<std::string> texts = f.texts();
   EXPECT_NE(std::find(texts.begin(), texts.end(), "complete"), texts.end());
   // the zeros after the file end the cut text
@@ -448,9 +449,14 @@ TEST(MessageScanner, TruncatedAndRandomFilesScanWithinTheirBytes) {
 }
 
 namespace {
+// The scan as the driver runs it: running out of memory aborts the run.
 int scanExpectingEnd(ScanFixture& f) {
   try {
-    f.run();
+    try {
+      f.run();
+    } catch (const ScanOutOfMemory& full) {
+      abortForLackOfMemory(f.settings, full.messageEntry, f.output);
+    }
   } catch (const RunEnd& end) {
     return end.status;
   }
@@ -514,9 +520,9 @@ TEST(MessageScannerOnRealPackets, PacketsOfOtherBoardsCountTheirMessages) {
   f.addFile("PCB.DAT", realData("icyboard-pcboard/messages.dat"));
   f.addFile("MULTI.DAT", realData("qwknet-multicnf/MESSAGES.DAT"));
   f.run();
-  EXPECT_EQ(f.table.row(0).messageCount, 2);
-  EXPECT_EQ(f.table.row(1).messageCount, 2);
-  EXPECT_EQ(f.table.row(2).messageCount, 0);
+  EXPECT_EQ(f.table.row(0).counts[Counter::Messages], 2);
+  EXPECT_EQ(f.table.row(1).counts[Counter::Messages], 2);
+  EXPECT_EQ(f.table.row(2).counts[Counter::Messages], 0);
   EXPECT_EQ(f.dots(), 4);
 }
 
@@ -526,8 +532,8 @@ TEST(MessageScannerOnRealPackets, NetworkModeReadsTheConferenceFromTheMessageNum
   f.conferences({{"0", "Main"}, {"5", "Five"}});
   f.addFile("PCB.DAT", realData("icyboard-pcboard/messages.dat"));
   f.run();
-  EXPECT_EQ(f.table.row(0).messageCount, 0);
-  EXPECT_EQ(f.table.row(1).messageCount, 1);  // header bytes 1-3 are "5  "
+  EXPECT_EQ(f.table.row(0).counts[Counter::Messages], 0);
+  EXPECT_EQ(f.table.row(1).counts[Counter::Messages], 1);  // header bytes 1-3 are "5  "
 }
 
 TEST(MessageScannerOnRealPackets, RightAlignedBlockCountsHideEveryHeader) {
@@ -537,7 +543,7 @@ TEST(MessageScannerOnRealPackets, RightAlignedBlockCountsHideEveryHeader) {
   f.addFile("V3.DAT", realData("vision3-qwk/MESSAGES.DAT"));
   f.addFile("V3.MSG", realData("vision3-truncated-rep/VISION3.MSG"));
   f.run();
-  EXPECT_EQ(f.table.row(0).messageCount, 0);
+  EXPECT_EQ(f.table.row(0).counts[Counter::Messages], 0);
   EXPECT_EQ(f.dots(), 4);
 }
 
@@ -550,6 +556,6 @@ TEST(MessageScanner, TheNetworkTagOfTheHeaderIsTestedLikeAnyStar) {
   file.add(m);
   f.addFile("MESSAGES.DAT", file.bytes());
   f.run();
-  EXPECT_EQ(f.table.row(0).proDoorCount, 1);
-  EXPECT_EQ(f.table.row(0).ezReaderCount, 0);
+  EXPECT_EQ(f.table.row(0).counts[Counter::ProDoor], 1);
+  EXPECT_EQ(f.table.row(0).counts[Counter::EzReader], 0);
 }

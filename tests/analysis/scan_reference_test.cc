@@ -298,8 +298,8 @@ TEST(ScanReference, CountsAndTextsAgreeWithAByteByByteModelOfTheRules) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     for (std::size_t i = 0; i < kConferenceRows; ++i) {
       const ConferenceRecord& row = table.row(i);
-      RowCounts counts = {row.ezReaderCount, row.qMailCount,    row.relayMailCount, row.proDoorCount,
-                          row.qNetCount,     row.relayNetCount, row.messageCount};
+      RowCounts counts = {row.counts[Counter::EzReader], row.counts[Counter::QMail],    row.counts[Counter::RelayMail], row.counts[Counter::ProDoor],
+                          row.counts[Counter::QNet],     row.counts[Counter::RelayNet], row.counts[Counter::Messages]};
       ASSERT_EQ(counts, model.rows()[i].counts) << "row " << i;
     }
     std::set<std::string> stored;

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "app/run_settings.h"
+#include "model/run_settings.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/run_settings.h"
+#include "model/run_settings.h"
 #include "e2e/fault_run.h"
 #include "support/fixtures.h"
 #include "support/run_program.h"

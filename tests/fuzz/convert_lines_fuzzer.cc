@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     readControlFile(file, table);
   });
   // Every other row has messages, so both kinds of unmapped row occur.
-  for (std::size_t i = 0; i < table.usedCount(); i += 2) table.row(i).messageCount = 1;
+  for (std::size_t i = 0; i < table.usedCount(); i += 2) table.row(i).counts[Counter::Messages] = 1;
   std::size_t usedBefore = table.usedCount();
   std::vector<std::string> namesBefore = usedNames(table);
 

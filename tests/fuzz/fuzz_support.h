@@ -14,8 +14,8 @@
 #include <string>
 #include <string_view>
 
-#include "analysis/conference_table.h"
-#include "app/run_settings.h"
+#include "model/conference_table.h"
+#include "model/run_settings.h"
 #include "console/console.h"
 #include "platform/run_end.h"
 
@@ -100,7 +100,6 @@ inline void checkTable(const ConferenceTable& table) {
     require(std::string_view(row.name.c_str()).size() == row.name.size(), "name terminator lost");
   }
   require(table.usedCount() <= kConferenceRows, "more than 256 rows");
-  require(table.currentIndex() < kConferenceRows, "current row outside the table");
 }
 
 /// A text whose terminator stands where its length says, within capacity.

@@ -21,8 +21,8 @@ void fillTable(ConferenceTable& table) {
     ConferenceRecord& row = table.row(i);
     row.number = numbers[i];
     row.name = names[i];
-    for (std::size_t c = 0; c < kCounterCount; ++c) *counterAt(row, c) = static_cast<std::int32_t>(i * 10 + c);
-    if (i == 2) row.messageCount = 0;  // a row without messages is not written
+    for (std::size_t c = 0; c < kCounterCount; ++c) row.counts[kAllCounters[c]] = static_cast<std::int32_t>(i * 10 + c);
+    if (i == 2) row.counts[Counter::Messages] = 0;  // a row without messages is not written
   }
 }
 
@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Read back what was written, in place of zeroed counts.
   reread = table;
   for (std::size_t i = 0; i < kConferenceRows; ++i) {
-    for (std::size_t c = 0; c < kCounterCount; ++c) *counterAt(reread.row(i), c) = 0;
+    reread.row(i).counts = Counts{};
   }
   std::int64_t writtenTime = modificationTime(settings.saveFileName.view()).value_or(0);
   ReportDates rereadDates;
@@ -67,10 +67,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::require(status == -1, "reading the written history ended the run");
   fuzz::require(rereadDates.startDateText == dates.startDateText, "the start date did not survive");
   for (std::size_t i = 0; i < 5; ++i) {
-    bool written = table.row(i).messageCount != 0;
-    for (std::size_t c = 0; c < kCounterCount; ++c) {
-      std::int32_t expected = written ? counterAt(std::as_const(table).row(i), c) : 0;
-      fuzz::require(counterAt(std::as_const(reread).row(i), c) == expected, "a count did not survive the history file");
+    bool written = table.row(i).counts[Counter::Messages] != 0;
+    for (Counter counter : kAllCounters) {
+      std::int32_t expected = written ? table.row(i).counts[counter] : 0;
+      fuzz::require(reread.row(i).counts[counter] == expected, "a count did not survive the history file");
     }
   }
   return 0;

@@ -25,7 +25,7 @@ void fillTable(ConferenceTable& table) {
   for (std::size_t i = 0; i < 4; ++i) {
     table.row(i).number = numbers[i];
     table.row(i).name = names[i];
-    table.row(i).messageCount = 1;
+    table.row(i).counts[Counter::Messages] = 1;
   }
 }
 

@@ -13,7 +13,8 @@
 #include <string>
 
 #include "analysis/message_scanner.h"
-#include "analysis/quiplet_listing.h"
+#include "model/report_output.h"
+#include "reports/quiplet_listing.h"
 #include "fuzz/fuzz_support.h"
 #include "platform/files.h"
 
@@ -45,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string report = fuzz::scratch().file("REPORT.TXT");
   fuzz::require(output.reportFile.open(report, TextOutputFile::Mode::Truncate), "the report did not open");
   int status = fuzz::runPhase([&] {
-    scanMessageFiles(settings, dates, table, *store, output, scan);
+    scanMessageFiles(settings, dates, table, *store, scan);
     listQuiplets(*store, output.reportFile, settings.fileArgCount, false);
     output.reportFile.close();
   });

@@ -27,7 +27,7 @@ void fillTable(ConferenceTable& table, std::size_t rows) {
 
 std::int64_t countedMessages(const ConferenceTable& table) {
   std::int64_t total = 0;
-  for (std::size_t i = 0; i < kConferenceRows; ++i) total += table.row(i).messageCount;
+  for (std::size_t i = 0; i < kConferenceRows; ++i) total += table.row(i).counts[Counter::Messages];
   return total;
 }
 

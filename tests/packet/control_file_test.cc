@@ -114,8 +114,7 @@ TEST(ControlFile, AStandardFileGivesTheNameAndOneRowPerPairEndedByTheWelcomeLine
   EXPECT_EQ(usedRows(read.table), (std::vector<std::string>{"0:Main Board", "1:Sysop's Corner", "300:Q"}));
   EXPECT_EQ(read.table.row(3).number, "");
   EXPECT_EQ(read.table.row(3).name, "");
-  EXPECT_EQ(read.table.currentIndex(), 0u);
-  EXPECT_EQ(read.table.row(0).messageCount, 0);
+  EXPECT_EQ(read.table.row(0).counts[Counter::Messages], 0);
 }
 
 TEST(ControlFile, TheBbsNameKeepsItsSpacesAndAtMostFiftyCharacters) {

@@ -13,12 +13,12 @@
 #include "support/fixtures.h"
 
 namespace {
-std::vector<std::string> readAllLines(const std::string& path, std::size_t size = 80) {
+std::vector<std::string> readAllLines(const std::string& path) {
   DosTextReader reader;
   EXPECT_TRUE(reader.open(path));
   std::vector<std::string> lines;
-  std::vector<char> line(size);
-  while (reader.readLine(line.data(), line.size())) lines.emplace_back(line.data());
+  LinePiece piece;
+  while (reader.readPiece(piece)) lines.emplace_back(piece.text());
   return lines;
 }
 }  // namespace
@@ -43,17 +43,17 @@ TEST(DosTextReader, TheEndIsSeenOnlyAfterAReadMeetsIt) {
   ScratchDir dir;
   writeFile(dir.file("ends.txt"), "a\r\n");
   writeFile(dir.file("open.txt"), "a");
-  char line[80];
+  LinePiece piece;
   DosTextReader withLineEnd;
   ASSERT_TRUE(withLineEnd.open(dir.file("ends.txt")));
-  ASSERT_TRUE(withLineEnd.readLine(line, sizeof line));
+  ASSERT_TRUE(withLineEnd.readPiece(piece));
   EXPECT_FALSE(withLineEnd.atEnd());
-  EXPECT_FALSE(withLineEnd.readLine(line, sizeof line));
-  EXPECT_EQ(std::string(line), "");
+  EXPECT_FALSE(withLineEnd.readPiece(piece));
+  EXPECT_EQ(piece.text(), "");
   EXPECT_TRUE(withLineEnd.atEnd());
   DosTextReader withoutLineEnd;
   ASSERT_TRUE(withoutLineEnd.open(dir.file("open.txt")));
-  ASSERT_TRUE(withoutLineEnd.readLine(line, sizeof line));
+  ASSERT_TRUE(withoutLineEnd.readPiece(piece));
   EXPECT_TRUE(withoutLineEnd.atEnd());
 }
 

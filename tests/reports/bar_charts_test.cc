@@ -5,7 +5,7 @@
 #include <climits>
 #include <string>
 
-#include "app/run_settings.h"
+#include "model/run_settings.h"
 #include "platform/run_end.h"
 #include "reports/report_test_support.h"
 #include "support/fixtures.h"
@@ -79,9 +79,9 @@ TEST(LargestReaderCount, TakesTheFiveReaderCountersOfTheUsedRowsOnly) {
   EXPECT_EQ(largestReaderCount(table), 0);
   setRow(table, 0, "1", "A", 3, 4, 5, 6, 7, 500);  // the message count is no reader counter
   setRow(table, 1, "2", "B", 0, 0, 0, 0, 90, 90);
-  table.row(1).qNetCount = 1000;
+  table.row(1).counts[Counter::QNet] = 1000;
   EXPECT_EQ(largestReaderCount(table), 90);
-  table.row(3).pcBoardCount = 5000;  // past the end row
+  table.row(3).counts[Counter::PcBoard] = 5000;  // past the end row
   EXPECT_EQ(largestReaderCount(table), 90);
   setRow(table, 0, "1", "A", -3, -4, -5, -6, -7, 0);
   table.row(1).name.clear();

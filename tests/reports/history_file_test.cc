@@ -17,12 +17,13 @@
 
 namespace {
 
-using Counts = std::array<std::int32_t, kCounterCount>;
+// The nine counters of a row in record order.
+using CounterValues = std::array<std::int32_t, kCounterCount>;
 
 struct Row {
   std::string number;
   std::string name;
-  Counts counts;
+  CounterValues counts;
 };
 
 void fillTable(ConferenceTable& table, const std::vector<Row>& rows) {
@@ -31,18 +32,18 @@ void fillTable(ConferenceTable& table, const std::vector<Row>& rows) {
     ConferenceRecord& record = table.row(i);
     record.number = rows[i].number;
     record.name = rows[i].name;
-    for (std::size_t c = 0; c < kCounterCount; ++c) *counterAt(record, c) = rows[i].counts[c];
+    for (std::size_t c = 0; c < kCounterCount; ++c) record.counts[kAllCounters[c]] = rows[i].counts[c];
   }
 }
 
-Counts countsOf(const ConferenceRecord& row) {
-  Counts counts;
-  for (std::size_t c = 0; c < kCounterCount; ++c) counts[c] = counterAt(row, c);
+CounterValues countsOf(const ConferenceRecord& row) {
+  CounterValues counts;
+  for (std::size_t c = 0; c < kCounterCount; ++c) counts[c] = row.counts[kAllCounters[c]];
   return counts;
 }
 
 // One history block as the program writes it.
-std::vector<std::string> block(const std::string& name, const std::string& number, const Counts& counts) {
+std::vector<std::string> block(const std::string& name, const std::string& number, const CounterValues& counts) {
   std::vector<std::string> lines = {name, number};
   for (std::int32_t value : counts) lines.push_back(std::to_string(value));
   return lines;
@@ -131,16 +132,16 @@ TEST_F(HistoryFileTest, AnOlderHistoryIsAddedInAnyBlockOrderAndRewritten) {
   EXPECT_TRUE(history.addMode);
   EXPECT_EQ(dates.startDateText, "1/5/90");
 
-  EXPECT_EQ(countsOf(table.row(0)), (Counts{11, 2, 0, 1, 3, 0, 0, 0, 17}));
-  EXPECT_EQ(countsOf(table.row(1)), (Counts{0, 0, 7, 0, 1, 1, 0, 0, 8}));
-  EXPECT_EQ(countsOf(table.row(2)), (Counts{0, 4, 0, 0, 0, 0, 0, 0, 4}));
-  EXPECT_EQ(totals.ezReader, 11);
-  EXPECT_EQ(totals.qMail, 6);
-  EXPECT_EQ(totals.relayMail, 7);
-  EXPECT_EQ(totals.proDoor, 1);
-  EXPECT_EQ(totals.pcBoard, 4);
-  EXPECT_EQ(totals.qNet, 1);
-  EXPECT_EQ(totals.messages, 29);
+  EXPECT_EQ(countsOf(table.row(0)), (CounterValues{11, 2, 0, 1, 3, 0, 0, 0, 17}));
+  EXPECT_EQ(countsOf(table.row(1)), (CounterValues{0, 0, 7, 0, 1, 1, 0, 0, 8}));
+  EXPECT_EQ(countsOf(table.row(2)), (CounterValues{0, 4, 0, 0, 0, 0, 0, 0, 4}));
+  EXPECT_EQ(totals[Counter::EzReader], 11);
+  EXPECT_EQ(totals[Counter::QMail], 6);
+  EXPECT_EQ(totals[Counter::RelayMail], 7);
+  EXPECT_EQ(totals[Counter::ProDoor], 1);
+  EXPECT_EQ(totals[Counter::PcBoard], 4);
+  EXPECT_EQ(totals[Counter::QNet], 1);
+  EXPECT_EQ(totals[Counter::Messages], 29);
 
   // Rewritten in table order; the unknown conference is gone.
   EXPECT_EQ(readFile(path()), dosText(join({
@@ -161,10 +162,10 @@ TEST_F(HistoryFileTest, AHistoryAsNewAsTheMessageFileReplacesTheCountsAndStaysUn
     Outcome outcome = mergeAndWrite(2000);
     EXPECT_EQ(outcome.status, -1);
     EXPECT_FALSE(history.addMode);
-    EXPECT_EQ(countsOf(table.row(0)), (Counts{10, 0, 0, 1, 0, 0, 0, 0, 11}));
-    EXPECT_EQ(countsOf(table.row(1)), (Counts{0, 0, 5, 0, 1, 0, 0, 0, 6}));
-    EXPECT_EQ(countsOf(table.row(2)), (Counts{0, 4, 0, 0, 0, 0, 0, 0, 4}));
-    EXPECT_EQ(totals.messages, 21);
+    EXPECT_EQ(countsOf(table.row(0)), (CounterValues{10, 0, 0, 1, 0, 0, 0, 0, 11}));
+    EXPECT_EQ(countsOf(table.row(1)), (CounterValues{0, 0, 5, 0, 1, 0, 0, 0, 6}));
+    EXPECT_EQ(countsOf(table.row(2)), (CounterValues{0, 4, 0, 0, 0, 0, 0, 0, 4}));
+    EXPECT_EQ(totals[Counter::Messages], 21);
     EXPECT_EQ(readFile(path()), before);
     EXPECT_EQ(modificationTime(path()), historyTime);
     EXPECT_EQ(console().screen().trimmedRow(1), "");
@@ -177,7 +178,7 @@ TEST_F(HistoryFileTest, ListModeAlwaysAddsAndRewrites) {
   Outcome outcome = mergeAndWrite(2000);
   EXPECT_EQ(outcome.status, -1);
   EXPECT_TRUE(history.addMode);
-  EXPECT_EQ(countsOf(table.row(0)), (Counts{11, 2, 0, 1, 3, 0, 0, 0, 17}));
+  EXPECT_EQ(countsOf(table.row(0)), (CounterValues{11, 2, 0, 1, 3, 0, 0, 0, 17}));
   EXPECT_NE(modificationTime(path()), 5000);
   EXPECT_NE(readFile(path()).find("\r\n17\r\n"), std::string::npos);
 }
@@ -188,7 +189,7 @@ TEST_F(HistoryFileTest, AFirstRunStartsTheHistoryWithTodaysDate) {
   EXPECT_EQ(outcome.status, -1);
   EXPECT_FALSE(history.existed);
   // Nothing merged: this run's counts stand; the quiet conference gets no block.
-  EXPECT_EQ(countsOf(table.row(0)), (Counts{1, 2, 0, 0, 3, 0, 0, 0, 6}));
+  EXPECT_EQ(countsOf(table.row(0)), (CounterValues{1, 2, 0, 0, 3, 0, 0, 0, 6}));
   EXPECT_EQ(readFile(path()), dosText(join({
                                   {"12/22/26"},
                                   block("Main Board", "0", {1, 2, 0, 0, 3, 0, 0, 0, 6}),
@@ -210,7 +211,7 @@ TEST_F(HistoryFileTest, WithoutCumulativeDataTheFileIsNeitherReadNorWritten) {
   writeHistory(kStoredHistory, 1000);
   std::string before = readFile(path());
   EXPECT_EQ(mergeAndWrite(2000).status, -1);
-  EXPECT_EQ(countsOf(table.row(0)), (Counts{1, 2, 0, 0, 3, 0, 0, 0, 6}));
+  EXPECT_EQ(countsOf(table.row(0)), (CounterValues{1, 2, 0, 0, 3, 0, 0, 0, 6}));
   EXPECT_EQ(dates.startDateText, "");
   EXPECT_EQ(readFile(path()), before);
   EXPECT_EQ(modificationTime(path()), 1000);
@@ -230,9 +231,9 @@ TEST_F(HistoryFileTest, AHistoryFromTheNinetiesIsReadWithoutLoss) {
   fillTable(table, {{"0", "Main Board", {}}, {"12", "Sysop Chat", {}}});
   EXPECT_EQ(mergeAndWrite(631152000 + 86400).status, -1);
   EXPECT_EQ(dates.startDateText, "12/25/89");
-  EXPECT_EQ(countsOf(table.row(0)), (Counts{70000, 12, 0, 3, 5, 0, 0, 0, 70020}));
-  EXPECT_EQ(countsOf(table.row(1)), (Counts{0, 0, 1, 0, 0, 0, 1, 2, 1}));
-  EXPECT_EQ(totals.messages, 70021);
+  EXPECT_EQ(countsOf(table.row(0)), (CounterValues{70000, 12, 0, 3, 5, 0, 0, 0, 70020}));
+  EXPECT_EQ(countsOf(table.row(1)), (CounterValues{0, 0, 1, 0, 0, 0, 1, 2, 1}));
+  EXPECT_EQ(totals[Counter::Messages], 70021);
   // Written back the same, apart from the row's own number text and the Ctrl-Z.
   EXPECT_EQ(readFile(path()), dosText(join({
                                   {"12/25/89"},
@@ -247,7 +248,7 @@ TEST_F(HistoryFileTest, BareLineFeedsLongDateLinesAndJunkNumbersAreRead) {
   fillTable(table, {{"0", "Main Board", {}}});
   EXPECT_EQ(mergeAndWrite(2000).status, -1);
   EXPECT_EQ(dates.startDateText, "1/15/2026 ");
-  EXPECT_EQ(countsOf(table.row(0)), (Counts{5, -2, 0, 0, 1, 1, 1, 1, 9}));
+  EXPECT_EQ(countsOf(table.row(0)), (CounterValues{5, -2, 0, 0, 1, 1, 1, 1, 9}));
 }
 
 TEST_F(HistoryFileTest, AddingHostileCountsWrapsInsteadOfOverflowing) {
@@ -256,10 +257,10 @@ TEST_F(HistoryFileTest, AddingHostileCountsWrapsInsteadOfOverflowing) {
                      {"Sysop Chat", "12", "99999999999", "-2147483648", "0", "0", "0", "0", "0", "0", "2147483647"}}),
                1000);
   EXPECT_EQ(mergeAndWrite(2000).status, -1);
-  EXPECT_EQ(table.row(0).ezReaderCount, -2147483647 - 1);  // 2147483647 + 1 wraps
-  EXPECT_EQ(table.row(1).ezReaderCount, static_cast<std::int32_t>(99999999999 % 4294967296));
-  EXPECT_EQ(table.row(1).qMailCount, -2147483647 - 1);
-  EXPECT_EQ(table.row(1).messageCount, -2147483647);  // 2 + 2147483647 wraps
+  EXPECT_EQ(table.row(0).counts[Counter::EzReader], -2147483647 - 1);  // 2147483647 + 1 wraps
+  EXPECT_EQ(table.row(1).counts[Counter::EzReader], static_cast<std::int32_t>(99999999999 % 4294967296));
+  EXPECT_EQ(table.row(1).counts[Counter::QMail], -2147483647 - 1);
+  EXPECT_EQ(table.row(1).counts[Counter::Messages], -2147483647);  // 2 + 2147483647 wraps
 }
 
 TEST_F(HistoryFileTest, AFileCutOffInABlockCountsTheMissingLinesAsZero) {
@@ -267,7 +268,7 @@ TEST_F(HistoryFileTest, AFileCutOffInABlockCountsTheMissingLinesAsZero) {
   struct Case {
     const char* what;
     std::vector<std::string> lines;
-    Counts mainBoard;
+    CounterValues mainBoard;
   };
   std::vector<Case> cases = {
       {"after four counts", {"1/5/90", "Main Board", "0", "4", "3", "2", "1"}, {4, 3, 2, 1, 0, 0, 0, 0, 0}},
@@ -304,7 +305,7 @@ TEST_F(HistoryFileTest, AHistoryThatCannotBeOpenedEndsTheRunInNormalVideo) {
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(outcome.err, "\a\nCould not open \"" + path() + "\": Is a directory\n");
   EXPECT_EQ(console().screen().attribute(), console().screen().normalAttribute());
-  EXPECT_EQ(countsOf(table.row(0)), (Counts{1, 2, 0, 0, 3, 0, 0, 0, 6}));
+  EXPECT_EQ(countsOf(table.row(0)), (CounterValues{1, 2, 0, 0, 3, 0, 0, 0, 6}));
 }
 
 TEST_F(HistoryFileTest, AHistoryThatCannotBeCreatedEndsTheRun) {
@@ -376,7 +377,7 @@ TEST_F(HistoryFileTest, TheFileFoundUnderAnotherLetterCaseIsTheOneReplaced) {
   writeFile(dir.file("QUIPLETS.SAV"), dosText(kStoredHistory));
   setModificationTime(dir.file("QUIPLETS.SAV"), 1000);
   EXPECT_EQ(mergeAndWrite(2000).status, -1);
-  EXPECT_EQ(countsOf(table.row(0)), (Counts{11, 2, 0, 1, 3, 0, 0, 0, 17}));
+  EXPECT_EQ(countsOf(table.row(0)), (CounterValues{11, 2, 0, 1, 3, 0, 0, 0, 17}));
   EXPECT_EQ(directoryEntries(dir.path()), std::vector<std::string>{"QUIPLETS.SAV"});
   EXPECT_NE(readFile(dir.file("QUIPLETS.SAV")).find("\r\n17\r\n"), std::string::npos);
 }
@@ -405,8 +406,8 @@ TEST_F(HistoryFileTest, ABlockOfConferenceZeroSkipsARowWhoseNumberWasEmptied) {
   writeHistory(join({{"1/5/90"}, block("Main Board", "0", {10, 0, 0, 1, 0, 0, 0, 0, 11})}), 1000);
   Outcome outcome = mergeAndWrite(2000);
   EXPECT_EQ(outcome.status, -1) << outcome.err;
-  EXPECT_EQ(countsOf(table.row(0)), (Counts{}));
-  EXPECT_EQ(countsOf(table.row(1)), (Counts{11, 0, 0, 1, 0, 0, 0, 0, 12}));
-  EXPECT_EQ(totals.messages, 12);
+  EXPECT_EQ(countsOf(table.row(0)), (CounterValues{}));
+  EXPECT_EQ(countsOf(table.row(1)), (CounterValues{11, 0, 0, 1, 0, 0, 0, 0, 12}));
+  EXPECT_EQ(totals[Counter::Messages], 12);
   EXPECT_EQ(readFile(path()), dosText(join({{"1/5/90"}, block("Main Board", "0", {11, 0, 0, 1, 0, 0, 0, 0, 12})})));
 }

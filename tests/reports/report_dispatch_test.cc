@@ -292,8 +292,8 @@ TEST(ReaderScale, AFixedScaleStandsAndTheAutomaticOneFollowsTheLargestReaderCoun
   ConferenceTable table;
   table.row(0).number = "1";
   table.row(0).name = "General";
-  table.row(0).qMailCount = 500;
-  table.row(0).pcBoardCount = 1200;
+  table.row(0).counts[Counter::QMail] = 500;
+  table.row(0).counts[Counter::PcBoard] = 1200;
   RunSettings settings;
   settings.autoScale = false;
   settings.scale = 7;

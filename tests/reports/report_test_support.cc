@@ -47,12 +47,12 @@ void setRow(ConferenceTable& table, std::size_t index, std::string_view number, 
   ConferenceRecord& row = table.row(index);
   row.number = number;
   row.name = name;
-  row.ezReaderCount = ezReader;
-  row.qMailCount = qMail;
-  row.relayMailCount = relayMail;
-  row.proDoorCount = proDoor;
-  row.pcBoardCount = pcBoard;
-  row.messageCount = messages;
+  row.counts[Counter::EzReader] = ezReader;
+  row.counts[Counter::QMail] = qMail;
+  row.counts[Counter::RelayMail] = relayMail;
+  row.counts[Counter::ProDoor] = proDoor;
+  row.counts[Counter::PcBoard] = pcBoard;
+  row.counts[Counter::Messages] = messages;
   if (index + 1 < kConferenceRows) {
     table.row(index + 1).number.clear();
     table.row(index + 1).name.clear();

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "analysis/conference_table.h"
+#include "model/conference_table.h"
 #include "console/console.h"
 #include "console/screen.h"
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/run_settings.h"
+#include "model/run_settings.h"
 #include "platform/run_end.h"
 #include "reports/report_test_support.h"
 #include "support/fixtures.h"

@@ -1,0 +1,44 @@
+#include "model/conference_table.h"
+
+#include "platform/ascii.h"
+#include "platform/wrapping.h"
+
+std::int16_t numberValue(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && isAsciiSpace(static_cast<unsigned char>(text[i]))) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+    negative = text[i] == '-';
+    ++i;
+  }
+  std::uint16_t value = 0;
+  while (i < text.size() && isAsciiDigit(static_cast<unsigned char>(text[i]))) {
+    value = static_cast<std::uint16_t>(value * 10u + static_cast<unsigned>(text[i] - '0'));
+    ++i;
+  }
+  if (negative) value = static_cast<std::uint16_t>(0u - value);
+  return static_cast<std::int16_t>(value);
+}
+
+std::size_t ConferenceTable::usedCount() const {
+  std::size_t n = 0;
+  while (n < kConferenceRows && !isEndRow(n)) ++n;
+  return n;
+}
+
+void ConferenceTable::endAfter(std::size_t filled) {
+  if (filled >= kConferenceRows) return;
+  rows_[filled].number.clear();
+  rows_[filled].name.clear();
+}
+
+void ConferenceTable::clear() { rows_.fill(ConferenceRecord{}); }
+
+GrandTotals sumOfUsedRows(const ConferenceTable& table) {
+  GrandTotals sums;
+  std::size_t used = table.usedCount();
+  for (std::size_t i = 0; i < used; ++i) {
+    for (Counter counter : kAllCounters) sums[counter] = wrapAdd(sums[counter], table.row(i).counts[counter]);
+  }
+  return sums;
+}

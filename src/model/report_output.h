@@ -1,0 +1,12 @@
+#pragma once
+// The report file of the run and the name of its ANSI twin.
+
+#include "model/run_settings.h"
+#include "platform/files.h"
+
+/// The open report file (from its creation to the end of the reports) and the
+/// ANSI twin's name (empty unless plain and ANSI reports are both written).
+struct ReportOutput {
+  TextOutputFile reportFile;
+  PathText ansiTwinFileName;
+};

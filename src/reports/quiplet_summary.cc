@@ -1,0 +1,75 @@
+#include "reports/quiplet_summary.h"
+
+#include <string>
+
+#include "reports/quiplet_listing.h"
+#include "console/console.h"
+#include "console/prompts.h"
+#include "platform/wrapping.h"
+
+namespace {
+constexpr char kSingleLine = '\xC4';
+constexpr char kDoubleLine = '\xCD';
+
+void writeReportHeading(const RunSettings& settings, const ReportDates& dates, TextOutputFile& report) {
+  report.write(std::string(78, kSingleLine) + "\n");
+  report.print("%s\n", titleBanner);
+  report.write(std::string(78, kDoubleLine) + "\n\n");
+  const char* separator = (!dates.startDateText.empty() && !dates.endDateText.empty()) ? "to" : " ";
+  report.print("%-50s      %8s %2s %8s\n\n", settings.bbsName.c_str(), dates.startDateText.c_str(), separator,
+               dates.endDateText.c_str());
+}
+
+void writeReportSummary(const GrandTotals& totals, std::int32_t duplicates, TextOutputFile& report) {
+  report.print(
+      "\nEZReader Quiplets\t\t%5ld\nQMail Quiplets\t\t\t%5ld\nRelayMail Quiplets\t\t%5ld\n"
+      "Duplicate or blank Quiplets     %5ld\n\n",
+      static_cast<long>(totals[Counter::EzReader]), static_cast<long>(totals[Counter::QMail]), static_cast<long>(totals[Counter::RelayMail]),
+      static_cast<long>(duplicates));
+}
+
+void boxLine(const char* label, std::int32_t value) {
+  if (value <= 0) return;
+  console().print("\r\n                   \xB3  %-33s%5ld \xB3", label, static_cast<long>(value));
+}
+
+void showSummaryBox(const RunSettings& settings, const GrandTotals& totals, std::int32_t duplicates) {
+  Console& screen = console();
+  keyPause();
+  screen.clearScreen();
+  screen.gotoXY(1, 10);
+  screen.write("\r\n" + std::string(19, ' ') + "\xDA" + std::string(41, kSingleLine) + "\xBF");
+  boxLine("EZReader Quiplets", totals[Counter::EzReader]);
+  boxLine("QMail Quiplets", totals[Counter::QMail]);
+  boxLine("RelayMail Quiplets", totals[Counter::RelayMail]);
+  boxLine("Duplicate or blank Quiplets", duplicates);
+  screen.write("\r\n" + std::string(19, ' ') + "\xC0" + std::string(41, kSingleLine) + "\xD9");
+  if (!settings.quipletsOnly) {
+    keyPause();
+    screen.deleteLine();
+    screen.gotoXY(1, 25);
+  }
+}
+}  // namespace
+
+std::int32_t duplicateCount(const GrandTotals& totals, std::int32_t distinct) {
+  return wrapSub(wrapAdd(wrapAdd(totals[Counter::EzReader], totals[Counter::QMail]), totals[Counter::RelayMail]), distinct);
+}
+
+void showQuipletSummary(const RunSettings& settings, const ReportDates& dates, const GrandTotals& totals,
+                        QuipletStore& store, ReportOutput& output) {
+  Console& screen = console();
+  screen.clearScreen();
+  bool toFile = settings.fileArgCount == 2;
+  if (toFile) screen.print("\r\nSaving output to \"%s\"\r\n", settings.outputFileName.c_str());
+  if (settings.usageOnly || settings.barChartOnly || settings.tableOnly) return;
+  if (toFile) writeReportHeading(settings, dates, output.reportFile);
+  if (settings.screenColor && settings.fileArgCount == 1) screen.setTextAttribute(attr::kWhiteOnBlue);
+  std::int32_t distinct = listQuiplets(store, output.reportFile, settings.fileArgCount, settings.screenColor);
+  std::int32_t duplicates = duplicateCount(totals, distinct);
+  if (toFile) {
+    writeReportSummary(totals, duplicates, output.reportFile);
+    return;
+  }
+  showSummaryBox(settings, totals, duplicates);
+}

@@ -1,0 +1,19 @@
+#pragma once
+// The report heading, the quiplet listing and the quiplet summary.
+
+#include <cstdint>
+
+#include "analysis/grand_totals.h"
+#include "analysis/quiplet_store.h"
+#include "model/run_settings.h"
+#include "model/report_output.h"
+#include "model/report_period.h"
+
+/// EZReader, QMail and RelayMail totals minus the distinct quiplets (wrapping 32-bit).
+std::int32_t duplicateCount(const GrandTotals& totals, std::int32_t distinct);
+
+/// Clears the screen and announces the report file; unless the run is limited
+/// to usage reports, writes the report heading, lists the quiplets and sums
+/// them up: four lines in the report file, or a framed box between key pauses.
+void showQuipletSummary(const RunSettings& settings, const ReportDates& dates, const GrandTotals& totals,
+                        QuipletStore& store, ReportOutput& output);

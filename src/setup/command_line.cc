@@ -1,0 +1,138 @@
+#include "setup/command_line.h"
+
+#include <cerrno>
+
+#include "setup/help_screen.h"
+#include "setup/input_selection.h"
+#include "platform/ascii.h"
+#include "platform/files.h"
+#include "platform/run_end.h"
+
+namespace {
+
+// A name that does not fit its 79-character field is refused: cut, it would
+// name another file (and the output file would be created under that name).
+void refuseOverlongName(std::string_view name) {
+  if (name.size() <= PathText::kMaxLength) return;
+  failRun(formatText("Name longer than %zu characters \"%.*s\"\n", PathText::kMaxLength,
+                     static_cast<int>(name.size()), name.data()));
+}
+
+void toggle(bool& flag) { flag = !flag; }
+
+// One switch character other than f.
+void applySwitch(char letter, RunSettings& s) {
+  switch (asciiLower(letter)) {
+    case 'a':
+      if (s.asciiAndAnsi) break;
+      toggle(s.ansiOutput);
+      if (s.ansiOutput) s.screenColor = false;
+      break;
+    case 'b': toggle(s.barChartOnly); break;
+    case 'c': toggle(s.screenColor); break;
+    case 'd': toggle(s.extractControlDat); break;
+    case 'g':
+      toggle(s.asciiAndAnsi);
+      s.ansiOutput = false;
+      break;
+    case 'h': toggle(s.cumulativeData); break;
+    case 'i': toggle(s.readQwikmailCfg); break;
+    case 'n': toggle(s.tableOnly); break;
+    case 'o': toggle(s.autoDeleteOutput); break;
+    case 'q':
+      toggle(s.qNetPacket);
+      if (s.qNetPacket) s.readQwikmailCfg = true;
+      break;
+    case 's': toggle(s.directScreenWrite); break;
+    case 't': toggle(s.quipletsOnly); break;
+    case 'u': toggle(s.usageOnly); break;
+    case 'w':
+      toggle(s.confOnly);
+      if (s.confOnly) s.totalBarOnly = false;
+      break;
+    case 'x':
+      if (!s.confOnly) toggle(s.totalBarOnly);
+      break;
+    default:
+      if (letter >= '1' && letter <= '9') {
+        s.autoScale = false;
+        s.scale = letter - '0';
+        break;
+      }
+      showHelpScreen(s.screenColor);  // '?' and every character not in the table
+  }
+}
+
+// A packet or message file named on the command line: it must exist.
+void takeInput(std::string_view argument, RunSettings& s, ConferenceTable& table) {
+  if (!fileExists(argument)) {
+    int error = errno ? errno : ENOENT;
+    failRunWithSystemError(formatText("Could not find \"%.*s\"", static_cast<int>(argument.size()), argument.data()),
+                           error);
+  }
+  if (!s.inputName.empty()) {
+    --s.inputArgCount;
+    --s.fileArgCount;
+  }
+  selectInput(argument, s, table);
+  ++s.inputArgCount;
+  ++s.fileArgCount;
+}
+
+}  // namespace
+
+void applySwitchGroup(std::string_view group, RunSettings& settings) {
+  for (std::size_t i = 1; i < group.size(); ++i) {
+    if (asciiLower(group[i]) == 'f') {
+      std::string_view name = group.substr(i + 1);
+      refuseOverlongName(name);
+      settings.saveFileName = name;
+      settings.saveFileSet = true;
+      settings.cumulativeData = true;
+      return;
+    }
+    applySwitch(group[i], settings);
+  }
+}
+
+void applyFileArgument(std::string_view argument, RunSettings& settings, ConferenceTable& table) {
+  refuseOverlongName(argument);
+  switch (classifyInput(argument)) {
+    case InputKind::ListFile:
+      // The list replaces a single input named before it.
+      if (!settings.inputName.empty()) {
+        --settings.inputArgCount;
+        --settings.fileArgCount;
+      }
+      readListFile(argument, settings, table);
+      ++settings.inputArgCount;
+      ++settings.fileArgCount;
+      break;
+    case InputKind::NotAnInput:
+      if (!settings.outputFileName.empty()) --settings.fileArgCount;
+      settings.outputFileName = argument;
+      ++settings.fileArgCount;
+      break;
+    default:
+      takeInput(argument, settings, table);
+  }
+}
+
+bool isAbsolutePath(std::string_view argument) {
+  if (argument.size() < 2 || argument[0] != '/') return false;
+  std::size_t last = argument.rfind('/');
+  // A switch group holds no second '/' except in the name after an f; an
+  // existing directory before the file name makes it a path.
+  return last > 0 && directoryExists(argument.substr(0, last + 1));
+}
+
+void walkCommandLine(int argc, char** argv, RunSettings& settings, ConferenceTable& table) {
+  for (int i = 1; i < argc; ++i) {
+    std::string_view argument = argv[i] ? argv[i] : "";
+    if (!argument.empty() && (argument[0] == '/' || argument[0] == '-') && !isAbsolutePath(argument)) {
+      applySwitchGroup(argument, settings);
+    } else {
+      applyFileArgument(argument, settings, table);
+    }
+  }
+}

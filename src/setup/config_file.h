@@ -1,0 +1,16 @@
+#pragma once
+// The configuration file quiplets.cfg beside the program: one setting per
+// line, "Key=value", keys without regard to letter case; '#' lines are
+// comments. Read in pieces of at most 79 bytes, each taken as a line.
+
+#include <string_view>
+
+#include "model/conference_table.h"
+#include "model/run_settings.h"
+
+/// Reads settings.configPath when it exists and applies its settings; ends the
+/// run when it exists and cannot be opened.
+void readConfigurationFile(RunSettings& settings, ConferenceTable& table);
+
+/// Applies one line (its line feed included or not) as the file's reader does.
+void applyConfigurationLine(std::string_view line, RunSettings& settings, ConferenceTable& table);

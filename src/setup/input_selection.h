@@ -1,0 +1,43 @@
+#pragma once
+// The input of the run: packets, message files and list files, and the
+// names derived from them.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "model/conference_table.h"
+#include "model/run_settings.h"
+
+/// What a named file is to the program, by its name.
+enum class InputKind {
+  NotAnInput,   // any other extension: an output name
+  QwkPacket,    // .qwk
+  ReplyPacket,  // .rep
+  DatFile,      // .dat: the messages.dat of its directory
+  MsgFile,      // .msg
+  ListFile,     // the file-name part begins with '@'
+};
+
+/// The kind of a name: a list file by its leading '@', else by the extension
+/// without regard to letter case.
+InputKind classifyInput(std::string_view name);
+
+/// The list file a '@' name stands for: its directory and its file-name part
+/// without the '@' ("C:\QWK\@CONFS.LST" gives "C:\QWK\CONFS.LST").
+std::string listFilePathOf(std::string_view input);
+
+/// Selects an input of any kind: a packet or message file sets inputName,
+/// inputExt and the derived names; a list file is read (readListFile).
+/// Counting and existence tests are the callers' job.
+void selectInput(std::string_view input, RunSettings& settings, ConferenceTable& table);
+
+/// Reads the list file `input` names into messageFiles and the first rows of
+/// the table; ends the run when it cannot be opened or a number is invalid.
+void readListFile(std::string_view input, RunSettings& settings, ConferenceTable& table);
+
+/// At most this many list lines are taken: one per row and entry.
+constexpr std::size_t kMaxListLines = 256;
+
+/// Places qwikmail.cfg in qwkCfgPath when that is set, and ends the run when it does not exist.
+void placeQwikmailCfg(RunSettings& settings);

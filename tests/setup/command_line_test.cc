@@ -1,0 +1,325 @@
+#include "setup/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "setup/config_file.h"
+#include "setup/settings_test_support.h"
+#include "support/fixtures.h"
+
+namespace {
+
+// A run's settings from configuration lines and then an argument list.
+struct Parse {
+  RunSettings settings;
+  ConferenceTable table;
+  StepResult result;
+};
+
+Parse parse(const ScratchDir& dir, const std::vector<std::string>& configLines, const std::vector<std::string>& args) {
+  Parse p;
+  p.settings.configPath = dir.file("quiplets.cfg");
+  writeFile(p.settings.configPath.str(), dosText(configLines));
+  ArgumentList list(args);
+  p.result = runStep([&] {
+    readConfigurationFile(p.settings, p.table);
+    walkCommandLine(list.argc(), list.argv(), p.settings, p.table);
+  });
+  return p;
+}
+
+// The flags a switch can change, in one comparable value.
+std::vector<bool> flagsOf(const RunSettings& s) {
+  return {s.quipletsOnly, s.usageOnly, s.barChartOnly, s.tableOnly, s.totalBarOnly, s.confOnly,
+          s.ansiOutput, s.asciiAndAnsi, s.cumulativeData, s.readQwikmailCfg, s.qNetPacket,
+          s.extractControlDat, s.screenColor, s.autoDeleteOutput, s.directScreenWrite, s.autoScale,
+          s.saveFileSet};
+}
+
+struct ArgsCase {
+  const char* what;
+  std::vector<std::string> config;
+  std::vector<std::string> args;
+  std::function<void(const Parse&)> expect;
+};
+
+// A name of the scratch directory from the current one: an argument that
+// begins with '/' would be a switch group.
+std::string relativePath(const std::string& path) {
+  return std::filesystem::relative(path).string();
+}
+
+void expectNormalEnd(const Parse& p) { EXPECT_EQ(p.result.status, -1) << p.result.err; }
+void expectHelpScreen(const Parse& p) {
+  EXPECT_EQ(p.result.status, 1);
+  EXPECT_EQ(p.result.err, "\a");
+  EXPECT_EQ(console().screen().trimmedRow(3), "        Usage:     quiplets [d:][path]filename <output>");
+}
+
+}  // namespace
+
+TEST(CommandLine, SwitchesToggleWhatTheDefaultsAndTheFileLeft) {
+  const ArgsCase cases[] = {
+      {"/tt turns quipletsOnly on and off", {}, {"/tt"},
+       [](const Parse& p) { EXPECT_FALSE(p.settings.quipletsOnly); }},
+      {"/t", {}, {"/t"}, [](const Parse& p) { EXPECT_TRUE(p.settings.quipletsOnly); }},
+      {"/c turns the colours off", {}, {"/c"}, [](const Parse& p) { EXPECT_FALSE(p.settings.screenColor); }},
+      {"/c after ScreenColor=NO turns them on", {"ScreenColor=NO"}, {"/c"},
+       [](const Parse& p) { EXPECT_TRUE(p.settings.screenColor); }},
+      {"/d stops the unpacking", {}, {"/d"}, [](const Parse& p) { EXPECT_FALSE(p.settings.extractControlDat); }},
+      {"/d after ExtractControlDatFile=NO", {"ExtractControlDatFile=NO"}, {"/D"},
+       [](const Parse& p) { EXPECT_TRUE(p.settings.extractControlDat); }},
+      {"/fC:\\DATA\\MY.SAV", {}, {"/fC:\\DATA\\MY.SAV"},
+       [](const Parse& p) {
+         EXPECT_EQ(p.settings.saveFileName, "C:\\DATA\\MY.SAV");
+         EXPECT_TRUE(p.settings.saveFileSet);
+         EXPECT_TRUE(p.settings.cumulativeData);
+       }},
+      {"/f alone", {"QuipletsSaveFile=OLD.SAV"}, {"/f"},
+       [](const Parse& p) {
+         EXPECT_EQ(p.settings.saveFileName, "");
+         EXPECT_TRUE(p.settings.saveFileSet);
+         EXPECT_TRUE(p.settings.cumulativeData);
+       }},
+      {"/f takes the rest of its group", {}, {"/tFx.sav/b"},
+       [](const Parse& p) {
+         EXPECT_TRUE(p.settings.quipletsOnly);
+         EXPECT_EQ(p.settings.saveFileName, "x.sav/b");
+         EXPECT_FALSE(p.settings.barChartOnly);
+       }},
+      {"/h after /f turns cumulativeData off", {}, {"-fA.SAV", "-h"},
+       [](const Parse& p) {
+         EXPECT_TRUE(p.settings.saveFileSet);
+         EXPECT_FALSE(p.settings.cumulativeData);
+       }},
+      {"/3", {}, {"/3"},
+       [](const Parse& p) {
+         EXPECT_EQ(p.settings.scale, 3);
+         EXPECT_FALSE(p.settings.autoScale);
+       }},
+      {"/9 after Scale=40", {"Scale=40"}, {"-9"}, [](const Parse& p) { EXPECT_EQ(p.settings.scale, 9); }},
+      {"/ alone does nothing", {}, {"/", "-"},
+       [](const Parse& p) {
+         expectNormalEnd(p);
+         EXPECT_EQ(flagsOf(p.settings), flagsOf(RunSettings{}));
+       }},
+      {"ANSI=YES then /a", {"ANSI=YES"}, {"/a"},
+       [](const Parse& p) {
+         EXPECT_FALSE(p.settings.ansiOutput);
+         EXPECT_FALSE(p.settings.screenColor);
+       }},
+      {"/a then /g", {}, {"/a", "/g"},
+       [](const Parse& p) {
+         EXPECT_TRUE(p.settings.asciiAndAnsi);
+         EXPECT_FALSE(p.settings.ansiOutput);
+         EXPECT_FALSE(p.settings.screenColor);
+       }},
+      {"/g then /a: /a is ignored", {}, {"/ga"},
+       [](const Parse& p) {
+         EXPECT_TRUE(p.settings.asciiAndAnsi);
+         EXPECT_FALSE(p.settings.ansiOutput);
+         EXPECT_TRUE(p.settings.screenColor);
+       }},
+      {"/w then /x: /x is ignored", {}, {"/w", "/x"},
+       [](const Parse& p) {
+         EXPECT_TRUE(p.settings.confOnly);
+         EXPECT_FALSE(p.settings.totalBarOnly);
+       }},
+      {"/x then /w", {}, {"/xw"},
+       [](const Parse& p) {
+         EXPECT_TRUE(p.settings.confOnly);
+         EXPECT_FALSE(p.settings.totalBarOnly);
+       }},
+      {"/q then /i", {}, {"/q", "/i"},
+       [](const Parse& p) {
+         EXPECT_TRUE(p.settings.qNetPacket);
+         EXPECT_FALSE(p.settings.readQwikmailCfg);
+       }},
+      {"the remaining toggles", {}, {"/unhosi"},
+       [](const Parse& p) {
+         EXPECT_TRUE(p.settings.usageOnly);
+         EXPECT_TRUE(p.settings.tableOnly);
+         EXPECT_TRUE(p.settings.cumulativeData);
+         EXPECT_TRUE(p.settings.autoDeleteOutput);
+         EXPECT_FALSE(p.settings.directScreenWrite);
+         EXPECT_TRUE(p.settings.readQwikmailCfg);
+       }},
+      {"/0 shows the help screen", {}, {"/0"}, expectHelpScreen},
+      {"/e shows the help screen", {}, {"/e"}, expectHelpScreen},
+      {"/? shows the help screen", {}, {"/?"}, expectHelpScreen},
+      {"a second '/' in a group", {}, {"/t/b"},
+       [](const Parse& p) {
+         expectHelpScreen(p);
+         EXPECT_TRUE(p.settings.quipletsOnly);  // switches before it have acted
+         EXPECT_FALSE(p.settings.barChartOnly);
+       }},
+  };
+  for (const ArgsCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir dir;
+    c.expect(parse(dir, c.config, c.args));
+  }
+}
+
+TEST(CommandLine, SwitchLettersAndPrefixesAreAlike) {
+  ScratchDir dir;
+  std::vector<bool> expected = flagsOf(parse(dir, {}, {"/TB"}).settings);
+  EXPECT_EQ(flagsOf(parse(dir, {}, {"/tb"}).settings), expected);
+  EXPECT_EQ(flagsOf(parse(dir, {}, {"-t", "-b"}).settings), expected);
+  RunSettings plain;
+  plain.quipletsOnly = true;
+  plain.barChartOnly = true;
+  EXPECT_EQ(expected, flagsOf(plain));
+}
+
+TEST(CommandLine, FileArgumentsAreCountedByTheirNames) {
+  ScratchDir dir;
+  const std::string mail = relativePath(dir.file("MAIL.QWK"));
+  const std::string other = relativePath(dir.file("B.QWK"));
+  const std::string list = relativePath(dir.file("@LIST"));
+  const std::string reportDat = relativePath(dir.file("REPORT.DAT"));
+  writeFile(mail, "PK");
+  writeFile(other, "PK");
+  writeFile(dir.file("LIST"), dosText({"MAIN.DAT 1", "SYSOPS.DAT 2"}));
+  writeFile(dir.file("REPORT.DAT"), "");
+  const ArgsCase cases[] = {
+      {"input then output", {}, {mail, "REPORT.TXT"},
+       [&](const Parse& p) {
+         EXPECT_EQ(p.settings.inputName, mail);
+         EXPECT_EQ(p.settings.outputFileName, "REPORT.TXT");
+         EXPECT_EQ(p.settings.inputArgCount, 1);
+         EXPECT_EQ(p.settings.fileArgCount, 2);
+       }},
+      {"output then input", {}, {"REPORT.TXT", mail},
+       [&](const Parse& p) {
+         EXPECT_EQ(p.settings.inputName, mail);
+         EXPECT_EQ(p.settings.outputFileName, "REPORT.TXT");
+         EXPECT_EQ(p.settings.inputArgCount, 1);
+         EXPECT_EQ(p.settings.fileArgCount, 2);
+       }},
+      {"a later input replaces an earlier one", {}, {mail, other},
+       [&](const Parse& p) {
+         EXPECT_EQ(p.settings.inputName, other);
+         EXPECT_EQ(p.settings.inputArgCount, 1);
+         EXPECT_EQ(p.settings.fileArgCount, 1);
+       }},
+      {"a later output replaces an earlier one", {}, {mail, "OUT1", "OUT2"},
+       [&](const Parse& p) {
+         EXPECT_EQ(p.settings.outputFileName, "OUT2");
+         EXPECT_EQ(p.settings.fileArgCount, 2);
+       }},
+      {"the command line replaces InputFile", {"InputFile=C:\\OLD.QWK", "OutputFile=OLD.TXT"}, {other, "NEW.TXT"},
+       [&](const Parse& p) {
+         EXPECT_EQ(p.settings.inputName, other);
+         EXPECT_EQ(p.settings.outputFileName, "NEW.TXT");
+         EXPECT_EQ(p.settings.inputArgCount, 1);
+         EXPECT_EQ(p.settings.fileArgCount, 2);
+       }},
+      {"a list replaces an input before it", {}, {mail, list},
+       [&](const Parse& p) {
+         EXPECT_TRUE(p.settings.listMode);
+         EXPECT_EQ(p.settings.inputExt, ".dat");
+         EXPECT_EQ(p.settings.messageFiles[0], "MAIN.DAT");
+         EXPECT_EQ(p.settings.messageFiles[2], "");
+         EXPECT_EQ(p.settings.inputArgCount, 1);
+         EXPECT_EQ(p.settings.fileArgCount, 1);
+       }},
+      {"an input after a list makes two", {}, {list, mail},
+       [&](const Parse& p) {
+         EXPECT_EQ(p.settings.inputArgCount, 2);
+         EXPECT_EQ(p.settings.fileArgCount, 2);
+       }},
+      {"an input after InputFile=@LIST makes two", {"InputFile=" + list}, {mail},
+       [&](const Parse& p) {
+         EXPECT_EQ(p.settings.inputArgCount, 2);
+         EXPECT_EQ(p.settings.fileArgCount, 2);
+       }},
+      {"? is an output name", {}, {mail, "?"},
+       [&](const Parse& p) {
+         expectNormalEnd(p);
+         EXPECT_EQ(p.settings.outputFileName, "?");
+         EXPECT_EQ(p.settings.fileArgCount, 2);
+       }},
+      {"REPORT.DAT is an input", {}, {mail, reportDat},
+       [&](const Parse& p) {
+         EXPECT_EQ(p.settings.inputName, reportDat);
+         EXPECT_EQ(p.settings.outputFileName, "");
+         EXPECT_EQ(p.settings.messageFiles[0], relativePath(dir.path()) + "/messages.dat");
+       }},
+      {"a list turns qNetPacket off", {"QNetPacket=YES"}, {list},
+       [&](const Parse& p) {
+         EXPECT_FALSE(p.settings.qNetPacket);
+         EXPECT_FALSE(p.settings.readQwikmailCfg);
+       }},
+      {"/q after a list turns it on again", {"QNetPacket=YES"}, {list, "/q"},
+       [&](const Parse& p) {
+         EXPECT_TRUE(p.settings.qNetPacket);
+         EXPECT_TRUE(p.settings.readQwikmailCfg);
+       }},
+      {"three file names", {"OutputFile=R1", "OutputFile=R2"}, {mail},
+       [&](const Parse& p) { EXPECT_EQ(p.settings.fileArgCount, 3); }},
+  };
+  for (const ArgsCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.expect(parse(dir, c.config, c.args));
+  }
+}
+
+TEST(CommandLine, AMissingInputEndsTheRun) {
+  ScratchDir dir;
+  Parse p = parse(dir, {}, {"NONE.QWK"});
+  EXPECT_EQ(p.result.status, 1);
+  EXPECT_EQ(p.result.err, "\a\nCould not find \"NONE.QWK\": No such file or directory\n");
+  const std::string reportDat = relativePath(dir.file("REPORT.DAT"));
+  Parse dat = parse(dir, {}, {reportDat});
+  EXPECT_EQ(dat.result.err, "\a\nCould not find \"" + reportDat + "\": No such file or directory\n");
+}
+
+TEST(CommandLine, NamesLongerThan79CharactersAreRefused) {
+  ScratchDir dir;
+  const std::string longName = std::string(77, 'r') + ".TXT";
+  for (const std::string& arg : {longName, "/f" + longName}) {
+    SCOPED_TRACE(arg);
+    Parse p = parse(dir, {}, {arg});
+    EXPECT_EQ(p.result.status, 1);
+    EXPECT_EQ(p.result.err, "\a\nName longer than 79 characters \"" + longName + "\"\n");
+    EXPECT_EQ(p.settings.outputFileName, "");
+  }
+  const std::string fits(79, 'r');
+  Parse p = parse(dir, {}, {fits});
+  expectNormalEnd(p);
+  EXPECT_EQ(p.settings.outputFileName, fits);
+}
+
+TEST(CommandLine, AnAbsolutePathIsAFileArgumentWhereNoSwitchGroupCouldStand) {
+  ScratchDir dir;
+  std::filesystem::create_directories(dir.file("fido"));
+  struct Case {
+    std::string argument;
+    bool path;
+  } cases[] = {
+      {"/t", false},
+      {"/tb", false},
+      {"/", false},
+      {"/t/b", false},                   // a second '/' in a group: the help screen
+      {"/f/nowhere/q.sav", false},       // /f takes the rest: a history file name
+      {"/tf/nowhere/q.sav", false},
+      {dir.file("MAIL.QWK"), true},
+      {dir.file("fido") + "/MAIL.QWK", true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(isAbsolutePath(c.argument), c.path) << c.argument;
+}
+
+TEST(CommandLine, AnInputNamedByItsAbsolutePathIsSelected) {
+  ScratchDir dir;
+  writeFile(dir.file("MESSAGES.DAT"), std::string(128, ' '));
+  Parse p = parse(dir, {}, {dir.file("MESSAGES.DAT"), "/o"});
+  expectNormalEnd(p);
+  EXPECT_EQ(p.settings.inputName, dir.file("MESSAGES.DAT"));
+  EXPECT_EQ(p.settings.inputArgCount, 1);
+  EXPECT_TRUE(p.settings.autoDeleteOutput);
+}

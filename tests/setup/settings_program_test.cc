@@ -1,0 +1,92 @@
+// The built program run as a user would: settings, help screen and errors.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "model/run_settings.h"
+#include "support/fixtures.h"
+#include "support/run_program.h"
+
+namespace {
+const char* const kUsageRow = "        Usage:     quiplets [d:][path]filename <output>\r\n";
+const char* const kNoteRow = "                   while DAT and MSG will bypass this step.";
+}  // namespace
+
+TEST(SettingsProgram, NoArgumentsShowTheBannerAndTheHelpScreen) {
+  ScratchDir dir;
+  ProgramRun run = runQuipletsCopy(dir.path(), dir.path(), {});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "\a");
+  const std::string banner = std::string(titleBanner) + "\r\n";
+  EXPECT_EQ(run.out.substr(0, banner.size()), banner);
+  std::size_t help = run.out.find(std::string(titleBanner) + "\r\n\r\n" + kUsageRow, banner.size());
+  ASSERT_NE(help, std::string::npos) << run.out;
+  for (const char* row : {"        Switches:  /t - Quiplets Only           /u - Usage Report Only\r\n",
+                          "                   /d - Don't extr. control.dat /? - Help (this screen)\r\n",
+                          "                   /f[d:][path]filename - Save file (quiplets.sav default)\r\n\r\n",
+                          "        Note:      An extension of QWK and REP will extract the packet\r\n"}) {
+    EXPECT_NE(run.out.find(row, help), std::string::npos) << row;
+  }
+  EXPECT_NE(run.out.find(std::string(kNoteRow) + "\r\n\r\n"), std::string::npos) << run.out;
+}
+
+TEST(SettingsProgram, AMissingInputIsReportedOnStandardError) {
+  ScratchDir dir;
+  ProgramRun run = runQuipletsCopy(dir.path(), dir.path(), {"NONE.QWK"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "\a\nCould not find \"NONE.QWK\": No such file or directory\n");
+}
+
+TEST(SettingsProgram, TheConfigurationFileBesideTheProgramIsRead) {
+  ScratchDir program;
+  ScratchDir work;
+  writeFile(program.file("quiplets.cfg"), dosText({"# the board's list", "InputFile=@CONFS.LST"}));
+  writeFile(work.file("CONFS.LST"), dosText({"MAIN.DAT 256"}));
+  ProgramRun run = runQuipletsCopy(program.path(), work.path(), {});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "\a\n\t*** Invalid conference number in \"CONFS.LST\" ***\n");
+}
+
+TEST(SettingsProgram, TwoOutputFilesInTheConfigurationShowTheHelpScreen) {
+  ScratchDir dir;
+  writeFile(dir.file("quiplets.cfg"), dosText({"OutputFile=R1.TXT", "OutputFile=R2.TXT", "ScreenColor=YES"}));
+  writeFile(dir.file("MAIL.QWK"), "PK");
+  ProgramRun run = runQuipletsCopy(dir.path(), dir.path(), {"MAIL.QWK"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "\a");
+  EXPECT_NE(run.out.find(kUsageRow), std::string::npos) << run.out;
+  EXPECT_FALSE(pathExists(dir.file("R2.TXT")));
+}
+
+TEST(SettingsProgram, AQuestionMarkAsTheOnlyArgumentShowsTheHelpScreen) {
+  ScratchDir dir;
+  ProgramRun run = runQuipletsCopy(dir.path(), dir.path(), {"?"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "\a");
+  EXPECT_NE(run.out.find(kUsageRow), std::string::npos) << run.out;
+  EXPECT_FALSE(pathExists(dir.file("?")));
+}
+
+TEST(SettingsProgram, AProgramDirectoryTooDeepForA79CharacterNameKeepsItsConfigurationAndHistoryNames) {
+  ScratchDir work;
+  // A program directory whose names quiplets.cfg and quiplets.sav are longer than 79 characters.
+  std::string program = work.path() + "/" + std::string(std::max<std::size_t>(8, 80 - work.path().size()), 'd');
+  std::filesystem::create_directories(program);
+  writeFile(program + "/quiplets.cfg", dosText({"CumulativeData=YES"}));
+  writeFile(work.file("control.dat"), controlDat("Deep BBS", {{1, "Main"}}));
+  Message message;
+  message.conference = 1;
+  message.lines = {"Hello"};
+  writeFile(work.file("messages.dat"), MessageFile().add(message).bytes());
+  ProgramRun run = runQuipletsCopy(program, work.path(), {"messages.dat", "REPORT.TXT"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  ASSERT_TRUE(pathExists(program + "/quiplets.sav")) << run.out;
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(program)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"quiplets", "quiplets.cfg", "quiplets.sav"}));
+}
