@@ -48,69 +48,60 @@ class Random {
 // 256 common words: quiplets pick five of them by the digits of a scrambled
 // serial number, so every distinct quiplet has its own word sequence.
 constexpr std::array<std::string_view, 256> kWords = {
-    "cat",     "dog",     "modem",   "sysop",   "byte",    "disk",    "coffee",  "pizza",
-    "monday",  "friday",  "night",   "morning", "keyboard", "mouse",  "screen",  "printer",
-    "program", "compiler", "bug",    "feature", "manual",  "user",    "door",    "board",
-    "message", "reply",   "packet",  "upload",  "download", "file",   "archive", "virus",
-    "memory",  "cable",   "phone",   "line",    "busy",    "signal",  "noise",   "baud",
-    "tea",     "cookie",  "sandwich", "kitchen", "garden", "car",     "truck",   "bicycle",
-    "river",   "mountain", "ocean",  "island",  "forest",  "desert",  "city",    "village",
-    "teacher", "student", "doctor",  "lawyer",  "farmer",  "pilot",   "sailor",  "singer",
-    "brain",   "heart",   "head",    "foot",    "hand",    "eye",     "ear",     "nose",
-    "money",   "time",    "love",    "truth",   "luck",    "life",    "work",    "sleep",
-    "happy",   "sad",     "lazy",    "quick",   "slow",    "old",     "new",     "big",
-    "small",   "loud",    "quiet",   "dark",    "bright",  "cold",    "warm",    "wet",
-    "always",  "never",   "often",   "seldom",  "sometimes", "today", "tomorrow", "yesterday",
-    "runs",    "jumps",   "sings",   "thinks",  "eats",    "drinks",  "breaks",  "fixes",
-    "wants",   "needs",   "hates",   "likes",   "forgets", "finds",   "loses",   "keeps",
-    "apple",   "banana",  "orange",  "lemon",   "grape",   "cherry",  "melon",   "potato",
-    "turtle",  "rabbit",  "horse",   "cow",     "chicken", "duck",    "goose",   "fish",
-    "window",  "wall",    "floor",   "roof",    "chair",   "table",   "bed",     "lamp",
-    "red",     "blue",    "green",   "yellow",  "purple",  "black",   "white",   "grey",
-    "one",     "two",     "three",   "four",    "five",    "six",     "seven",   "ten",
-    "king",    "queen",   "prince",  "knight",  "wizard",  "dragon",  "giant",   "elf",
-    "spoon",   "fork",    "knife",   "plate",   "cup",     "bottle",  "glass",   "bowl",
-    "rain",    "snow",    "wind",    "storm",   "sun",     "moon",    "star",    "cloud",
-    "book",    "story",   "poem",    "song",    "joke",    "riddle",  "rumor",   "secret",
-    "tax",     "bill",    "check",   "loan",    "bank",    "shop",    "market",  "price",
-    "game",    "ball",    "goal",    "team",    "coach",   "fan",     "score",   "match",
-    "engine",  "wheel",   "brake",   "gear",    "motor",   "battery", "switch",  "button",
-    "shirt",   "shoe",    "hat",     "sock",    "coat",    "glove",   "scarf",   "belt",
-    "nothing", "something", "everything", "anything", "nobody", "somebody", "everybody", "anybody",
-    "here",    "there",   "everywhere", "nowhere", "inside", "outside", "upstairs", "downstairs",
-    "radio",   "camera",  "clock",   "watch",   "mirror",  "ladder",  "bucket",  "rope",
-    "ghost",   "robot",   "alien",   "pirate",  "ninja",   "cowboy",  "monster", "zombie",
+    "cat",        "dog",        "modem",    "sysop",    "byte",      "disk",       "coffee",   "pizza",   "monday",
+    "friday",     "night",      "morning",  "keyboard", "mouse",     "screen",     "printer",  "program", "compiler",
+    "bug",        "feature",    "manual",   "user",     "door",      "board",      "message",  "reply",   "packet",
+    "upload",     "download",   "file",     "archive",  "virus",     "memory",     "cable",    "phone",   "line",
+    "busy",       "signal",     "noise",    "baud",     "tea",       "cookie",     "sandwich", "kitchen", "garden",
+    "car",        "truck",      "bicycle",  "river",    "mountain",  "ocean",      "island",   "forest",  "desert",
+    "city",       "village",    "teacher",  "student",  "doctor",    "lawyer",     "farmer",   "pilot",   "sailor",
+    "singer",     "brain",      "heart",    "head",     "foot",      "hand",       "eye",      "ear",     "nose",
+    "money",      "time",       "love",     "truth",    "luck",      "life",       "work",     "sleep",   "happy",
+    "sad",        "lazy",       "quick",    "slow",     "old",       "new",        "big",      "small",   "loud",
+    "quiet",      "dark",       "bright",   "cold",     "warm",      "wet",        "always",   "never",   "often",
+    "seldom",     "sometimes",  "today",    "tomorrow", "yesterday", "runs",       "jumps",    "sings",   "thinks",
+    "eats",       "drinks",     "breaks",   "fixes",    "wants",     "needs",      "hates",    "likes",   "forgets",
+    "finds",      "loses",      "keeps",    "apple",    "banana",    "orange",     "lemon",    "grape",   "cherry",
+    "melon",      "potato",     "turtle",   "rabbit",   "horse",     "cow",        "chicken",  "duck",    "goose",
+    "fish",       "window",     "wall",     "floor",    "roof",      "chair",      "table",    "bed",     "lamp",
+    "red",        "blue",       "green",    "yellow",   "purple",    "black",      "white",    "grey",    "one",
+    "two",        "three",      "four",     "five",     "six",       "seven",      "ten",      "king",    "queen",
+    "prince",     "knight",     "wizard",   "dragon",   "giant",     "elf",        "spoon",    "fork",    "knife",
+    "plate",      "cup",        "bottle",   "glass",    "bowl",      "rain",       "snow",     "wind",    "storm",
+    "sun",        "moon",       "star",     "cloud",    "book",      "story",      "poem",     "song",    "joke",
+    "riddle",     "rumor",      "secret",   "tax",      "bill",      "check",      "loan",     "bank",    "shop",
+    "market",     "price",      "game",     "ball",     "goal",      "team",       "coach",    "fan",     "score",
+    "match",      "engine",     "wheel",    "brake",    "gear",      "motor",      "battery",  "switch",  "button",
+    "shirt",      "shoe",       "hat",      "sock",     "coat",      "glove",      "scarf",    "belt",    "nothing",
+    "something",  "everything", "anything", "nobody",   "somebody",  "everybody",  "anybody",  "here",    "there",
+    "everywhere", "nowhere",    "inside",   "outside",  "upstairs",  "downstairs", "radio",    "camera",  "clock",
+    "watch",      "mirror",     "ladder",   "bucket",   "rope",      "ghost",      "robot",    "alien",   "pirate",
+    "ninja",      "cowboy",     "monster",  "zombie",
 };
 
 // Sentence frames for the quiplets: each takes the five words in order.
 constexpr std::array<std::string_view, 8> kFrames = {
-    "A %s %s is worth two %s %s in the %s.",
-    "Never trust a %s that %s your %s %s %s.",
-    "My %s ate my %s, so the %s %s %s.",
-    "If %s %s a %s, the %s %s too.",
-    "I'd rather be a %s %s than a %s %s %s.",
-    "Why is the %s %s when the %s %s %s?",
-    "The %s %s, the %s %s, and the %s laughs.",
-    "Old %s never die, they just %s %s %s %s.",
+    "A %s %s is worth two %s %s in the %s.",    "Never trust a %s that %s your %s %s %s.",
+    "My %s ate my %s, so the %s %s %s.",        "If %s %s a %s, the %s %s too.",
+    "I'd rather be a %s %s than a %s %s %s.",   "Why is the %s %s when the %s %s %s?",
+    "The %s %s, the %s %s, and the %s laughs.", "Old %s never die, they just %s %s %s %s.",
 };
 
 // Quiplets that go around: picked again and again by many members.
 constexpr std::array<std::string_view, 24> kPopularStarts = {
-    "Backup not found",      "Press any key",       "Error 404",          "Sysop in training",
-    "I came, I saw",         "Out of memory",       "Reality check",      "Tagline stolen",
-    "Insert disk",           "Keyboard not found",  "Carrier lost",       "Abort, Retry",
-    "Ignore this tagline",   "Life is short",       "Coffee first",       "Do not disturb",
-    "Warning, humor ahead",  "This space for rent", "Have a nice day",    "Wait for it",
-    "Bits and bytes",        "Read the manual",     "Two wrongs",         "Quiet please",
+    "Backup not found", "Press any key",        "Error 404",           "Sysop in training", "I came, I saw",
+    "Out of memory",    "Reality check",        "Tagline stolen",      "Insert disk",       "Keyboard not found",
+    "Carrier lost",     "Abort, Retry",         "Ignore this tagline", "Life is short",     "Coffee first",
+    "Do not disturb",   "Warning, humor ahead", "This space for rent", "Have a nice day",   "Wait for it",
+    "Bits and bytes",   "Read the manual",      "Two wrongs",          "Quiet please",
 };
 
 constexpr std::array<std::string_view, 24> kFirstNames = {
-    "JOHN", "MARY", "ROBERT", "LINDA", "JAMES", "SUSAN", "DAVID", "KAREN",
-    "MIKE", "NANCY", "STEVE", "BETTY", "GARY", "HELEN", "FRANK", "DONNA",
-    "TOM",  "RUTH",  "BRIAN", "CAROL", "KEVIN", "SHARON", "JASON", "ANNA",
+    "JOHN", "MARY",  "ROBERT", "LINDA", "JAMES", "SUSAN", "DAVID", "KAREN", "MIKE",  "NANCY",  "STEVE", "BETTY",
+    "GARY", "HELEN", "FRANK",  "DONNA", "TOM",   "RUTH",  "BRIAN", "CAROL", "KEVIN", "SHARON", "JASON", "ANNA",
 };
 constexpr std::array<std::string_view, 16> kLastNames = {
-    "SMITH", "JONES", "BROWN", "MILLER", "DAVIS", "WILSON", "MOORE", "TAYLOR",
+    "SMITH",  "JONES", "BROWN",  "MILLER", "DAVIS",    "WILSON", "MOORE",    "TAYLOR",
     "THOMAS", "WHITE", "HARRIS", "MARTIN", "THOMPSON", "GARCIA", "ROBINSON", "WALKER",
 };
 
@@ -125,18 +116,15 @@ struct Conference {
 // on rows 0 and 1, 300 on row 44, 1000 and 1100 on no row at all. No number
 // has a low byte that could start a mark ('*', '-', 0xE1, 0xFE).
 constexpr std::array<Conference, 36> kConferences = {{
-    {0, "Main Board", 120}, {1, "General Chat", 90}, {2, "Sysop Corner", 30},
-    {3, "Programming", 60}, {4, "Pascal Help", 40},  {5, "C Language", 40},
-    {6, "Assembly", 15},    {7, "Hardware Talk", 40}, {8, "Modems", 25},
-    {9, "Networks", 20},    {10, "Games", 50},       {11, "Music", 30},
-    {12, "Movies", 30},     {13, "Books", 20},       {14, "Politics", 35},
-    {15, "For Sale", 25},   {20, "Ham Radio", 10},   {30, "OS Talk", 20},
-    {40, "Graphics", 15},   {44, "Cooking", 10},     {50, "Science", 15},
-    {60, "Space", 10},      {77, "Writers", 8},      {99, "Local Events", 12},
-    {100, "Hub Chat", 25},  {120, "Comm Software", 20}, {200, "Windows", 30},
-    {201, "Unix Lovers", 12}, {250, "Test Echo", 5}, {256, "Intl Chat", 15},
-    {300, "Archives", 10},  {513, "Jokes", 20},      {1000, "Region Net", 15},
-    {1100, "Hub Admin", 5}, {180, "Trivia", 12},     {128, "Pen Pals", 8},
+    {0, "Main Board", 120},   {1, "General Chat", 90},    {2, "Sysop Corner", 30}, {3, "Programming", 60},
+    {4, "Pascal Help", 40},   {5, "C Language", 40},      {6, "Assembly", 15},     {7, "Hardware Talk", 40},
+    {8, "Modems", 25},        {9, "Networks", 20},        {10, "Games", 50},       {11, "Music", 30},
+    {12, "Movies", 30},       {13, "Books", 20},          {14, "Politics", 35},    {15, "For Sale", 25},
+    {20, "Ham Radio", 10},    {30, "OS Talk", 20},        {40, "Graphics", 15},    {44, "Cooking", 10},
+    {50, "Science", 15},      {60, "Space", 10},          {77, "Writers", 8},      {99, "Local Events", 12},
+    {100, "Hub Chat", 25},    {120, "Comm Software", 20}, {200, "Windows", 30},    {201, "Unix Lovers", 12},
+    {250, "Test Echo", 5},    {256, "Intl Chat", 15},     {300, "Archives", 10},   {513, "Jokes", 20},
+    {1000, "Region Net", 15}, {1100, "Hub Admin", 5},     {180, "Trivia", 12},     {128, "Pen Pals", 8},
 }};
 
 /// How a message ends: the reader mark (or none) on its tagline.
@@ -155,8 +143,7 @@ enum class Mark {
 };
 
 constexpr std::array<std::string_view, static_cast<int>(Mark::count)> kMarkNames = {
-    "EZReader", "QDeLuxe", "QPro", "DeLuxe serial", "Via Qwiker",
-    "RelayMail", "ProDoor", "QNet", "RelayNet", "no mark",
+    "EZReader", "QDeLuxe", "QPro", "DeLuxe serial", "Via Qwiker", "RelayMail", "ProDoor", "QNet", "RelayNet", "no mark",
 };
 
 // Share of the messages per mark, in tenths of a percent (sums to 1000).
@@ -258,8 +245,7 @@ void appendParagraph(std::string& text, Random& random, const char* prefix) {
 }
 
 /// Appends the message body: greeting, an optional quote, paragraphs, sign-off.
-void appendBody(std::string& text, Random& random, std::string_view toName, std::string_view fromName,
-                bool sharpS) {
+void appendBody(std::string& text, Random& random, std::string_view toName, std::string_view fromName, bool sharpS) {
   text += "Hello ";
   text += toName.substr(0, toName.find(' '));
   text += ',';
@@ -278,7 +264,9 @@ void appendBody(std::string& text, Random& random, std::string_view toName, std:
   }
   if (sharpS) {
     // Code page 437 sharp s inside a word: ends the mark search here.
-    text += "Greetings from the Gro\xE1""e Strasse.";
+    text +=
+        "Greetings from the Gro\xE1"
+        "e Strasse.";
     text += kLineEnd;
   }
   text += "Regards, ";
@@ -292,8 +280,8 @@ void appendBody(std::string& text, Random& random, std::string_view toName, std:
 enum class Tagline { fresh, popular, empty, noText };
 
 /// Appends the mark line (and for some a network tag line after it).
-void appendMarkLine(std::string& text, Mark mark, Tagline tagline, const std::string& quiplet,
-                    Random& random, Tally& tally) {
+void appendMarkLine(std::string& text, Mark mark, Tagline tagline, const std::string& quiplet, Random& random,
+                    Tally& tally) {
   std::string line;
   bool takesText = true;
   switch (mark) {
@@ -303,18 +291,22 @@ void appendMarkLine(std::string& text, Mark mark, Tagline tagline, const std::st
       line += " \xFE ";
       break;
     case Mark::qDeluxe: line = "\xFE QDeLuxe 1.10 \xFE "; break;
-    case Mark::qPro:
-      line = "* QPro #" + std::to_string(random.between(100, 9999)) + ": ";
-      break;
+    case Mark::qPro: line = "* QPro #" + std::to_string(random.between(100, 9999)) + ": "; break;
     case Mark::deluxeSerial: line = "\xFE DeLuxe\xFD/386 1.25 #5060 \xFE "; break;
     case Mark::viaQwiker: line = "\xFE Via Qwiker 1.1 \xFE "; break;
     case Mark::relayMail: line = "-> RelayMail 1.0 "; break;
-    case Mark::proDoor: line = "* Via ProDoor 3.44R"; takesText = false; break;
+    case Mark::proDoor:
+      line = "* Via ProDoor 3.44R";
+      takesText = false;
+      break;
     case Mark::qNet:
       line = random.percent(50) ? "* QNet 2.04: Harbor Hub" : "\xFE QNet 2.04 \xFE Harbor Hub";
       takesText = false;
       break;
-    case Mark::relayNet: line = "-> RelayNet 1.2: Harbor Hub"; takesText = false; break;
+    case Mark::relayNet:
+      line = "-> RelayNet 1.2: Harbor Hub";
+      takesText = false;
+      break;
     case Mark::none:
     case Mark::count:
       // Some unmarked messages end with an origin line or a near miss
@@ -329,9 +321,18 @@ void appendMarkLine(std::string& text, Mark mark, Tagline tagline, const std::st
   }
   if (takesText) {
     switch (tagline) {
-      case Tagline::fresh: ++tally.distinctQuiplets; line += quiplet; break;
-      case Tagline::popular: ++tally.popularQuiplets; line += quiplet; break;
-      case Tagline::empty: ++tally.emptyQuiplets; line += ' '; break;
+      case Tagline::fresh:
+        ++tally.distinctQuiplets;
+        line += quiplet;
+        break;
+      case Tagline::popular:
+        ++tally.popularQuiplets;
+        line += quiplet;
+        break;
+      case Tagline::empty:
+        ++tally.emptyQuiplets;
+        line += ' ';
+        break;
       case Tagline::noText: ++tally.noTextQuiplets; break;
     }
   }
@@ -432,8 +433,7 @@ std::string personName(Random& random) {
 }
 
 /// Builds one whole message (header and text blocks) into `out`.
-void buildMessage(std::string& out, std::uint64_t index, std::uint64_t& freshSerial, Random& random,
-                  Tally& tally) {
+void buildMessage(std::string& out, std::uint64_t index, std::uint64_t& freshSerial, Random& random, Tally& tally) {
   const Conference& conference = pickConference(random);
   const std::string toName = random.percent(20) ? std::string("ALL") : personName(random);
   const std::string fromName = personName(random);
@@ -572,14 +572,12 @@ void printSummary(const Tally& tally, std::uint64_t bytes) {
               static_cast<unsigned long long>(tally.blocks),
               tally.messages ? static_cast<double>(tally.blocks) / static_cast<double>(tally.messages) : 0.0);
   for (int m = 0; m < static_cast<int>(Mark::count); ++m) {
-    std::printf("  %-14s %llu\n", std::string(kMarkNames[m]).c_str(),
-                static_cast<unsigned long long>(tally.marks[m]));
+    std::printf("  %-14s %llu\n", std::string(kMarkNames[m]).c_str(), static_cast<unsigned long long>(tally.marks[m]));
   }
-  std::printf("quiplets: %llu fresh, %llu popular (repeated), %llu empty, %llu without text\n",
-              static_cast<unsigned long long>(tally.distinctQuiplets),
-              static_cast<unsigned long long>(tally.popularQuiplets),
-              static_cast<unsigned long long>(tally.emptyQuiplets),
-              static_cast<unsigned long long>(tally.noTextQuiplets));
+  std::printf(
+      "quiplets: %llu fresh, %llu popular (repeated), %llu empty, %llu without text\n",
+      static_cast<unsigned long long>(tally.distinctQuiplets), static_cast<unsigned long long>(tally.popularQuiplets),
+      static_cast<unsigned long long>(tally.emptyQuiplets), static_cast<unsigned long long>(tally.noTextQuiplets));
   std::printf("relay tag lines after a reader mark: %llu; sharp s before the mark: %llu\n",
               static_cast<unsigned long long>(tally.relayTagLines),
               static_cast<unsigned long long>(tally.sharpSBeforeMark));

@@ -107,7 +107,9 @@ void fillEveryConference(ConferenceTable& table) {
 
 /// A memory probe that always reports plenty, so the guard never measures the system.
 struct PlentyOfMemory {
-  PlentyOfMemory() { setMemoryProbe([] { return std::uint64_t{1} << 40; }); }
+  PlentyOfMemory() {
+    setMemoryProbe([] { return std::uint64_t{1} << 40; });
+  }
   ~PlentyOfMemory() { setMemoryProbe({}); }
 };
 
@@ -225,8 +227,8 @@ struct TextList {
 
 /// 1,000,000 distinct quiplet-like texts in ascending unsigned byte order.
 std::vector<std::string> makeAscendingTexts() {
-  static const char* const words[] = {"alien", "battery", "bright", "cable", "cherry", "cloud", "cookie", "disk",
-                                      "duck", "file", "game", "giant", "glove", "horse", "kitchen", "ladder"};
+  static const char* const words[] = {"alien", "battery", "bright", "cable", "cherry", "cloud", "cookie",  "disk",
+                                      "duck",  "file",    "game",   "giant", "glove",  "horse", "kitchen", "ladder"};
   std::vector<std::string> out;
   out.reserve(kStoreTexts);
   for (std::size_t i = 0; i < kStoreTexts; ++i) {

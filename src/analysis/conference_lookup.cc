@@ -40,6 +40,5 @@ bool ConferenceLookup::findByName(std::string_view name) {
     nameKnown_ = true;
   }
   std::string_view wanted = name_;
-  return answer(byName_[cursor_.row],
-                [wanted](const ConferenceRecord& row) { return row.name.view() == wanted; });
+  return answer(byName_[cursor_.row], [wanted](const ConferenceRecord& row) { return row.name.view() == wanted; });
 }

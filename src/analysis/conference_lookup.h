@@ -40,9 +40,7 @@ class ConferenceLookup {
   // Moves to a remembered answer, or searches with `match` and remembers it.
   template <typename Match>
   bool answer(std::uint16_t& known, Match&& match);
-  std::size_t indexOf(const ConferenceRecord& row) const {
-    return static_cast<std::size_t>(&row - &table_.row(0));
-  }
+  std::size_t indexOf(const ConferenceRecord& row) const { return static_cast<std::size_t>(&row - &table_.row(0)); }
 
   const ConferenceTable& table_;
   RowCursor cursor_;

@@ -10,20 +10,20 @@ constexpr unsigned char kFlag = 0xE1;
 constexpr unsigned char kLineEnd = 0xE3;
 constexpr std::ptrdiff_t kEnd = static_cast<std::ptrdiff_t>(kChunkSize);
 
-bool markPatternHolds(unsigned char b0, unsigned char b1, unsigned char b2, unsigned char b3,
-                      unsigned char b6, unsigned char b7, unsigned char b8) {
+bool markPatternHolds(unsigned char b0, unsigned char b1, unsigned char b2, unsigned char b3, unsigned char b6,
+                      unsigned char b7, unsigned char b8) {
   bool starOrSquare = b0 == '*' || b0 == kSquare;
   bool arrow = b0 == '-' && b1 == '>';
-  return (b0 == kSquare && b2 == 'E' && b3 == 'Z') ||        // 1
-         (starOrSquare && b2 == 'Q' && b3 == 'D') ||         // 2
-         (starOrSquare && b2 == 'D' && b3 == 'e') ||         // 3
-         (starOrSquare && b2 == 'Q' && b3 == 'P') ||         // 4
-         (starOrSquare && b6 == 'Q' && b7 == 'w') ||         // 5
-         (arrow && b8 == 'M') ||                             // 6
-         (b0 == '*' && b6 == 'P') ||                         // 7
-         (starOrSquare && b2 == 'Q' && b3 == 'N') ||         // 8
-         (arrow && b8 == 'N') ||                             // 9
-         b0 == kFlag;                                        // 10
+  return (b0 == kSquare && b2 == 'E' && b3 == 'Z') ||  // 1
+         (starOrSquare && b2 == 'Q' && b3 == 'D') ||   // 2
+         (starOrSquare && b2 == 'D' && b3 == 'e') ||   // 3
+         (starOrSquare && b2 == 'Q' && b3 == 'P') ||   // 4
+         (starOrSquare && b6 == 'Q' && b7 == 'w') ||   // 5
+         (arrow && b8 == 'M') ||                       // 6
+         (b0 == '*' && b6 == 'P') ||                   // 7
+         (starOrSquare && b2 == 'Q' && b3 == 'N') ||   // 8
+         (arrow && b8 == 'N') ||                       // 9
+         b0 == kFlag;                                  // 10
 }
 
 // The text taking of one mark. Every forward search stops at the chunk's end;
@@ -112,8 +112,7 @@ MarkClass classifyMark(const ChunkView& chunk, std::size_t q) {
   bool starOrSquare = b0 == '*' || b0 == kSquare;
   bool arrow = b0 == '-' && b1 == '>';
   if (b0 == kSquare && b2 == 'E' && b3 == 'Z') return MarkClass::EzReader;
-  if (starOrSquare &&
-      ((b2 == 'Q' && b3 == 'D') || b3 == 'P' || (b2 == 'D' && b3 == 'e') || (b6 == 'Q' && b7 == 'w'))) {
+  if (starOrSquare && ((b2 == 'Q' && b3 == 'D') || b3 == 'P' || (b2 == 'D' && b3 == 'e') || (b6 == 'Q' && b7 == 'w'))) {
     return MarkClass::QMail;
   }
   if (arrow && b8 == 'M') return MarkClass::RelayMail;
@@ -123,8 +122,7 @@ MarkClass classifyMark(const ChunkView& chunk, std::size_t q) {
   return MarkClass::NextHeader;  // b0 is 0xE1: every pattern left is pattern 10
 }
 
-MarkAnswer recognizeMark(const ChunkView& chunk, std::size_t start, ConferenceRecord& row,
-                         QuipletIntake& intake) {
+MarkAnswer recognizeMark(const ChunkView& chunk, std::size_t start, ConferenceRecord& row, QuipletIntake& intake) {
   std::size_t q = start;
   for (;;) {
     q = nextMarkCandidate(chunk, q);
@@ -136,36 +134,20 @@ MarkAnswer recognizeMark(const ChunkView& chunk, std::size_t start, ConferenceRe
     }
     MarkClass found = classifyMark(chunk, q);
     switch (found) {
-      case MarkClass::None:
-        ++q;
-        continue;
-      case MarkClass::ProDoor:
-        row.counts.raise(Counter::ProDoor);
-        return {MarkAnswer::Kind::MarkHandled, q + 1};
-      case MarkClass::QNet:
-        row.counts.raise(Counter::QNet);
-        return {MarkAnswer::Kind::MarkHandled, q + 1};
-      case MarkClass::RelayNet:
-        row.counts.raise(Counter::RelayNet);
-        return {MarkAnswer::Kind::MarkHandled, q + 1};
-      case MarkClass::NextHeader:
-        return {MarkAnswer::Kind::NextHeader, q};
-      case MarkClass::EzReader:
-        row.counts.raise(Counter::EzReader);
-        break;
-      case MarkClass::QMail:
-        row.counts.raise(Counter::QMail);
-        break;
-      case MarkClass::RelayMail:
-        row.counts.raise(Counter::RelayMail);
-        break;
+      case MarkClass::None: ++q; continue;
+      case MarkClass::ProDoor: row.counts.raise(Counter::ProDoor); return {MarkAnswer::Kind::MarkHandled, q + 1};
+      case MarkClass::QNet: row.counts.raise(Counter::QNet); return {MarkAnswer::Kind::MarkHandled, q + 1};
+      case MarkClass::RelayNet: row.counts.raise(Counter::RelayNet); return {MarkAnswer::Kind::MarkHandled, q + 1};
+      case MarkClass::NextHeader: return {MarkAnswer::Kind::NextHeader, q};
+      case MarkClass::EzReader: row.counts.raise(Counter::EzReader); break;
+      case MarkClass::QMail: row.counts.raise(Counter::QMail); break;
+      case MarkClass::RelayMail: row.counts.raise(Counter::RelayMail); break;
     }
     std::string_view text;
     std::size_t resume = 0;
     TextTaker taker(chunk, static_cast<std::ptrdiff_t>(q));
     switch (taker.take(text, resume)) {
-      case TextTaker::Outcome::ChunkEnd:
-        return {MarkAnswer::Kind::ChunkDone, kChunkSize};
+      case TextTaker::Outcome::ChunkEnd: return {MarkAnswer::Kind::ChunkDone, kChunkSize};
       case TextTaker::Outcome::NoText:
         q = resume;  // the mark search goes on behind the space
         continue;

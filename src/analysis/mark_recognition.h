@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "analysis/chunk_view.h"
-#include "model/conference_table.h"
 #include "analysis/quiplet_store.h"
+#include "model/conference_table.h"
 
 /// How the scan of the chunk goes on after a message's mark search.
 struct MarkAnswer {
@@ -45,5 +45,4 @@ void flushQuiplets(QuipletIntake& intake);
 
 /// Looks through the message from `start` (the byte after its flag) for its
 /// mark, counts it in `row` and hands a taken quiplet to the intake.
-MarkAnswer recognizeMark(const ChunkView& chunk, std::size_t start, ConferenceRecord& row,
-                         QuipletIntake& intake);
+MarkAnswer recognizeMark(const ChunkView& chunk, std::size_t start, ConferenceRecord& row, QuipletIntake& intake);

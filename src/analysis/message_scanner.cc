@@ -6,8 +6,8 @@
 #include <new>
 #include <string_view>
 
-#include "model/dos_path.h"
 #include "console/console.h"
+#include "model/dos_path.h"
 #include "platform/ascii.h"
 #include "platform/break_signal.h"
 #include "platform/files.h"
@@ -183,8 +183,7 @@ void scanMessageFiles(const RunSettings& settings, const ReportDates& dates, Con
   scanner.intake.heldBack = true;
   scanner.rules.listMode = settings.listMode;
   scanner.rules.networkMode = settings.qNetPacket;
-  scanner.rules.dateFilterOn =
-      settings.listMode && settings.cumulativeData && fileExists(settings.saveFileName.view());
+  scanner.rules.dateFilterOn = settings.listMode && settings.cumulativeData && fileExists(settings.saveFileName.view());
   scanner.rules.dateFilter = dates.dateFilter;
 
   ReadBuffer buffer(new (kReadAlignment) unsigned char[kChunksPerRead * kChunkSize]);
@@ -194,7 +193,8 @@ void scanMessageFiles(const RunSettings& settings, const ReportDates& dates, Con
     std::string_view path = settings.messageFiles[entry].view();
     scanner.baseName = splitPath(path).name.view();
     if (settings.screenColor && settings.fileArgCount == 1) screen.setTextAttribute(attr::kLightRedOnBlue);
-    if (settings.fileArgCount == 1) screen.print("\r\nSearching \"%s\" for Quiplets", settings.messageFiles[entry].c_str());
+    if (settings.fileArgCount == 1)
+      screen.print("\r\nSearching \"%s\" for Quiplets", settings.messageFiles[entry].c_str());
     RawFile file;
     if (!file.open(path)) {
       int error = errno;

@@ -8,11 +8,11 @@
 
 #include "analysis/chunk_view.h"
 #include "analysis/conference_lookup.h"
-#include "model/conference_table.h"
 #include "analysis/mark_recognition.h"
 #include "analysis/quiplet_store.h"
-#include "model/run_settings.h"
+#include "model/conference_table.h"
 #include "model/report_period.h"
+#include "model/run_settings.h"
 #include "platform/fixed_text.h"
 
 /// What the scan leaves for the history file.

@@ -31,7 +31,9 @@ std::uint64_t hashText(std::string_view text) {
 
 // Seven bits of the hash, kept in the slot so that most probes end without a text read.
 std::uint8_t tagOf(std::uint64_t hash) { return static_cast<std::uint8_t>(0x80u | (hash & 0x7Fu)); }
-std::size_t homeSlot(std::uint64_t hash, std::size_t slots) { return static_cast<std::size_t>(hash >> 7) & (slots - 1); }
+std::size_t homeSlot(std::uint64_t hash, std::size_t slots) {
+  return static_cast<std::size_t>(hash >> 7) & (slots - 1);
+}
 
 // At most seven eighths of the slots in use keeps the probe runs short.
 bool fits(std::size_t texts, std::size_t slots) { return texts * 8 <= slots * 7; }

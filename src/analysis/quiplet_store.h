@@ -12,8 +12,8 @@
 #include <cstdint>
 #include <exception>
 #include <memory>
-#include <thread>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "platform/large_memory.h"
@@ -60,7 +60,7 @@ class QuipletStore {
   std::int32_t nodeCount = 0;
 
  private:
-  using Ref = std::uint32_t;  // position of a text's entry in the arena, plus one
+  using Ref = std::uint32_t;                                  // position of a text's entry in the arena, plus one
   static constexpr std::size_t kBlockSize = kLargeBlockUnit;  // the room of a reference's block
   // The first block is small and from the ordinary heap, so a store that
   // stays small costs little; the blocks after it are huge pages.
@@ -113,7 +113,6 @@ class QuipletStore {
   bool room_ = true;
   std::uint32_t callsSinceMeasure_ = 0;
 };
-
 
 template <typename Visit>
 void QuipletStore::forEachInOrder(Visit&& visit) {

@@ -57,7 +57,8 @@ void restoreTerminalOutput() {
   p = appendNumber(p, exitColumn);
   *p++ = 'H';
   p = appendText(p, kCursorShown);
-  writeAllToDescriptor(exitFd, bytes, static_cast<std::size_t>(p - bytes));  // a vanished terminal is not the report's business
+  writeAllToDescriptor(exitFd, bytes,
+                       static_cast<std::size_t>(p - bytes));  // a vanished terminal is not the report's business
 }
 }  // namespace
 
@@ -76,7 +77,9 @@ std::string sgrForAttribute(std::uint8_t attribute, std::uint8_t normalAttribute
 }
 
 TerminalRenderer::TerminalRenderer(int fd)
-    : output_([fd](std::string_view bytes) { writeAllToDescriptor(fd, bytes.data(), bytes.size()); }), fd_(fd), restoresOnExit_(true) {
+    : output_([fd](std::string_view bytes) { writeAllToDescriptor(fd, bytes.data(), bytes.size()); }),
+      fd_(fd),
+      restoresOnExit_(true) {
   exitFd = fd;
   registerTerminalRestore(restoreTerminalOutput);
 }

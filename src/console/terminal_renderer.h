@@ -66,8 +66,8 @@ class TerminalRenderer : public Renderer {
   // only on a terminal exactly 80 columns wide; elsewhere the rows are redrawn.
   int terminalColumns_ = Screen::kColumns;
   bool restoresOnExit_ = false;
-  bool started_ = false;   // something has been drawn
-  bool holding_ = false;   // the terminal is in the drawing modes
+  bool started_ = false;     // something has been drawn
+  bool holding_ = false;     // the terminal is in the drawing modes
   int shownAttribute_ = -1;  // the terminal's current SGR, -1 unknown
   int bellsSeen_ = 0;
   int cursorColumn_ = 1;

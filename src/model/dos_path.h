@@ -15,10 +15,10 @@
 struct DosPath {
   static constexpr std::size_t kMaxDirectory = 65;
 
-  FixedText<3> drive;       // "C:" or empty
+  FixedText<3> drive;                      // "C:" or empty
   FixedText<kMaxDirectory + 1> directory;  // "\QWK\" or empty
-  FixedText<9> name;        // "MESSAGES"
-  FixedText<5> extension;   // ".DAT", with its dot, or empty
+  FixedText<9> name;                       // "MESSAGES"
+  FixedText<5> extension;                  // ".DAT", with its dot, or empty
 };
 
 DosPath splitPath(std::string_view path);

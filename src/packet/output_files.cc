@@ -2,8 +2,8 @@
 
 #include <cerrno>
 
-#include "model/dos_path.h"
 #include "console/prompts.h"
+#include "model/dos_path.h"
 #include "platform/run_end.h"
 
 namespace {

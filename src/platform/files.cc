@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "platform/ascii.h"
-#include "platform/descriptor_io.h"
 #include "platform/break_signal.h"
+#include "platform/descriptor_io.h"
 #include "platform/run_end.h"
 #include "platform/text_format.h"
 
@@ -124,7 +124,8 @@ void onBusError(int signal, siginfo_t* info, void* context) {
   if (window && at >= window && at < window + activeWindowSize) {
     auto page = reinterpret_cast<std::uintptr_t>(at) & ~std::uintptr_t{RawFile::kWindowUnit - 1};
     std::size_t rest = static_cast<std::size_t>(reinterpret_cast<std::uintptr_t>(window) + activeWindowSize - page);
-    void* zeros = ::mmap(reinterpret_cast<void*>(page), rest, PROT_READ, MAP_FIXED | MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void* zeros =
+        ::mmap(reinterpret_cast<void*>(page), rest, PROT_READ, MAP_FIXED | MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (zeros != MAP_FAILED) {
       windowCut = 1;
       return;
@@ -230,7 +231,6 @@ std::string_view LinePiece::withoutLineFeed() const {
   if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
   return line;
 }
-
 
 DosTextReader::~DosTextReader() { close(); }
 

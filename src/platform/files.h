@@ -108,7 +108,7 @@ class DosTextReader {
   bool isOpen() const { return fd_ >= 0; }
 
  private:
-  int peekByte();   // next byte after dropping CRs, -1 at the end
+  int peekByte();  // next byte after dropping CRs, -1 at the end
   int fd_ = -1;
   bool ended_ = false;
   unsigned char buffer_[4096];

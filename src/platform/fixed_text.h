@@ -28,10 +28,19 @@ class FixedText {
     text_[n] = '\0';
     length_ = n;
   }
-  FixedText& operator=(std::string_view text) { assign(text); return *this; }
-  FixedText& operator=(const char* text) { assign(text ? std::string_view(text) : std::string_view()); return *this; }
+  FixedText& operator=(std::string_view text) {
+    assign(text);
+    return *this;
+  }
+  FixedText& operator=(const char* text) {
+    assign(text ? std::string_view(text) : std::string_view());
+    return *this;
+  }
 
-  void clear() { text_[0] = '\0'; length_ = 0; }
+  void clear() {
+    text_[0] = '\0';
+    length_ = 0;
+  }
 
   /// Appends one byte; returns false (and changes nothing) when full or for a NUL.
   bool push_back(char c) {
@@ -58,7 +67,9 @@ class FixedText {
 
   friend bool operator==(const FixedText& a, std::string_view b) { return a.view() == b; }
   template <std::size_t Other>
-  friend bool operator==(const FixedText& a, const FixedText<Other>& b) { return a.view() == b.view(); }
+  friend bool operator==(const FixedText& a, const FixedText<Other>& b) {
+    return a.view() == b.view();
+  }
 
  private:
   char text_[Capacity] = {};

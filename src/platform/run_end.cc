@@ -1,12 +1,12 @@
 #include "platform/run_end.h"
 
-#include "platform/descriptor_io.h"
-
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+
+#include "platform/descriptor_io.h"
 
 namespace {
 void (*beforeStandardError)() = nullptr;

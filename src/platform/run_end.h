@@ -33,7 +33,6 @@ void reportSystemError(std::string_view message, int errorNumber);
 /// The system's text for an error number ("Unknown error" when it has none).
 std::string systemErrorText(int errorNumber);
 
-
 /// Called before anything is written to the standard error stream, so that the
 /// console's buffered output comes first. The console installs it.
 void setBeforeStandardErrorHook(void (*hook)());

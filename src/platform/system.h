@@ -22,8 +22,8 @@ CalendarDate localDate(std::int64_t secondsSince1970);
 
 /// Outcome of starting another program and waiting for it.
 struct ProgramResult {
-  bool started;     // false: it could not be started (errorNumber says why)
-  int exitStatus;   // its exit status; 128 + signal number when a signal ended it
+  bool started;    // false: it could not be started (errorNumber says why)
+  int exitStatus;  // its exit status; 128 + signal number when a signal ended it
   int errorNumber;
 };
 

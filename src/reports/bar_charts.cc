@@ -48,7 +48,8 @@ const std::array<BarStyle, 4> kOneLineStyles{{
 using ReaderCounts = std::array<std::int32_t, 5>;
 
 ReaderCounts readerCounts(const ConferenceRecord& row) {
-  return {row.counts[Counter::EzReader], row.counts[Counter::QMail], row.counts[Counter::RelayMail], row.counts[Counter::ProDoor], row.counts[Counter::PcBoard]};
+  return {row.counts[Counter::EzReader], row.counts[Counter::QMail], row.counts[Counter::RelayMail],
+          row.counts[Counter::ProDoor], row.counts[Counter::PcBoard]};
 }
 
 // The bar in its colour, then white again (the ANSI white, or colour 15 on screen).
@@ -92,8 +93,7 @@ void writeOneLineLabel(ReportSink& sink, const ConferenceRecord& row) {
   sink.print(" %-11s", row.name.c_str());
 }
 
-void writeOneLineBar(ReportSink& sink, const BarStyle& style, const ConferenceRecord& row,
-                     std::int32_t messageScale) {
+void writeOneLineBar(ReportSink& sink, const BarStyle& style, const ConferenceRecord& row, std::int32_t messageScale) {
   sink.ansi(ansi::kWhite);
   sink.write("\xDE");
   writeBar(sink, style, row.counts[Counter::Messages], messageScale);
@@ -258,8 +258,8 @@ int barLength(std::int32_t count, std::int32_t scale) {
 void printBarCharts(const ConferenceTable& table, TextOutputFile& reportFile, std::string_view bbsName,
                     std::string_view startDateText, std::string_view endDateText, int fileArgCount,
                     std::int32_t ezReaderTotal, std::int32_t qMailTotal, std::int32_t relayMailTotal,
-                    std::int32_t proDoorTotal, std::int32_t pcBoardTotal, std::int32_t readerScale,
-                    bool ansiOutput, bool totalBarOnly, bool screenColor, bool confOnly, bool barChartOnly) {
+                    std::int32_t proDoorTotal, std::int32_t pcBoardTotal, std::int32_t readerScale, bool ansiOutput,
+                    bool totalBarOnly, bool screenColor, bool confOnly, bool barChartOnly) {
   const ReaderCounts totals{ezReaderTotal, qMailTotal, relayMailTotal, proDoorTotal, pcBoardTotal};
   const ChartOptions options{readerScale, totalBarOnly, confOnly, barChartOnly, screenColor};
   if (fileArgCount == 2) {

@@ -23,5 +23,5 @@ int barLength(std::int32_t count, std::int32_t scale);
 void printBarCharts(const ConferenceTable& table, TextOutputFile& reportFile, std::string_view bbsName,
                     std::string_view startDateText, std::string_view endDateText, int fileArgCount,
                     std::int32_t ezReaderTotal, std::int32_t qMailTotal, std::int32_t relayMailTotal,
-                    std::int32_t proDoorTotal, std::int32_t pcBoardTotal, std::int32_t readerScale,
-                    bool ansiOutput, bool totalBarOnly, bool screenColor, bool confOnly, bool barChartOnly);
+                    std::int32_t proDoorTotal, std::int32_t pcBoardTotal, std::int32_t readerScale, bool ansiOutput,
+                    bool totalBarOnly, bool screenColor, bool confOnly, bool barChartOnly);

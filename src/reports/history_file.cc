@@ -53,8 +53,8 @@ void mergeBlocks(DosTextReader& reader, ConferenceTable& table, bool addMode) {
 
 }  // namespace
 
-void mergeHistoryFile(const RunSettings& settings, std::int64_t inputTime, ConferenceTable& table,
-                      GrandTotals& totals, ReportDates& dates, HistoryState& history) {
+void mergeHistoryFile(const RunSettings& settings, std::int64_t inputTime, ConferenceTable& table, GrandTotals& totals,
+                      ReportDates& dates, HistoryState& history) {
   history = HistoryState{};
   if (!settings.cumulativeData || !fileExists(settings.saveFileName.view())) return;
 

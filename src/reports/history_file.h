@@ -7,8 +7,8 @@
 
 #include "model/conference_table.h"
 #include "model/counts.h"
-#include "model/run_settings.h"
 #include "model/report_period.h"
+#include "model/run_settings.h"
 
 /// What the merge found, for the writing.
 struct HistoryState {
@@ -21,8 +21,8 @@ struct HistoryState {
 /// than the last message file (or in list mode) and putting them in place of
 /// the counts otherwise; takes startDateText from line 1 and recomputes the
 /// grand totals. A file that exists but cannot be opened ends the run.
-void mergeHistoryFile(const RunSettings& settings, std::int64_t inputTime, ConferenceTable& table,
-                      GrandTotals& totals, ReportDates& dates, HistoryState& history);
+void mergeHistoryFile(const RunSettings& settings, std::int64_t inputTime, ConferenceTable& table, GrandTotals& totals,
+                      ReportDates& dates, HistoryState& history);
 
 /// With cumulativeData, unless an existing file was merged in replace mode:
 /// writes the start date and a block for every used row with a number and

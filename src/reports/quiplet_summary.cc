@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "reports/quiplet_listing.h"
 #include "console/console.h"
 #include "console/prompts.h"
 #include "platform/wrapping.h"
+#include "reports/quiplet_listing.h"
 
 namespace {
 constexpr char kSingleLine = '\xC4';
@@ -24,8 +24,8 @@ void writeReportSummary(const GrandTotals& totals, std::int32_t duplicates, Text
   report.print(
       "\nEZReader Quiplets\t\t%5ld\nQMail Quiplets\t\t\t%5ld\nRelayMail Quiplets\t\t%5ld\n"
       "Duplicate or blank Quiplets     %5ld\n\n",
-      static_cast<long>(totals[Counter::EzReader]), static_cast<long>(totals[Counter::QMail]), static_cast<long>(totals[Counter::RelayMail]),
-      static_cast<long>(duplicates));
+      static_cast<long>(totals[Counter::EzReader]), static_cast<long>(totals[Counter::QMail]),
+      static_cast<long>(totals[Counter::RelayMail]), static_cast<long>(duplicates));
 }
 
 void boxLine(const char* label, std::int32_t value) {
@@ -53,7 +53,8 @@ void showSummaryBox(const RunSettings& settings, const GrandTotals& totals, std:
 }  // namespace
 
 std::int32_t duplicateCount(const GrandTotals& totals, std::int32_t distinct) {
-  return wrapSub(wrapAdd(wrapAdd(totals[Counter::EzReader], totals[Counter::QMail]), totals[Counter::RelayMail]), distinct);
+  return wrapSub(wrapAdd(wrapAdd(totals[Counter::EzReader], totals[Counter::QMail]), totals[Counter::RelayMail]),
+                 distinct);
 }
 
 void showQuipletSummary(const RunSettings& settings, const ReportDates& dates, const GrandTotals& totals,

@@ -5,9 +5,9 @@
 
 #include "analysis/grand_totals.h"
 #include "analysis/quiplet_store.h"
-#include "model/run_settings.h"
 #include "model/report_output.h"
 #include "model/report_period.h"
+#include "model/run_settings.h"
 
 /// EZReader, QMail and RelayMail totals minus the distinct quiplets (wrapping 32-bit).
 std::int32_t duplicateCount(const GrandTotals& totals, std::int32_t distinct);

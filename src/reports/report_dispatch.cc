@@ -46,19 +46,20 @@ std::int32_t readerScale(const RunSettings& settings, const ConferenceTable& tab
   return barScale(largestReaderCount(table), 60);
 }
 
-void runReports(RunSettings& settings, ConferenceTable& table, const GrandTotals& totals,
-                const ReportDates& dates, ReportOutput& output) {
+void runReports(RunSettings& settings, ConferenceTable& table, const GrandTotals& totals, const ReportDates& dates,
+                ReportOutput& output) {
   settings.scale = readerScale(settings, table);
   ReportDrawing usageTable = [&](TextOutputFile& file, bool ansiOutput) {
     printUsageTable(table, file, settings.bbsName.view(), dates.startDateText.view(), dates.endDateText.view(),
-                    settings.fileArgCount, totals[Counter::EzReader], totals[Counter::QMail], totals[Counter::RelayMail], totals[Counter::ProDoor],
-                    totals[Counter::PcBoard], totals[Counter::Messages], settings.screenColor, ansiOutput);
+                    settings.fileArgCount, totals[Counter::EzReader], totals[Counter::QMail],
+                    totals[Counter::RelayMail], totals[Counter::ProDoor], totals[Counter::PcBoard],
+                    totals[Counter::Messages], settings.screenColor, ansiOutput);
   };
   ReportDrawing barCharts = [&](TextOutputFile& file, bool ansiOutput) {
     printBarCharts(table, file, settings.bbsName.view(), dates.startDateText.view(), dates.endDateText.view(),
-                   settings.fileArgCount, totals[Counter::EzReader], totals[Counter::QMail], totals[Counter::RelayMail], totals[Counter::ProDoor],
-                   totals[Counter::PcBoard], settings.scale, ansiOutput, settings.totalBarOnly, settings.screenColor,
-                   settings.confOnly, settings.barChartOnly);
+                   settings.fileArgCount, totals[Counter::EzReader], totals[Counter::QMail], totals[Counter::RelayMail],
+                   totals[Counter::ProDoor], totals[Counter::PcBoard], settings.scale, ansiOutput,
+                   settings.totalBarOnly, settings.screenColor, settings.confOnly, settings.barChartOnly);
   };
   dispatchReports(settings, output, usageTable, barCharts);
 }

@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <functional>
 
-#include "model/conference_table.h"
 #include "analysis/grand_totals.h"
-#include "model/run_settings.h"
+#include "model/conference_table.h"
 #include "model/report_output.h"
 #include "model/report_period.h"
+#include "model/run_settings.h"
 #include "platform/files.h"
 
 /// Units per bar block: worked out from the largest reader count (divisor 60)
@@ -22,8 +22,8 @@ using ReportDrawing = std::function<void(TextOutputFile& file, bool ansiOutput)>
 
 /// The reader scale into settings.scale, then the usage table and the bar
 /// charts as the settings ask, and the end of the run.
-void runReports(RunSettings& settings, ConferenceTable& table, const GrandTotals& totals,
-                const ReportDates& dates, ReportOutput& output);
+void runReports(RunSettings& settings, ConferenceTable& table, const GrandTotals& totals, const ReportDates& dates,
+                ReportOutput& output);
 
 /// Which reports are drawn and where, the twin with its open modes, the
 /// pauses on the screen and the closing lines, with the two drawings given.

@@ -80,8 +80,9 @@ void writeRow(ReportSink& sink, bool wide, const ConferenceRecord& row) {
   sink.write(" ");
   writeNumberBracket(sink, row);
   sink.print(" %-14s", row.name.c_str());
-  writeCountColumns(sink, wide, {row.counts[Counter::EzReader], row.counts[Counter::QMail], row.counts[Counter::ProDoor], row.counts[Counter::PcBoard],
-                                 row.counts[Counter::RelayMail], row.counts[Counter::Messages]});
+  writeCountColumns(sink, wide,
+                    {row.counts[Counter::EzReader], row.counts[Counter::QMail], row.counts[Counter::ProDoor],
+                     row.counts[Counter::PcBoard], row.counts[Counter::RelayMail], row.counts[Counter::Messages]});
 }
 
 void writeTotalBlock(ReportSink& sink, bool wide, const UsageCounts& totals) {
@@ -114,8 +115,8 @@ void pauseAtPageEnd(int& lineCounter, bool screenColor) {
 void printUsageTable(const ConferenceTable& table, TextOutputFile& reportFile, std::string_view bbsName,
                      std::string_view startDateText, std::string_view endDateText, int fileArgCount,
                      std::int32_t ezReaderTotal, std::int32_t qMailTotal, std::int32_t relayMailTotal,
-                     std::int32_t proDoorTotal, std::int32_t pcBoardTotal, std::int32_t messagesTotal,
-                     bool screenColor, bool ansiOutput) {
+                     std::int32_t proDoorTotal, std::int32_t pcBoardTotal, std::int32_t messagesTotal, bool screenColor,
+                     bool ansiOutput) {
   // Only the grand total decides whether the Relay column is drawn.
   const bool wide = relayMailTotal > 0;
   const UsageCounts totals{ezReaderTotal, qMailTotal, proDoorTotal, pcBoardTotal, relayMailTotal, messagesTotal};

@@ -11,5 +11,5 @@
 void printUsageTable(const ConferenceTable& table, TextOutputFile& reportFile, std::string_view bbsName,
                      std::string_view startDateText, std::string_view endDateText, int fileArgCount,
                      std::int32_t ezReaderTotal, std::int32_t qMailTotal, std::int32_t relayMailTotal,
-                     std::int32_t proDoorTotal, std::int32_t pcBoardTotal, std::int32_t messagesTotal,
-                     bool screenColor, bool ansiOutput);
+                     std::int32_t proDoorTotal, std::int32_t pcBoardTotal, std::int32_t messagesTotal, bool screenColor,
+                     bool ansiOutput);

@@ -2,11 +2,11 @@
 
 #include <cerrno>
 
-#include "setup/help_screen.h"
-#include "setup/input_selection.h"
 #include "platform/ascii.h"
 #include "platform/files.h"
 #include "platform/run_end.h"
+#include "setup/help_screen.h"
+#include "setup/input_selection.h"
 
 namespace {
 
@@ -14,8 +14,8 @@ namespace {
 // name another file (and the output file would be created under that name).
 void refuseOverlongName(std::string_view name) {
   if (name.size() <= PathText::kMaxLength) return;
-  failRun(formatText("Name longer than %zu characters \"%.*s\"\n", PathText::kMaxLength,
-                     static_cast<int>(name.size()), name.data()));
+  failRun(formatText("Name longer than %zu characters \"%.*s\"\n", PathText::kMaxLength, static_cast<int>(name.size()),
+                     name.data()));
 }
 
 void toggle(bool& flag) { flag = !flag; }
@@ -113,8 +113,7 @@ void applyFileArgument(std::string_view argument, RunSettings& settings, Confere
       settings.outputFileName = argument;
       ++settings.fileArgCount;
       break;
-    default:
-      takeInput(argument, settings, table);
+    default: takeInput(argument, settings, table);
   }
 }
 

@@ -3,14 +3,13 @@
 #include <cerrno>
 #include <cstdint>
 
-#include "setup/input_selection.h"
 #include "platform/ascii.h"
 #include "platform/files.h"
 #include "platform/run_end.h"
 #include "platform/wrapping.h"
+#include "setup/input_selection.h"
 
 namespace {
-
 
 bool isYes(std::string_view value) { return equalsIgnoringCase(value, "YES"); }
 bool beginsWithLetter(std::string_view value) {
@@ -19,9 +18,7 @@ bool beginsWithLetter(std::string_view value) {
 bool beginsWithDigit(std::string_view value) {
   return !value.empty() && isAsciiDigit(static_cast<unsigned char>(value[0]));
 }
-bool beginsBelow0x80(std::string_view value) {
-  return !value.empty() && static_cast<unsigned char>(value[0]) < 0x80;
-}
+bool beginsBelow0x80(std::string_view value) { return !value.empty() && static_cast<unsigned char>(value[0]) < 0x80; }
 
 // The leading digits as a number, wrapped to 16 bits the way the DOS program kept it.
 std::int32_t scaleValue(std::string_view value) {

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr std::size_t kNumberDigits = 4;    // a row's number holds 4 digits
+constexpr std::size_t kNumberDigits = 4;  // a row's number holds 4 digits
 constexpr int kHighestConference = 255;
 
 // The names of a packet or message file, by the table of input kinds.
@@ -17,20 +17,11 @@ void deriveNames(std::string_view input, InputKind kind, RunSettings& settings) 
   DosPath parts = splitPath(input);
   std::string directory = joinPath(parts.drive.view(), parts.directory.view(), "", "");
   switch (kind) {
-    case InputKind::QwkPacket:
-      settings.messageFiles[0] = "messages.dat";
-      break;
-    case InputKind::ReplyPacket:
-      settings.messageFiles[0] = joinPath("", "", parts.name.view(), ".msg");
-      break;
-    case InputKind::DatFile:
-      settings.messageFiles[0] = joinPath("", directory, "messages", ".dat");
-      break;
-    case InputKind::MsgFile:
-      settings.messageFiles[0] = joinPath("", directory, parts.name.view(), ".msg");
-      break;
-    default:
-      return;
+    case InputKind::QwkPacket: settings.messageFiles[0] = "messages.dat"; break;
+    case InputKind::ReplyPacket: settings.messageFiles[0] = joinPath("", "", parts.name.view(), ".msg"); break;
+    case InputKind::DatFile: settings.messageFiles[0] = joinPath("", directory, "messages", ".dat"); break;
+    case InputKind::MsgFile: settings.messageFiles[0] = joinPath("", directory, parts.name.view(), ".msg"); break;
+    default: return;
   }
   // Packets are unpacked into the current directory; message files are read where they lie.
   bool packet = kind == InputKind::QwkPacket || kind == InputKind::ReplyPacket;
@@ -52,8 +43,7 @@ void refuseCutDirectory(std::string_view input) {
 }
 
 // One taken line: the path into the entry, its name and the number into the row.
-void takeListLine(std::string_view line, const RunSettings& settings, PathText& entry,
-                  ConferenceRecord& row) {
+void takeListLine(std::string_view line, const RunSettings& settings, PathText& entry, ConferenceRecord& row) {
   std::size_t end = 0;
   while (end < line.size() && !isAsciiSpace(static_cast<unsigned char>(line[end]))) ++end;
   std::string_view path = line.substr(0, end);

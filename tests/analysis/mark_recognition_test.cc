@@ -51,14 +51,18 @@ TEST(MarkPatterns, EachPatternAndClassInOrder) {
       {"* QD", MarkClass::QMail},
       {"\xFE QD", MarkClass::QMail},
       {"* De", MarkClass::QMail},
-      {"\xFE" "xDe", MarkClass::QMail},
+      {"\xFE"
+       "xDe",
+       MarkClass::QMail},
       {"* QP", MarkClass::QMail},
       {"\xFE QP", MarkClass::QMail},
       {"* abcdQw", MarkClass::QMail},
-      {"\xFE" "abcdeQw", MarkClass::QMail},
+      {"\xFE"
+       "abcdeQw",
+       MarkClass::QMail},
       {"-> abcdeM", MarkClass::RelayMail},
       {"* abcdP", MarkClass::ProDoor},
-      {"* aPcdP", MarkClass::QMail},    // pattern 7 with b3 'P'
+      {"* aPcdP", MarkClass::QMail},  // pattern 7 with b3 'P'
       {"* QN", MarkClass::QNet},
       {"\xFE QN", MarkClass::QNet},
       {"* QNcdP", MarkClass::ProDoor},  // patterns 7 and 8
@@ -127,7 +131,10 @@ TEST(MarkRecognition, CountsTheReaderAndTakesTheQuipletOfEachTakingClass) {
   for (const Case& c : cases) {
     Recognition r;
     TestChunk chunk;
-    chunk.place(199, "\xE1" "abcd" + kLineEnd + c.line + kLineEnd + "next line" + kLineEnd);
+    chunk.place(199,
+                "\xE1"
+                "abcd" +
+                    kLineEnd + c.line + kLineEnd + "next line" + kLineEnd);
     recognize(r, chunk);
     SCOPED_TRACE(testing::PrintToString(c.line));
     EXPECT_EQ(r.row.counts[c.counter], 1);
@@ -164,12 +171,8 @@ TEST(MarkRecognition, MarksThatEndTheMessage) {
     std::string line;
     Counter counter;
   } cases[] = {
-      {"* abcdP rest", Counter::ProDoor},
-      {mark::proDoor(), Counter::ProDoor},
-      {mark::qNet(), Counter::QNet},
-      {mark::relayNet(), Counter::RelayNet},
-      {"* QNet 2.0 rest", Counter::QNet},
-      {"-> abcdeN rest", Counter::RelayNet},
+      {"* abcdP rest", Counter::ProDoor},    {mark::proDoor(), Counter::ProDoor}, {mark::qNet(), Counter::QNet},
+      {mark::relayNet(), Counter::RelayNet}, {"* QNet 2.0 rest", Counter::QNet},  {"-> abcdeN rest", Counter::RelayNet},
   };
   for (const Case& c : cases) {
     Recognition r;
@@ -187,8 +190,8 @@ TEST(MarkRecognition, AnActiveFlagEndsTheSearchWhereItStands) {
   // "RoseMail 2.10ß": the ß of a real relay tag is the active flag's byte.
   Recognition r;
   TestChunk chunk;
-  chunk.place(200, "text " + kLineEnd + " \xFE RoseMail 2.10\xE1: ILink: PC-Ohio" + kLineEnd +
-                       "\xFE EZ 1.20 \xFE late");
+  chunk.place(200,
+              "text " + kLineEnd + " \xFE RoseMail 2.10\xE1: ILink: PC-Ohio" + kLineEnd + "\xFE EZ 1.20 \xFE late");
   recognize(r, chunk);
   EXPECT_EQ(r.answer.kind, MarkAnswer::Kind::NextHeader);
   EXPECT_EQ(r.answer.position, 200u + 6 + 16);

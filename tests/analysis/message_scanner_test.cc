@@ -1,7 +1,7 @@
 #include "analysis/message_scanner.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -124,8 +124,13 @@ TEST(MessageScanner, ProgressMarksAreOnePerReadOf10240BytesAndOneForTheEnd) {
   struct Case {
     std::size_t size;
     int dots;
-  } cases[] = {{0, 1}, {1, 2}, {kChunkSize, 2}, {kChunkSize + 1, 3}, {64 * kChunkSize, 65},
-               {64 * kChunkSize + 1, 66}, {130 * kChunkSize - 1, 131}};
+  } cases[] = {{0, 1},
+               {1, 2},
+               {kChunkSize, 2},
+               {kChunkSize + 1, 3},
+               {64 * kChunkSize, 65},
+               {64 * kChunkSize + 1, 66},
+               {130 * kChunkSize - 1, 131}};
   for (const Case& c : cases) {
     ScanFixture f;
     f.addFile("M.DAT", std::string(c.size, 'x'));
@@ -204,7 +209,9 @@ TEST(MessageScanner, ThreeSpacesAndSharpSInTextAreTakenForAHeader) {
   f.conferences({{"1", "One"}, {"88", "X"}});
   MessageFile file;
   // "Stra\xE1e" ends the mark search; "   \xE1X" in the text is a header of conference 'X' (88).
-  file.add(message(1, {"Stra\xE1" "e", mark::ezReader("never seen")}))
+  file.add(message(1, {"Stra\xE1"
+                       "e",
+                       mark::ezReader("never seen")}))
       .add(message(1, {"see   \xE1X here", mark::ezReader("after flag")}));
   f.addFile("MESSAGES.DAT", file.bytes());
   f.run();
@@ -315,9 +322,33 @@ namespace {
 // Random bytes rich in the bytes the scan looks for: flags behind spaces,
 // mark starts, mark letters and line ends.
 std::string noisyBytes(std::size_t size, unsigned seed) {
-  static const std::string pieces[] = {"   \xE1", "\xE1", "\xFE", "*", "-", "->", "\xE3", " ", "  ", "Q", "D", "e",
-                                       "E", "Z", "P", "w", "M", "N", "l", "#", ":", std::string(1, '\0'),
-                                       "\xFE EZ 1.20 \xFE ", "* QDeLuxe #1 * ", "-> RelayMail ", "* QN", "abc"};
+  static const std::string pieces[] = {"   \xE1",
+                                       "\xE1",
+                                       "\xFE",
+                                       "*",
+                                       "-",
+                                       "->",
+                                       "\xE3",
+                                       " ",
+                                       "  ",
+                                       "Q",
+                                       "D",
+                                       "e",
+                                       "E",
+                                       "Z",
+                                       "P",
+                                       "w",
+                                       "M",
+                                       "N",
+                                       "l",
+                                       "#",
+                                       ":",
+                                       std::string(1, '\0'),
+                                       "\xFE EZ 1.20 \xFE ",
+                                       "* QDeLuxe #1 * ",
+                                       "-> RelayMail ",
+                                       "* QN",
+                                       "abc"};
   std::mt19937 random(seed);
   std::string out;
   while (out.size() < size) {
@@ -351,9 +382,7 @@ TEST(MessageScanner, AFileScansAsItsChunksScannedOneByOne) {
   // Large reads are taken apart into 10240-byte chunks: the counts and texts
   // of the whole file equal those of its chunks scanned as separate files.
   std::string bytes = noisyBytes(150 * kChunkSize + 777, 7);
-  auto setUp = [](ScanFixture& f) {
-    f.conferences({{"0", "Zero"}, {"32", "Space"}, {"42", "Star"}, {"69", "E"}});
-  };
+  auto setUp = [](ScanFixture& f) { f.conferences({{"0", "Zero"}, {"32", "Space"}, {"42", "Star"}, {"69", "E"}}); };
   ScanFixture whole;
   setUp(whole);
   whole.addFile("ALL.DAT", bytes);
@@ -377,9 +406,7 @@ TEST(MessageScanner, AFileThatIsNoRegularFileScansAsTheSameBytesInAFile) {
   // A regular file is looked at through windows, a pipe is read: the two
   // give the same counts, texts and progress marks.
   std::string bytes = noisyBytes(40 * kChunkSize + 321, 5);
-  auto setUp = [](ScanFixture& f) {
-    f.conferences({{"0", "Zero"}, {"32", "Space"}, {"42", "Star"}, {"69", "E"}});
-  };
+  auto setUp = [](ScanFixture& f) { f.conferences({{"0", "Zero"}, {"32", "Space"}, {"42", "Star"}, {"69", "E"}}); };
   ScanFixture regular;
   setUp(regular);
   regular.addFile("ALL.DAT", bytes);
@@ -416,14 +443,14 @@ TEST(MessageScanner, CandidateSearchesFindTheSameBytesAsAByteByByteLook) {
     ChunkView chunk{reinterpret_cast<const unsigned char*>(bytes.data())};
     for (std::size_t from = 0; from < kChunkSize; from += 37) {
       std::size_t mark = from;
-      while (mark < kChunkSize && !(chunk.at(mark) == 0xFE || chunk.at(mark) == '*' || chunk.at(mark) == '-' ||
-                                    chunk.at(mark) == 0xE1)) {
+      while (mark < kChunkSize &&
+             !(chunk.at(mark) == 0xFE || chunk.at(mark) == '*' || chunk.at(mark) == '-' || chunk.at(mark) == 0xE1)) {
         ++mark;
       }
       ASSERT_EQ(nextMarkCandidate(chunk, from), mark) << seed << " " << from;
       std::size_t flag = from < 3 ? 3 : from;
-      while (flag < kChunkSize && !(chunk.at(flag) == 0xE1 && chunk.at(flag - 1) == ' ' &&
-                                    chunk.at(flag - 2) == ' ' && chunk.at(flag - 3) == ' ')) {
+      while (flag < kChunkSize && !(chunk.at(flag) == 0xE1 && chunk.at(flag - 1) == ' ' && chunk.at(flag - 2) == ' ' &&
+                                    chunk.at(flag - 3) == ' ')) {
         ++flag;
       }
       ASSERT_EQ(nextHeaderFlag(chunk, from), flag) << seed << " " << from;

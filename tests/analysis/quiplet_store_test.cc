@@ -23,8 +23,7 @@ TEST(QuipletStore, KeepsDistinctTextsInUnsignedByteOrder) {
   QuipletStore store;
   for (const char* t : {"abc", "Abc", "abc ", "abc", "", "\x80high", "Zed", "ab", "", "~tilde"}) store.insertQuiplet(t);
   EXPECT_EQ(store.size(), 8u);
-  EXPECT_EQ(listed(store),
-            (std::vector<std::string>{"", "Abc", "Zed", "ab", "abc", "abc ", "~tilde", "\x80high"}));
+  EXPECT_EQ(listed(store), (std::vector<std::string>{"", "Abc", "Zed", "ab", "abc", "abc ", "~tilde", "\x80high"}));
 }
 
 TEST(QuipletStore, AnEmptyStoreListsNothing) {
@@ -60,23 +59,24 @@ TEST(QuipletStore, ListsInByteOrderTextsWithLongCommonStartsAndZeroBytes) {
   // A few texts are sorted whole; many go through the buckets.
   for (int draws : {5000, 60000}) {
     SCOPED_TRACE(draws);
-  std::mt19937 random(11);
-  const std::string alphabet("ab\0\xFF", 4);
-  std::vector<std::string> texts;
-  QuipletStore store;
-  for (int i = 0; i < draws; ++i) {
-    std::string t = std::string(random() % 3 == 0 ? 40 : 0, 'x');
-    for (std::size_t n = random() % 12; n > 0; --n) t.push_back(alphabet[random() % alphabet.size()]);
-    texts.push_back(t);
-    store.insertQuiplet(t);
-  }
-  std::sort(texts.begin(), texts.end(), [](const std::string& a, const std::string& b) {
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                        [](char x, char y) { return static_cast<unsigned char>(x) < static_cast<unsigned char>(y); });
-  });
-  texts.erase(std::unique(texts.begin(), texts.end()), texts.end());
-  EXPECT_EQ(store.size(), texts.size());
-  EXPECT_EQ(listed(store), texts);
+    std::mt19937 random(11);
+    const std::string alphabet("ab\0\xFF", 4);
+    std::vector<std::string> texts;
+    QuipletStore store;
+    for (int i = 0; i < draws; ++i) {
+      std::string t = std::string(random() % 3 == 0 ? 40 : 0, 'x');
+      for (std::size_t n = random() % 12; n > 0; --n) t.push_back(alphabet[random() % alphabet.size()]);
+      texts.push_back(t);
+      store.insertQuiplet(t);
+    }
+    std::sort(texts.begin(), texts.end(), [](const std::string& a, const std::string& b) {
+      return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+      });
+    });
+    texts.erase(std::unique(texts.begin(), texts.end()), texts.end());
+    EXPECT_EQ(store.size(), texts.size());
+    EXPECT_EQ(listed(store), texts);
   }
 }
 

@@ -44,7 +44,8 @@ class ScanModel {
       position = f + 1;
       if (network_ && f >= 121) {
         networkId_.clear();
-        for (std::ptrdiff_t i = f - 121; i <= f - 119 && at(i) != 0; ++i) networkId_.push_back(static_cast<char>(at(i)));
+        for (std::ptrdiff_t i = f - 121; i <= f - 119 && at(i) != 0; ++i)
+          networkId_.push_back(static_cast<char>(at(i)));
         if (at(f - 114) < '0' || at(f - 114) > '9') continue;
       }
       int wanted = network_ ? numberValue(networkId_) : at(f + 1);
@@ -85,11 +86,16 @@ class ScanModel {
       bool arrow = b(0) == '-' && b(1) == '>';
       // The ten patterns; a position where none holds is no mark.
       bool patterns[] = {
-          b(0) == 0xFE && b(2) == 'E' && b(3) == 'Z', starOrSquare && b(2) == 'Q' && b(3) == 'D',
-          starOrSquare && b(2) == 'D' && b(3) == 'e', starOrSquare && b(2) == 'Q' && b(3) == 'P',
-          starOrSquare && b(6) == 'Q' && b(7) == 'w', arrow && b(8) == 'M',
-          b(0) == '*' && b(6) == 'P',                 starOrSquare && b(2) == 'Q' && b(3) == 'N',
-          arrow && b(8) == 'N',                       b(0) == 0xE1,
+          b(0) == 0xFE && b(2) == 'E' && b(3) == 'Z',
+          starOrSquare && b(2) == 'Q' && b(3) == 'D',
+          starOrSquare && b(2) == 'D' && b(3) == 'e',
+          starOrSquare && b(2) == 'Q' && b(3) == 'P',
+          starOrSquare && b(6) == 'Q' && b(7) == 'w',
+          arrow && b(8) == 'M',
+          b(0) == '*' && b(6) == 'P',
+          starOrSquare && b(2) == 'Q' && b(3) == 'N',
+          arrow && b(8) == 'N',
+          b(0) == 0xE1,
       };
       if (std::find(std::begin(patterns), std::end(patterns), true) == std::end(patterns)) continue;
       // The classes, in their order.
@@ -180,7 +186,8 @@ class ScanModel {
 // Marks of real messages and made-up ones near every rule.
 const char* const kMarks[] = {
     "\xFE EZ 1.20 \xFE hello there",
-    "\xFE SPEED 1\xFA" "30 #666 \xFE 2!  4!  6!  8!  It's time to calculate!",
+    "\xFE SPEED 1\xFA"
+    "30 #666 \xFE 2!  4!  6!  8!  It's time to calculate!",
     " * PostLink(tm) v1.06  MIDAS (#887) : RelayNet(tm) Hub",
     " \xFE DeLuxe\xFD/386 1.25 #5060 \xFE",
     "* QDeLuxe 1.10 #123 * joke of the day",
@@ -209,8 +216,9 @@ std::string noise(std::mt19937& random, std::size_t length) {
 // colon and spaces in random combinations, then a quip.
 std::string madeUpMark(std::mt19937& random) {
   static const char* const kStarts[] = {"\xFE ", "* ", "-> ", "\xFE", "*"};
-  static const char* const kNames[] = {"EZ",      "QDeLuxe", "DeLuxe\xFD/386", "QMPro", "QPro",   "QNet",
-                                       "Via ProDoor", "RelayMail", "RIME Net", "MegaMail", "OLX", "SLMR", "Qwk"};
+  static const char* const kNames[] = {"EZ",          "QDeLuxe",   "DeLuxe\xFD/386", "QMPro",    "QPro", "QNet",
+                                       "Via ProDoor", "RelayMail", "RIME Net",       "MegaMail", "OLX",  "SLMR",
+                                       "Qwk"};
   static const char* const kClosings[] = {"", " \xFE", " *", " \xFE ", ":", " Re:", " \xE3"};
   static const std::string kVersion = "0123456789.abl ";
   std::string mark = kStarts[random() % std::size(kStarts)];
@@ -289,8 +297,8 @@ TEST(ScanReference, CountsAndTextsAgreeWithAByteByByteModelOfTheRules) {
     for (std::size_t offset = 0; offset < file.size(); offset += kChunkSize) {
       std::vector<unsigned char> chunk(kChunkSize, 0);
       std::size_t n = std::min(kChunkSize, file.size() - offset);
-      std::copy(file.begin() + static_cast<std::ptrdiff_t>(offset), file.begin() + static_cast<std::ptrdiff_t>(offset + n),
-                chunk.begin());
+      std::copy(file.begin() + static_cast<std::ptrdiff_t>(offset),
+                file.begin() + static_cast<std::ptrdiff_t>(offset + n), chunk.begin());
       ::scanChunk(scanner, ChunkView{chunk.data()});
       model.scanChunk(chunk);
     }
@@ -298,8 +306,9 @@ TEST(ScanReference, CountsAndTextsAgreeWithAByteByByteModelOfTheRules) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     for (std::size_t i = 0; i < kConferenceRows; ++i) {
       const ConferenceRecord& row = table.row(i);
-      RowCounts counts = {row.counts[Counter::EzReader], row.counts[Counter::QMail],    row.counts[Counter::RelayMail], row.counts[Counter::ProDoor],
-                          row.counts[Counter::QNet],     row.counts[Counter::RelayNet], row.counts[Counter::Messages]};
+      RowCounts counts = {row.counts[Counter::EzReader], row.counts[Counter::QMail], row.counts[Counter::RelayMail],
+                          row.counts[Counter::ProDoor],  row.counts[Counter::QNet],  row.counts[Counter::RelayNet],
+                          row.counts[Counter::Messages]};
       ASSERT_EQ(counts, model.rows()[i].counts) << "row " << i;
     }
     std::set<std::string> stored;

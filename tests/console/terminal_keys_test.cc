@@ -29,11 +29,15 @@ class PseudoTerminal {
   }
   bool ok() const { return master_ >= 0 && slave_ >= 0; }
   int keysSide() const { return slave_; }
-  void type(std::string_view bytes) { ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
+  void type(std::string_view bytes) {
+    ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
   /// What the terminal echoed, without waiting.
   std::string echoed() {
     std::string out;
-    struct pollfd p {master_, POLLIN, 0};
+    struct pollfd p {
+      master_, POLLIN, 0
+    };
     char buffer[256];
     while (::poll(&p, 1, 0) == 1 && (p.revents & POLLIN)) {
       ssize_t n = ::read(master_, buffer, sizeof buffer);
@@ -54,8 +58,8 @@ class PseudoTerminal {
 };
 
 bool sameModes(const struct termios& a, const struct termios& b) {
-  return a.c_lflag == b.c_lflag && a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag &&
-         a.c_cc[VMIN] == b.c_cc[VMIN] && a.c_cc[VTIME] == b.c_cc[VTIME];
+  return a.c_lflag == b.c_lflag && a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cc[VMIN] == b.c_cc[VMIN] &&
+         a.c_cc[VTIME] == b.c_cc[VTIME];
 }
 
 struct BreakSeen {};

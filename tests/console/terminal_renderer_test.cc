@@ -22,8 +22,10 @@ class VtTerminal {
   };
 
   VtTerminal(int width = 100, int height = 30)
-      : kWidth(width), kHeight(height), bottom(height), cells_(static_cast<std::size_t>(height),
-                                                               std::vector<Cell>(static_cast<std::size_t>(width))) {}
+      : kWidth(width),
+        kHeight(height),
+        bottom(height),
+        cells_(static_cast<std::size_t>(height), std::vector<Cell>(static_cast<std::size_t>(width))) {}
 
   void feed(std::string_view bytes) {
     for (std::size_t i = 0; i < bytes.size();) {
@@ -45,8 +47,8 @@ class VtTerminal {
     }
   }
 
-  const Cell& at(int column, int row) const { return cells_[row - 1][column - 1]; }
-  void scribble(int column, int row) { cells_[row - 1][column - 1].glyph = U'#'; }
+  const Cell& at(int x, int y) const { return cells_[y - 1][x - 1]; }
+  void scribble(int x, int y) { cells_[y - 1][x - 1].glyph = U'#'; }
 
   int column = 1, row = 1;
   int top = 1, bottom;
@@ -83,9 +85,12 @@ class VtTerminal {
     char final = s[j];
     if (isPrivate && (final == 'h' || final == 'l') && params.size() == 1) {
       bool on = final == 'h';
-      if (params[0] == 7) autowrap = on;
-      else if (params[0] == 25) cursorShown = on;
-      else faults.push_back("unknown mode");
+      if (params[0] == 7)
+        autowrap = on;
+      else if (params[0] == 25)
+        cursorShown = on;
+      else
+        faults.push_back("unknown mode");
     } else if (!isPrivate && final == 'H' && params.size() == 2) {
       row = std::min(params[0], kHeight);
       column = std::min(params[1], kWidth);
@@ -103,12 +108,18 @@ class VtTerminal {
   }
 
   void sgr(int p) {
-    if (p == 0) foreground = background = -1;
-    else if ((p >= 30 && p <= 37) || (p >= 90 && p <= 97)) foreground = p;
-    else if (p == 39) foreground = -1;
-    else if (p >= 40 && p <= 47) background = p;
-    else if (p == 49) background = -1;
-    else faults.push_back("unknown SGR " + std::to_string(p));
+    if (p == 0)
+      foreground = background = -1;
+    else if ((p >= 30 && p <= 37) || (p >= 90 && p <= 97))
+      foreground = p;
+    else if (p == 39)
+      foreground = -1;
+    else if (p >= 40 && p <= 47)
+      background = p;
+    else if (p == 49)
+      background = -1;
+    else
+      faults.push_back("unknown SGR " + std::to_string(p));
   }
 
   std::size_t glyph(std::string_view s, std::size_t i) {
@@ -117,8 +128,10 @@ class VtTerminal {
     char32_t c = length == 1 ? b : length == 2 ? (b & 0x1F) : length == 3 ? (b & 0x0F) : (b & 0x07);
     for (int k = 1; k < length; ++k) c = (c << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
     cells_[row - 1][column - 1] = Cell{c, foreground, background};
-    if (column < kWidth) ++column;
-    else if (autowrap) faults.push_back("wrapped at the terminal's edge");
+    if (column < kWidth)
+      ++column;
+    else if (autowrap)
+      faults.push_back("wrapped at the terminal's edge");
     return i + static_cast<std::size_t>(length);
   }
 
@@ -142,11 +155,13 @@ int expectedForeground(int dos) {
 struct Rig {
   explicit Rig(int width = 100, int height = 30)
       : terminal(width, height),
-        renderer([this](std::string_view bytes) {
-          stream.append(bytes);
-          last.append(bytes);
-          terminal.feed(bytes);
-        }, width) {}
+        renderer(
+            [this](std::string_view bytes) {
+              stream.append(bytes);
+              last.append(bytes);
+              terminal.feed(bytes);
+            },
+            width) {}
   Screen screen;
   VtTerminal terminal;
   std::string stream;

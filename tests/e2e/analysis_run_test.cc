@@ -49,7 +49,8 @@ TEST(AnalysisRun, ReportFileHoldsListingSummaryTableAndCharts) {
   ScratchDir dir;
   std::filesystem::create_directories(dir.file("msgs"));
   writeFile(dir.file("msgs/control.dat"),
-            controlDat("THE TEST BBS", {{0, "Main Board"}, {3, "Sysops"}, {7, "Empty"}, {12, "Programming"}, {44, "Chatter"}}));
+            controlDat("THE TEST BBS",
+                       {{0, "Main Board"}, {3, "Sysops"}, {7, "Empty"}, {12, "Programming"}, {44, "Chatter"}}));
   MessageFile messages;
   messages.add(messageIn(0, mark::ezReader("Zebra crossing")))
       .add(messageIn(0, mark::ezReader("apple pie")))
@@ -102,7 +103,8 @@ TEST(AnalysisRun, ConvertLinesRenumberAndSortTheRows) {
   ScratchDir dir;
   writeFile(dir.file("control.dat"),
             controlDat("HUB", {{0, "Main"}, {3, "Sysops"}, {12, "Programming"}, {14, "Quiet"}}));
-  writeFile(dir.file("qwikmail.cfg"), dosText({"[Qwikmail]", "CONVERT 512,3", "CONVERT 9,12", "convert 1,0", "CONVERT 7,12"}));
+  writeFile(dir.file("qwikmail.cfg"),
+            dosText({"[Qwikmail]", "CONVERT 512,3", "CONVERT 9,12", "convert 1,0", "CONVERT 7,12"}));
   MessageFile messages;
   messages.add(messageIn(3, mark::ezReader("sysop talk")))
       .add(messageIn(12, mark::proDoor()))
@@ -115,9 +117,8 @@ TEST(AnalysisRun, ConvertLinesRenumberAndSortTheRows) {
 
   ExpectedPeriod period{"HUB", "", todayText()};
   // The later CONVERT line for 12 wins; the small-letter line is ignored.
-  std::vector<ExpectedRow> rows = {{"0", "Main", 1, 0, 0, 0, 1},
-                                   {"7", "Programming", 0, 0, 0, 1, 2},
-                                   {"512", "Sysops", 1, 0, 0, 0, 1}};
+  std::vector<ExpectedRow> rows = {
+      {"0", "Main", 1, 0, 0, 0, 1}, {"7", "Programming", 0, 0, 0, 1, 2}, {"512", "Sysops", 1, 0, 0, 0, 1}};
   EXPECT_EQ(readFile(dir.file("REPORT.TXT")), fullReport(period, {"main talk", "sysop talk"}, rows));
 }
 
@@ -184,12 +185,13 @@ TEST(AnalysisRun, ListModeCountsEachFileInItsRowAndSkipsMessagesOlderThanTheHist
   // The listing comes before the history is read; the reports after it.
   ExpectedPeriod listingPeriod{"", "", todayText()};
   ExpectedPeriod reportPeriod{"", "1/2/94", todayText()};
-  EXPECT_EQ(readFile(dir.file("REPORT.TXT")),
-            asDosText(expectedListingPart(listingPeriod, {"* later", "1.00 year end", "same day"}, thisRun) +
-                      expectedUsageTable(reportPeriod, merged, false) + expectedBarCharts(reportPeriod, merged, false)));
+  EXPECT_EQ(
+      readFile(dir.file("REPORT.TXT")),
+      asDosText(expectedListingPart(listingPeriod, {"* later", "1.00 year end", "same day"}, thisRun) +
+                expectedUsageTable(reportPeriod, merged, false) + expectedBarCharts(reportPeriod, merged, false)));
   EXPECT_EQ(readFile(dir.file("HIST.SAV")),
             dosText({"1/2/94", "TWO", "5", "1", "0", "1", "0", "2", "0", "0", "0", "4",  //
-                     "ONE", "9", "1", "1", "0", "0", "0", "0", "0", "0", "2"}));
+                     "ONE",    "9",   "1", "1", "0", "0", "0", "0", "0", "0", "2"}));
 }
 
 // A mark that lies in the next 10240-byte chunk is not seen there, and a byte
@@ -203,7 +205,10 @@ TEST(AnalysisRun, MarksPastTheChunkOrBehindAnE1AreNotCounted) {
   longOne.lines.assign(141, std::string(70, 'a'));  // the mark starts at byte 10267 of the file
   longOne.lines.push_back(mark::ezReader("lost in the next chunk"));
   Message sharpS = messageIn(6, mark::ezReader("hidden"));
-  sharpS.lines = {"Stra\xE1" "e of text", mark::ezReader("hidden")};
+  sharpS.lines = {
+      "Stra\xE1"
+      "e of text",
+      mark::ezReader("hidden")};
   MessageFile messages;
   messages.add(longOne).add(messageIn(6, mark::ezReader("found"))).add(sharpS);
   ASSERT_GT(messages.size(), 10240u);
@@ -242,15 +247,12 @@ TEST(AnalysisRun, EmptyTruncatedAndRandomMessageFiles) {
   EXPECT_EQ(readFile(dir.file("REPORT.TXT")), fullReport(period, {}, {}));
 
   // Cut inside the second message's text, before its mark.
-  std::string whole = MessageFile()
-                          .add(messageIn(9, mark::ezReader("complete")))
-                          .add(messageIn(9, mark::ezReader("cut off")))
-                          .bytes();
+  std::string whole =
+      MessageFile().add(messageIn(9, mark::ezReader("complete"))).add(messageIn(9, mark::ezReader("cut off"))).bytes();
   writeFile(dir.file("MESSAGES.DAT"), whole.substr(0, whole.size() - 128 + 10));
   ProgramRun truncated = runIn(dir, {"MESSAGES.DAT", "REPORT.TXT", "/o"});
   ASSERT_EQ(truncated.status, 0) << truncated.err;
-  EXPECT_EQ(readFile(dir.file("REPORT.TXT")),
-            fullReport(period, {"complete"}, {{"9", "Conference 9", 1, 0, 0, 0, 2}}));
+  EXPECT_EQ(readFile(dir.file("REPORT.TXT")), fullReport(period, {"complete"}, {{"9", "Conference 9", 1, 0, 0, 0, 2}}));
 
   std::string noise(100000, '\0');
   std::uint32_t state = 12345;
@@ -279,10 +281,10 @@ TEST(AnalysisRun, ConvertLineVariants) {
   };
   const Case cases[] = {
       {{"CONVERT 12,3"}, {main("0"), sysops("12")}},
-      {{"CONVERT  12,3"}, {main("0"), sysops(" 12")}},       // the space stays part of field 1
-      {{"CONVERT 12,03,99"}, {main("0"), sysops("12")}},     // field 2 by value; a third field ignored
-      {{"CONVERT 12"}, {sysops("3"), main("12")}},           // no comma: field 2 empty, value 0
-      {{"CONVERT 1234,3"}, {main("0"), sysops("3")}},        // a field of four characters: line ignored
+      {{"CONVERT  12,3"}, {main("0"), sysops(" 12")}},    // the space stays part of field 1
+      {{"CONVERT 12,03,99"}, {main("0"), sysops("12")}},  // field 2 by value; a third field ignored
+      {{"CONVERT 12"}, {sysops("3"), main("12")}},        // no comma: field 2 empty, value 0
+      {{"CONVERT 1234,3"}, {main("0"), sysops("3")}},     // a field of four characters: line ignored
       {{"convert 12,3"}, {main("0"), sysops("3")}},
       {{"CONVERT 12,3", "CONVERT 2,3"}, {main("0"), sysops("2")}},  // the later line wins
   };

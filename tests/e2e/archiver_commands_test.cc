@@ -65,15 +65,14 @@ struct RealPacket {
 }  // namespace
 
 TEST(ArchiverCommands, PkunzipWritesTheCapitalisedMembersOfRealPacketsUnderTheRequestedNames) {
-  for (const RealPacket& real : std::vector<RealPacket>{
-           {"TESTBBS.QWK", "unpacked/TESTBBS_QWK"},
-           {"VISION3.QWK", "unpacked/VISION3_QWK"},
-           {"DEMO1.QWK", "unpacked/DEMO1_QWK"},
-           {"MULTICNF.QWK", "unpacked/MULTICNF_QWK"},
-           {"ANSI_DEMO.QWK", "unpacked/ANSI_DEMO_QWK"}}) {
+  for (const RealPacket& real : std::vector<RealPacket>{{"TESTBBS.QWK", "unpacked/TESTBBS_QWK"},
+                                                        {"VISION3.QWK", "unpacked/VISION3_QWK"},
+                                                        {"DEMO1.QWK", "unpacked/DEMO1_QWK"},
+                                                        {"MULTICNF.QWK", "unpacked/MULTICNF_QWK"},
+                                                        {"ANSI_DEMO.QWK", "unpacked/ANSI_DEMO_QWK"}}) {
     ScratchDir dir;
-    ProgramRun run = runCommand({tool("pkunzip"), "-o", packets() + "/" + real.packet, "messages.dat", "control.dat"},
-                                dir.path());
+    ProgramRun run =
+        runCommand({tool("pkunzip"), "-o", packets() + "/" + real.packet, "messages.dat", "control.dat"}, dir.path());
     EXPECT_EQ(run.status, 0) << real.packet << run.err;
     EXPECT_EQ(run.err, "") << real.packet;
     EXPECT_EQ(listing(dir.path()), (std::vector<std::string>{"control.dat", "messages.dat"})) << real.packet;
@@ -83,9 +82,8 @@ TEST(ArchiverCommands, PkunzipWritesTheCapitalisedMembersOfRealPacketsUnderTheRe
 }
 
 TEST(ArchiverCommands, AReplyPacketWithoutControlDatGivesItsMessageFileAndAWarning) {
-  for (const RealPacket& real : std::vector<RealPacket>{
-           {"VISION3.REP", "unpacked/VISION3_REP"},
-           {"TRUNCATED.REP", "unpacked/TRUNCATED_REP"}}) {
+  for (const RealPacket& real :
+       std::vector<RealPacket>{{"VISION3.REP", "unpacked/VISION3_REP"}, {"TRUNCATED.REP", "unpacked/TRUNCATED_REP"}}) {
     ScratchDir dir;
     std::string packet = packets() + "/" + real.packet;
     ProgramRun run = runCommand({tool("pkunzip"), "-o", packet, "VISION3.msg", "control.dat"}, dir.path());
@@ -113,8 +111,7 @@ TEST(ArchiverCommands, PkunzipReplacesAnExistingFileWhateverTheCaseOfItsName) {
 
 TEST(ArchiverCommands, NoNamedMemberMeansFailureWithAMessage) {
   ScratchDir dir;
-  ProgramRun run = runCommand({tool("pkunzip"), "-o", packets() + "/VISION3.REP", "messages.dat"},
-                              dir.path());
+  ProgramRun run = runCommand({tool("pkunzip"), "-o", packets() + "/VISION3.REP", "messages.dat"}, dir.path());
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("no member named was found"), std::string::npos) << run.err;
   EXPECT_TRUE(listing(dir.path()).empty());
@@ -162,8 +159,8 @@ TEST(ArchiverCommands, ADamagedArchiveFailsAndWritesNothingOfTheDamagedMember) {
     fs::remove_all(dir.file("work"));
     fs::create_directory(dir.file("work"));
     writeFile(dir.file("BAD.QWK"), c.bytes);
-    ProgramRun run = runCommand({tool("pkunzip"), "-o", dir.file("BAD.QWK"), "messages.dat", "control.dat"},
-                                dir.file("work"));
+    ProgramRun run =
+        runCommand({tool("pkunzip"), "-o", dir.file("BAD.QWK"), "messages.dat", "control.dat"}, dir.file("work"));
     EXPECT_EQ(run.status, 2) << c.what;
     EXPECT_NE(run.err, "") << c.what;
     EXPECT_EQ(listing(dir.file("work")), c.left) << c.what;
@@ -175,9 +172,8 @@ TEST(ArchiverCommands, EveryArcCommandUnpacksAnArcPacket) {
   std::string packet = makeArchive(dir, "P.QWK", "arc a", std::string(3000, 'x') + "end", "ctl");
   ASSERT_EQ(readFile(packet)[0], '\x1A');
   std::vector<std::vector<std::string>> commands = {
-      {tool("pkunpak"), "-r"}, {tool("pkunpakj"), "-r"}, {tool("pkxarc"), "-r"},
-      {tool("pkxarcjr"), "-r"}, {tool("arce"), "-r"},    {tool("pak"), "e", "/wa"},
-      {tool("pkunzip"), "-o"}};
+      {tool("pkunpak"), "-r"}, {tool("pkunpakj"), "-r"},  {tool("pkxarc"), "-r"}, {tool("pkxarcjr"), "-r"},
+      {tool("arce"), "-r"},    {tool("pak"), "e", "/wa"}, {tool("pkunzip"), "-o"}};
   for (std::vector<std::string> command : commands) {
     fs::remove_all(dir.file("work"));
     fs::create_directory(dir.file("work"));
@@ -196,8 +192,8 @@ TEST(ArchiverCommands, ADamagedArcPacketFails) {
   ASSERT_GT(good.size(), 3000u);
   writeFile(dir.file("BAD.QWK"), good.substr(0, good.size() - 1000));
   fs::create_directory(dir.file("work"));
-  ProgramRun run = runCommand({tool("pkunpak"), "-r", dir.file("BAD.QWK"), "messages.dat", "control.dat"},
-                              dir.file("work"));
+  ProgramRun run =
+      runCommand({tool("pkunpak"), "-r", dir.file("BAD.QWK"), "messages.dat", "control.dat"}, dir.file("work"));
   EXPECT_NE(run.status, 0);
   EXPECT_NE(run.err, "");
   EXPECT_FALSE(pathExists(dir.file("work/messages.dat")));
@@ -239,8 +235,7 @@ class RestrictedPath : public testing::Test {
 
 TEST_F(RestrictedPath, AMissingUnzipIsNamedWithItsPackage) {
   fs::create_directory(dir_.file("work"));
-  ProgramRun run = runCommand({tool("pkunzip"), "-o", packets() + "/DEMO1.QWK", "messages.dat"},
-                              dir_.file("work"));
+  ProgramRun run = runCommand({tool("pkunzip"), "-o", packets() + "/DEMO1.QWK", "messages.dat"}, dir_.file("work"));
   EXPECT_EQ(run.status, 3);
   EXPECT_EQ(run.err, "pkunzip: unzip is not installed: install the Debian package unzip\n");
   EXPECT_TRUE(listing(dir_.file("work")).empty());

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cstdarg>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 
 #include "model/run_settings.h"
@@ -25,9 +25,7 @@ std::string repeated(int count, char byte) { return std::string(static_cast<std:
 const std::string ESC = "\x1b";
 
 // "to" only when both date texts are there.
-const char* separatorOf(const ExpectedPeriod& p) {
-  return !p.startDate.empty() && !p.endDate.empty() ? "to" : " ";
-}
+const char* separatorOf(const ExpectedPeriod& p) { return !p.startDate.empty() && !p.endDate.empty() ? "to" : " "; }
 
 // Rule, banner, double rule and the period line shared by the table and the charts.
 std::string reportHeader(const ExpectedPeriod& p, bool ansi) {

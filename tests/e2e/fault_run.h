@@ -13,10 +13,10 @@
 /// Where the fault comes.
 struct BreakPoint {
   enum class Kind {
-    OpeningFile,    // right after the program opened a file whose path holds `text`
-    ReadingKey,     // as the program starts to read standard input (a key)
-    RemovingFile,   // no break: the file whose path holds `text` is deleted just
-                    // before the program opens it
+    OpeningFile,   // right after the program opened a file whose path holds `text`
+    ReadingKey,    // as the program starts to read standard input (a key)
+    RemovingFile,  // no break: the file whose path holds `text` is deleted just
+                   // before the program opens it
   };
   Kind kind;
   std::string text;

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "model/run_settings.h"
 #include "e2e/fault_run.h"
+#include "model/run_settings.h"
 #include "support/fixtures.h"
 #include "support/run_program.h"
 
@@ -19,9 +19,8 @@ namespace {
 const std::string kBreakMessage = std::string("\a\n\tUser Break in ") + titleBanner + "\n";
 
 // A history of two conferences, begun in 1994.
-const std::string kOldHistory =
-    dosText({"1/5/94", "Main Board", "0", "5", "4", "3", "2", "1", "0", "0", "0", "15", "General", "1", "1", "1",
-             "1", "1", "1", "1", "1", "1", "9"});
+const std::string kOldHistory = dosText({"1/5/94",  "Main Board", "0", "5", "4", "3", "2", "1", "0", "0", "0", "15",
+                                         "General", "1",          "1", "1", "1", "1", "1", "1", "1", "1", "9"});
 
 // The run's arguments of a board's list of conference files, with a history.
 const std::vector<std::string> kListWithHistory = {"@CONFS.LST", "REPORT.TXT", "/h", "/fquiplets.sav"};
@@ -207,9 +206,9 @@ TEST(FullDiskFault, AFirstHistoryThatCannotBeWrittenLeavesNoFileBehind) {
 
 struct UnopenableCase {
   const char* name;
-  std::string directory;        // made a directory, relative to the work directory
+  std::string directory;  // made a directory, relative to the work directory
   std::vector<std::string> args;
-  std::string message;          // before ": Is a directory\n"
+  std::string message;  // before ": Is a directory\n"
 };
 
 class UnopenableFault : public testing::TestWithParam<UnopenableCase> {};
@@ -229,16 +228,15 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         UnopenableCase{"ControlFile", "control.dat", {"messages.dat"}, "Could not find \"control.dat\""},
         UnopenableCase{"ListFile", "CONFS.LST", {"@CONFS.LST"}, "Unable to open \"CONFS.LST\""},
-        UnopenableCase{"HistoryFile", "hist.sav", {"messages.dat", "/h", "/fhist.sav"},
-                       "Could not open \"hist.sav\""},
-        UnopenableCase{"ReportFile", "REPORT.TXT", {"messages.dat", "REPORT.TXT", "/o"},
-                       "Unable to create \"REPORT.TXT\""},
+        UnopenableCase{"HistoryFile", "hist.sav", {"messages.dat", "/h", "/fhist.sav"}, "Could not open \"hist.sav\""},
+        UnopenableCase{
+            "ReportFile", "REPORT.TXT", {"messages.dat", "REPORT.TXT", "/o"}, "Unable to create \"REPORT.TXT\""},
         UnopenableCase{"QwikmailCfg", "qwikmail.cfg", {"messages.dat", "/i"}, "Could not find \"qwikmail.cfg\""},
-        UnopenableCase{"AnsiTwin", "REPORTG.TXT", {"messages.dat", "REPORT.TXT", "/o", "/g"},
-                       "Unable to create \"REPORTG.TXT\""},
+        UnopenableCase{
+            "AnsiTwin", "REPORTG.TXT", {"messages.dat", "REPORT.TXT", "/o", "/g"}, "Unable to create \"REPORTG.TXT\""},
         UnopenableCase{"MessageFile", "messages.dat", {"messages.dat"}, "Could not find \"messages.dat\""},
         UnopenableCase{"Packet", "PACKET.QWK", {"PACKET.QWK"}, "Unable to open \"PACKET.QWK\""}),
-    [](const testing::TestParamInfo<UnopenableCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<UnopenableCase>& test) { return std::string(test.param.name); });
 
 TEST(UnopenableFault, AListEntryThatIsADirectoryIsReportedAndSkipped) {
   Board board;
@@ -267,7 +265,8 @@ TEST(PacketFault, AMessageFileThatVanishesAfterUnpackingEndsTheRunWithTheOpenMes
   writeFile(board.work.file("PACKET.QWK"), readFile(sourceDirectory() + "/tests/data/packets/TESTBBS.QWK"));
   std::filesystem::remove(board.work.file("messages.dat"));
   std::filesystem::remove(board.work.file("control.dat"));
-  InterruptedRun run = board.runWithBreakAt({"PACKET.QWK", "REPORT.TXT"}, {BreakPoint::Kind::RemovingFile, "messages.dat"});
+  InterruptedRun run =
+      board.runWithBreakAt({"PACKET.QWK", "REPORT.TXT"}, {BreakPoint::Kind::RemovingFile, "messages.dat"});
   ASSERT_TRUE(run.interrupted);
   EXPECT_EQ(run.run.status, 1);
   EXPECT_EQ(run.run.err, "\a\nCould not find \"messages.dat\": No such file or directory\n");
@@ -382,7 +381,8 @@ namespace {
 // A board whose packet holds 30 quiplets, more than a screen page.
 void manyQuiplets(const Board& board) {
   MessageFile messages;
-  for (int i = 1; i <= 30; ++i) messages.add(messageIn(0, "Quip " + std::string(i < 10 ? "0" : "") + std::to_string(i)));
+  for (int i = 1; i <= 30; ++i)
+    messages.add(messageIn(0, "Quip " + std::string(i < 10 ? "0" : "") + std::to_string(i)));
   writeFile(board.work.file("messages.dat"), messages.bytes());
 }
 }  // namespace
@@ -391,7 +391,8 @@ TEST(BreakFault, AtTheListingsMoreEndsTheRunWithTheBreakAndKeepsTheHistory) {
   Board board;
   manyQuiplets(board);
   board.oldHistory("quiplets.sav");
-  InterruptedRun broken = board.runWithBreakAt({"messages.dat", "/h", "/fquiplets.sav"}, {BreakPoint::Kind::ReadingKey, ""});
+  InterruptedRun broken =
+      board.runWithBreakAt({"messages.dat", "/h", "/fquiplets.sav"}, {BreakPoint::Kind::ReadingKey, ""});
   ASSERT_TRUE(broken.interrupted);
   EXPECT_EQ(broken.run.status, 0);
   EXPECT_EQ(broken.run.err, kBreakMessage);

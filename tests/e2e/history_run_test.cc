@@ -127,8 +127,7 @@ TEST(HistoryRun, ListInputAlwaysAdds) {
   ASSERT_EQ(second.status, 0) << second.err;
   const std::vector<ExpectedRow> later = {{"4", "NEWS", 0, 0, 1, 0, 1}};
   const std::vector<ExpectedRow> sum = {{"4", "NEWS", 1, 0, 2, 0, 3}};
-  EXPECT_EQ(readFile(dir.file("REPORT.TXT")),
-            report({"", "", today}, {"", today, today}, {"1.00 second"}, later, sum));
+  EXPECT_EQ(readFile(dir.file("REPORT.TXT")), report({"", "", today}, {"", today, today}, {"1.00 second"}, later, sum));
   EXPECT_EQ(readFile(dir.file("HIST.SAV")), dosText(historyLines(today, {block(sum[0])})));
 }
 

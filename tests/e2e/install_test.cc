@@ -31,9 +31,9 @@ TEST(Install, PutsTheProgramAndTheArchiverCommandsIntoOneBinDirectory) {
 
   // An installed command works from any directory, with the helper beside it.
   fs::create_directory(dir.file("mail"));
-  ProgramRun unpack = runCommand({dir.file("bbs/bin/pkunzip"), "-o", sourceDirectory() + "/samples/DEMO.QWK",
-                                  "messages.dat", "control.dat"},
-                                 dir.file("mail"));
+  ProgramRun unpack = runCommand(
+      {dir.file("bbs/bin/pkunzip"), "-o", sourceDirectory() + "/samples/DEMO.QWK", "messages.dat", "control.dat"},
+      dir.file("mail"));
   EXPECT_EQ(unpack.status, 0) << unpack.err;
   EXPECT_TRUE(pathExists(dir.file("mail/messages.dat")));
   EXPECT_TRUE(pathExists(dir.file("mail/control.dat")));

@@ -152,11 +152,13 @@ TEST(ScreenRun, ListingSummaryAndUsageTableArePagedAndTheLastScreenStands) {
   EXPECT_EQ(rowOf(rows, 1), period);
   EXPECT_EQ(rowOf(rows, 2), "\u250c" + repeatedGlyph(76, "\u2500") + "\u2510");
   EXPECT_EQ(rowOf(rows, 5), "");
-  for (int i = 0; i < 19; ++i) EXPECT_EQ(rowOf(rows, i + 6), expectedTableRow(fixture.rows[i], true)) << "row " << i + 6;
+  for (int i = 0; i < 19; ++i)
+    EXPECT_EQ(rowOf(rows, i + 6), expectedTableRow(fixture.rows[i], true)) << "row " << i + 6;
   session.sendKeys({"Space"});
 
   rows = rowsOnceRowReads(session, 24, expectedTableRow(fixture.rows[42], true));
-  for (int i = 19; i < 43; ++i) EXPECT_EQ(rowOf(rows, i - 18), expectedTableRow(fixture.rows[i], true)) << "row " << i - 18;
+  for (int i = 19; i < 43; ++i)
+    EXPECT_EQ(rowOf(rows, i - 18), expectedTableRow(fixture.rows[i], true)) << "row " << i - 18;
   EXPECT_EQ(rowOf(rows, 25), "-more-");
   session.sendKeys({"Space"});
 
@@ -175,13 +177,12 @@ TEST(ScreenRun, ListingSummaryAndUsageTableArePagedAndTheLastScreenStands) {
   for (int r = 1; r <= 24; ++r) EXPECT_EQ(rowOf(rows, r), "") << "row " << r;
   session.sendKeys({"Space"});
   // With /x no "Total:" heading: the bars start on row 8.
-  const std::vector<std::string> totals = {
-      "        EZReader \u2590" + repeatedGlyph(29, "\u2588") + " 29",
-      "        QMail    \u2590\u2591 1",
-      "        RelayMail\u2590\u2593 1",
-      "        PCBoard  \u2590" + repeatedGlyph(14, "\u2593") + " 14",
-      "",
-      "                  45 Messages Analyzed"};
+  const std::vector<std::string> totals = {"        EZReader \u2590" + repeatedGlyph(29, "\u2588") + " 29",
+                                           "        QMail    \u2590\u2591 1",
+                                           "        RelayMail\u2590\u2593 1",
+                                           "        PCBoard  \u2590" + repeatedGlyph(14, "\u2593") + " 14",
+                                           "",
+                                           "                  45 Messages Analyzed"};
   rows = rowsOnce(session, [&](const std::vector<std::string>& now) {
     return rowOf(now, 25) == kPressAnyKey && rowOf(now, 13) == totals[5];
   });
@@ -221,8 +222,8 @@ TEST(ScreenRun, BarChartsArePagedInTheirColours) {
   ScratchDir dir;
   installProgramCopy(dir.path());
   // Nine conferences of one message each, the readers in turn.
-  const std::vector<std::string> markLines = {mark::ezReader("one"), mark::qmailDeluxe("two"),
-                                              mark::relayMail("three"), mark::proDoor(), "plain"};
+  const std::vector<std::string> markLines = {mark::ezReader("one"), mark::qmailDeluxe("two"), mark::relayMail("three"),
+                                              mark::proDoor(), "plain"};
   std::vector<Conference> conferences;
   MessageFile messages;
   for (int number = 1; number <= 9; ++number) {
@@ -279,9 +280,10 @@ TEST(ScreenRun, BarChartsArePagedInTheirColours) {
     return rowOf(now, 16) == analysed && rowOf(now, 25) == kPressAnyKey;
   });
   EXPECT_EQ(rowOf(rows, 9), "      Total:");
-  const std::vector<std::string> totals = {"        EZReader \u2590\u2588\u2588 2", "        QMail    \u2590\u2591\u2591 2",
-                                           "        RelayMail\u2590\u2593\u2593 2", "        ProDoor  \u2590\u2592\u2592 2",
-                                           "        PCBoard  \u2590\u2593 1"};
+  const std::vector<std::string> totals = {"        EZReader \u2590\u2588\u2588 2",
+                                           "        QMail    \u2590\u2591\u2591 2",
+                                           "        RelayMail\u2590\u2593\u2593 2",
+                                           "        ProDoor  \u2590\u2592\u2592 2", "        PCBoard  \u2590\u2593 1"};
   for (int i = 0; i < 5; ++i) EXPECT_EQ(rowOf(rows, 10 + i), totals[static_cast<std::size_t>(i)]);
   session.sendKeys({"Space"});
 

@@ -42,7 +42,11 @@ std::vector<std::string> foreignSequences(const std::string& bytes) {
 bool isUtf8(const std::string& bytes) {
   for (std::size_t i = 0; i < bytes.size();) {
     auto lead = static_cast<unsigned char>(bytes[i]);
-    std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+    std::size_t length = lead < 0x80           ? 1
+                         : (lead >> 5) == 0x6  ? 2
+                         : (lead >> 4) == 0xE  ? 3
+                         : (lead >> 3) == 0x1E ? 4
+                                               : 0;
     if (length == 0 || i + length > bytes.size()) return false;
     for (std::size_t k = 1; k < length; ++k) {
       if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80) return false;
@@ -84,18 +88,31 @@ TEST(TerminalFaults, HostileNamesAndQuipletsReachTheTerminalAsGlyphsOnly) {
   ScratchDir dir;
   installProgramCopy(dir.path());
   // A name keeps a byte that stands before a letter or digit, so these control bytes stay in the names.
-  writeFile(dir.file("control.dat"),
-            controlDat("Evil\x1b[2J\x1b]0;owned\x07" "Board", {{0, "Main\x1b" "cBoard"}, {1, "Evil\x1b" "7X\x07Y"},
-                                                              {2, "Bs\x08Z\x9b" "6n"}}));
+  writeFile(dir.file("control.dat"), controlDat("Evil\x1b[2J\x1b]0;owned\x07"
+                                                "Board",
+                                                {{0,
+                                                  "Main\x1b"
+                                                  "cBoard"},
+                                                 {1,
+                                                  "Evil\x1b"
+                                                  "7X\x07Y"},
+                                                 {2,
+                                                  "Bs\x08Z\x9b"
+                                                  "6n"}}));
   MessageFile messages;
   messages.add(messageIn(0, "\x1b]0;owned\x07 title"));
   messages.add(messageIn(1, "\x1b[6n ask the terminal"));
-  messages.add(messageIn(2, "\x1b" "c reset"));
+  messages.add(messageIn(2,
+                         "\x1b"
+                         "c reset"));
   messages.add(messageIn(0, "back\x08\x08\x08\x08 space"));
-  messages.add(messageIn(1, "bell\x07\x07 and \x9b" "31m"));
+  messages.add(messageIn(1,
+                         "bell\x07\x07 and \x9b"
+                         "31m"));
   writeFile(dir.file("messages.dat"), messages.bytes());
   // `script` keeps a copy of every byte the program writes to its terminal.
-  writeFile(dir.file("run.sh"), scriptNotingModes("trap : INT\n", "script -q -e -f -c './quiplets messages.dat 2> err.txt' raw.bin"));
+  writeFile(dir.file("run.sh"),
+            scriptNotingModes("trap : INT\n", "script -q -e -f -c './quiplets messages.dat 2> err.txt' raw.bin"));
   TmuxSession session(dir.path(), "sh ./run.sh", 80, 25);
   ASSERT_TRUE(session.started());
   std::string seen = answerPauses(session, dir);
@@ -112,7 +129,11 @@ TEST(TerminalFaults, HostileNamesAndQuipletsReachTheTerminalAsGlyphsOnly) {
   // bell sounds and the backspace moves the cursor within the 80x25 screen;
   // neither reaches the terminal as part of a sequence.
   for (const char* glyphs : {"\u2190]0;owned title", "\u2190[6n ask the terminal", "\u2190c reset",
-                             "bell and \u00a2" "31m", "Main\u2190cBoard", "Evil\u2190" "7X"}) {
+                             "bell and \u00a2"
+                             "31m",
+                             "Main\u2190cBoard",
+                             "Evil\u2190"
+                             "7X"}) {
     EXPECT_NE(seen.find(glyphs), std::string::npos) << glyphs << "\n" << seen;
   }
   EXPECT_EQ(raw.find('\x08'), std::string::npos);

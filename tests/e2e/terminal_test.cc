@@ -117,10 +117,10 @@ TEST(TerminalEndToEnd, CtrlCAtAKeyReadEndsTheRunThroughTheBreakHandler) {
   ASSERT_TRUE(session.started());
 
   // Wait for the question, or for the run to end without asking.
-  TmuxSession::waitFor([&] {
-    return TmuxSession::fileHolds(dir.file("err.txt"), "Overwrite?") || pathExists(dir.file("done.txt"));
-  });
-  ASSERT_TRUE(TmuxSession::fileHolds(dir.file("err.txt"), "Overwrite?")) << "the program did not ask before overwriting; standard error: " << readFile(dir.file("err.txt"));
+  TmuxSession::waitFor(
+      [&] { return TmuxSession::fileHolds(dir.file("err.txt"), "Overwrite?") || pathExists(dir.file("done.txt")); });
+  ASSERT_TRUE(TmuxSession::fileHolds(dir.file("err.txt"), "Overwrite?"))
+      << "the program did not ask before overwriting; standard error: " << readFile(dir.file("err.txt"));
   session.sendKeys({"C-c"});
   ASSERT_TRUE(TmuxSession::waitForFile(dir.file("done.txt")));
 

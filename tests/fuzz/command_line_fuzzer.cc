@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "setup/command_line.h"
 #include "fuzz/fuzz_support.h"
+#include "setup/command_line.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::silenceConsole();
@@ -31,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static ConferenceTable table;
   settings = RunSettings{};
   table.clear();
-  int status = fuzz::runPhase([&] { walkCommandLine(static_cast<int>(arguments.size()), argv.data(), settings, table); });
+  int status =
+      fuzz::runPhase([&] { walkCommandLine(static_cast<int>(arguments.size()), argv.data(), settings, table); });
 
   fuzz::require(status == -1 || status == 1, "the command line ended the run with status 0");
   fuzz::checkSettings(settings);

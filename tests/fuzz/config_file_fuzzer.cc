@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "setup/config_file.h"
 #include "fuzz/fuzz_support.h"
+#include "setup/config_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::silenceConsole();

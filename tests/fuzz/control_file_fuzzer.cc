@@ -30,8 +30,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t i = 0; i < table.usedCount(); ++i) {
     const ConferenceRecord& row = table.row(i);
     fuzz::require(!row.number.empty(), "a used row without a number");
-    for (char c : row.number.view()) fuzz::require(isAsciiDigit(static_cast<unsigned char>(c)), "a number byte that is no digit");
-    fuzz::require(isAsciiLetterOrDigit(static_cast<unsigned char>(row.name[0])), "a name that starts with no letter or digit");
+    for (char c : row.number.view())
+      fuzz::require(isAsciiDigit(static_cast<unsigned char>(c)), "a number byte that is no digit");
+    fuzz::require(isAsciiLetterOrDigit(static_cast<unsigned char>(row.name[0])),
+                  "a name that starts with no letter or digit");
   }
   return 0;
 }

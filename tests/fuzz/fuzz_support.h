@@ -14,9 +14,9 @@
 #include <string>
 #include <string_view>
 
+#include "console/console.h"
 #include "model/conference_table.h"
 #include "model/run_settings.h"
-#include "console/console.h"
 #include "platform/run_end.h"
 
 namespace fuzz {
@@ -126,7 +126,8 @@ inline void checkSettings(const RunSettings& s) {
   for (const PathText& entry : s.messageFiles) checkText(entry, "a message file entry past its field");
   require(s.messageFileCount() <= kMessageFileEntries, "more than 256 message files");
   require(s.listCount >= 0 && static_cast<std::size_t>(s.listCount) <= kMessageFileEntries, "listCount outside 0..256");
-  if (!s.qwkCfgPath.empty()) require(s.qwkCfgPath.back() == '\\' || s.qwkCfgPath.back() == '/', "qwkCfgPath without its separator");
+  if (!s.qwkCfgPath.empty())
+    require(s.qwkCfgPath.back() == '\\' || s.qwkCfgPath.back() == '/', "qwkCfgPath without its separator");
 }
 
 /// The bytes of the input as a view.

@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "setup/input_selection.h"
 #include "fuzz/fuzz_support.h"
+#include "setup/input_selection.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::silenceConsole();

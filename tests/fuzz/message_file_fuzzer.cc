@@ -4,19 +4,19 @@
 // bytes in the file. Afterwards: every row and
 // text within its field, the report a line per stored quiplet and no longer
 // lines than a quiplet allows.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <algorithm>
 #include <string>
 
 #include "analysis/message_scanner.h"
-#include "model/report_output.h"
-#include "reports/quiplet_listing.h"
 #include "fuzz/fuzz_support.h"
+#include "model/report_output.h"
 #include "platform/files.h"
+#include "reports/quiplet_listing.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;

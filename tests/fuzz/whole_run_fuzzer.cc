@@ -39,7 +39,8 @@ std::string_view nextPart(std::string_view& rest, std::size_t lengthBytes) {
 
 std::string switchGroup(std::string_view bytes) {
   std::string group = "/";
-  for (char c : bytes.substr(0, 12)) group.push_back(kSwitchLetters[static_cast<unsigned char>(c) % kSwitchLetters.size()]);
+  for (char c : bytes.substr(0, 12))
+    group.push_back(kSwitchLetters[static_cast<unsigned char>(c) % kSwitchLetters.size()]);
   return group;
 }
 
@@ -87,7 +88,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::checkTable(state->table);
   // The atomic replacement leaves no temporary file behind.
   for (const auto& entry : std::filesystem::directory_iterator(".")) {
-    fuzz::require(entry.path().filename().string().rfind(".quiplets.sav.", 0) != 0, "a temporary history file left behind");
+    fuzz::require(entry.path().filename().string().rfind(".quiplets.sav.", 0) != 0,
+                  "a temporary history file left behind");
   }
   return 0;
 }

@@ -6,8 +6,8 @@ TEST(NumberValue, ReadsLikeAtoiAndWrapsTo16Bits) {
   struct Case {
     const char* text;
     int value;
-  } cases[] = {{" +12x", 12}, {"-3", -3}, {"", 0}, {"70000", 4464}, {"\t\n 7", 7}, {"x5", 0},
-               {"32768", -32768}, {"+", 0}, {"0044", 44}, {" 12", 12}};
+  } cases[] = {{" +12x", 12}, {"-3", -3},        {"", 0},  {"70000", 4464}, {"\t\n 7", 7},
+               {"x5", 0},     {"32768", -32768}, {"+", 0}, {"0044", 44},    {" 12", 12}};
   for (const Case& c : cases) EXPECT_EQ(numberValue(c.text), c.value) << c.text;
 }
 

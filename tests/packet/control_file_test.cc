@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "support/run_capture.h"
 #include "support/fixtures.h"
+#include "support/run_capture.h"
 #include "support/run_program.h"
 
 namespace {
@@ -57,20 +57,13 @@ TEST(ControlFileNumberLine, TakesDigitsWithinTheFirstFivePositions) {
     const char* number;
   };
   const Case cases[] = {
-      {"0\n", "0"},          // conference 0 is a valid row
-      {"  7\n", "7"},
-      {"No. 5\n", "5"},
-      {"1 2\n", "1"},        // digit, space, digit
-      {"ABCDE5\n", ""},      // first digit at position 5
-      {"    9\n", "9"},      // first digit at position 4
-      {"12\n", "12"},
-      {"9999\n", "9999"},
-      {"12345\n", "1234"},   // a fifth digit does not fit the field
-      {"1234567\n", "1234"},
-      {"-3\n", "3"},
-      {"\n", ""},
-      {"", ""},
-      {"\x82\x31\n", "1"},   // a byte above 0x7F is no digit
+      {"0\n", "0"},                                                    // conference 0 is a valid row
+      {"  7\n", "7"},        {"No. 5\n", "5"},   {"1 2\n", "1"},       // digit, space, digit
+      {"ABCDE5\n", ""},                                                // first digit at position 5
+      {"    9\n", "9"},                                                // first digit at position 4
+      {"12\n", "12"},        {"9999\n", "9999"}, {"12345\n", "1234"},  // a fifth digit does not fit the field
+      {"1234567\n", "1234"}, {"-3\n", "3"},      {"\n", ""},          {"", ""},
+      {"\x82\x31\n", "1"},  // a byte above 0x7F is no digit
   };
   for (const Case& c : cases) EXPECT_EQ(numberOfLine(c.line).str(), c.number) << '"' << c.line << '"';
 }
@@ -222,8 +215,7 @@ TEST(ControlFile, RealFileWithoutItsNumberLinesGivesAnEmptyTable) {
 
 TEST(ControlFile, RealUpperCaseFileIsFoundUnderItsLowerCaseName) {
   ScratchDir dir;
-  std::filesystem::copy_file(realFile("testbbs-CONTROL.DAT"),
-                             dir.file("CONTROL.DAT"));
+  std::filesystem::copy_file(realFile("testbbs-CONTROL.DAT"), dir.file("CONTROL.DAT"));
   RunSettings settings;
   settings.controlPath = dir.file("control.dat");
   ConferenceTable table;

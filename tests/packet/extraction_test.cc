@@ -307,11 +307,10 @@ TEST_F(ExtractionTest, AnArchiverThatCannotBeStartedIsNamedInCapitals) {
     std::string err;
   };
   writeFile(work("notrun"), "#!/bin/sh\nexit 0\n");  // not executable
-  for (const Case& c : std::vector<Case>{
-           {"/nonexistent/pkxarcjr.exe", "\a\n\tPKXARCJR: No such file or directory\n"},
-           {"/nonexistent/Pak.Exe", "\a\n\tPAK: No such file or directory\n"},
-           {"arce", "\a\n\tARCE: No such file or directory\n"},
-           {work("notrun") + "/../pkunzip", "\a\n\tPKUNZIP: Not a directory\n"}}) {
+  for (const Case& c : std::vector<Case>{{"/nonexistent/pkxarcjr.exe", "\a\n\tPKXARCJR: No such file or directory\n"},
+                                         {"/nonexistent/Pak.Exe", "\a\n\tPAK: No such file or directory\n"},
+                                         {"arce", "\a\n\tARCE: No such file or directory\n"},
+                                         {work("notrun") + "/../pkunzip", "\a\n\tPKUNZIP: Not a directory\n"}}) {
     setenv("PATH", root_.file("bin").c_str(), 1);
     RunSettings settings = qwkSettings();
     settings.archiverName = c.archiver;

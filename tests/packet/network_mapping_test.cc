@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "support/run_capture.h"
 #include "support/fixtures.h"
+#include "support/run_capture.h"
 
 namespace {
 
@@ -63,14 +63,14 @@ TEST(ConvertLine, IsReadByPosition) {
   };
   const Case cases[] = {
       {"CONVERT 12,3\n", true, "12", "3"},
-      {"CONVERT 12,3,7\n", true, "12", "3"},       // a third field is ignored
-      {"CONVERT  12,3\n", true, " 12", "3"},       // the second space starts field 1
+      {"CONVERT 12,3,7\n", true, "12", "3"},  // a third field is ignored
+      {"CONVERT  12,3\n", true, " 12", "3"},  // the second space starts field 1
       {"CONVERT 12, 3\n", true, "12", " 3"},
-      {"CONVERT 12\n", true, "12", ""},            // no comma: field 2 empty
+      {"CONVERT 12\n", true, "12", ""},  // no comma: field 2 empty
       {"CONVERT 12", true, "12", ""},
       {"CONVERT", true, "", ""},
       {"CONVERT\n", true, "", ""},
-      {"CONVERTX12,3\n", true, "12", "3"},         // position 7 is skipped whatever it is
+      {"CONVERTX12,3\n", true, "12", "3"},  // position 7 is skipped whatever it is
       {"CONVERT 999,03\n", true, "999", "03"},
       {"CONVERT ,5\n", true, "", "5"},
       {"convert 12,3\n", false, "", ""},
@@ -78,9 +78,9 @@ TEST(ConvertLine, IsReadByPosition) {
       {" CONVERT 12,3\n", false, "", ""},
       {"CONVER 12,3\n", false, "", ""},
       {"\n", false, "", ""},
-      {"CONVERT 1234,3\n", false, "", ""},         // a field longer than 3: the line is ignored
+      {"CONVERT 1234,3\n", false, "", ""},  // a field longer than 3: the line is ignored
       {"CONVERT 12,3456\n", false, "", ""},
-      {"CONVERT 12,3    \n", true, "12", "3  "},    // trailing spaces beyond 3 are cut
+      {"CONVERT 12,3    \n", true, "12", "3  "},  // trailing spaces beyond 3 are cut
       {"CONVERT 12  ,3\n", true, "12 ", "3"},
       {"CONVERT 12,3  4\n", false, "", ""},
   };
@@ -139,8 +139,7 @@ TEST(NetworkMapping, LinesInSmallLettersAndLongFieldsAreIgnored) {
 
 TEST(NetworkMapping, ALineWithoutACommaMapsConferenceZero) {
   std::vector<Row> rows = {{"5", "Five", 1}, {"0", "Main", 3}, {"00", "Twin Zero", 2}};
-  EXPECT_EQ(mapped(rows, {"CONVERT 20"}),
-            (std::vector<std::string>{"00:Twin Zero:2", "5:Five:1", "20:Main:3"}));
+  EXPECT_EQ(mapped(rows, {"CONVERT 20"}), (std::vector<std::string>{"00:Twin Zero:2", "5:Five:1", "20:Main:3"}));
 }
 
 TEST(NetworkMapping, TheRestOfALongLineIsReadAsALineOfItsOwn) {
@@ -150,9 +149,7 @@ TEST(NetworkMapping, TheRestOfALongLineIsReadAsALineOfItsOwn) {
             (std::vector<std::string>{"1:Main:5", "7:Net Ads:1", "9:Local:4", "12:Net Chat:2"}));
 }
 
-TEST(NetworkMapping, AnEmptyTableIsLeftEmpty) {
-  EXPECT_EQ(mapped({}, {"CONVERT 12,0"}), std::vector<std::string>{});
-}
+TEST(NetworkMapping, AnEmptyTableIsLeftEmpty) { EXPECT_EQ(mapped({}, {"CONVERT 12,0"}), std::vector<std::string>{}); }
 
 TEST(NetworkMapping, AMissingFileEndsTheRunWithTheSystemError) {
   ScratchDir dir;
@@ -186,7 +183,7 @@ TEST(ConferenceNumbers, CompareByValue) {
     const char* b;
     int result;
   };
-  const Case cases[] = {{"3", "12", -1}, {"12", "3", 1}, {" 12", "12", 0}, {"", "0", 0},
+  const Case cases[] = {{"3", "12", -1}, {"12", "3", 1}, {" 12", "12", 0},  {"", "0", 0},
                         {"03", "3", 0},  {"", "1", -1},  {"9999", "999", 1}};
   for (const Case& c : cases) {
     ConferenceRecord a, b;

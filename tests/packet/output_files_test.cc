@@ -5,8 +5,8 @@
 #include <filesystem>
 
 #include "console/console.h"
-#include "support/run_capture.h"
 #include "support/fixtures.h"
+#include "support/run_capture.h"
 
 namespace {
 

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-
 #include <string>
 #include <vector>
 
@@ -25,7 +24,9 @@ std::vector<std::string> readAllLines(const std::string& path) {
 
 TEST(DosTextReader, DropsCarriageReturnsAndStopsAtCtrlZ) {
   ScratchDir dir;
-  writeFile(dir.file("a.txt"), "one\r\ntw\ro\r\nthree\x1A" "after\r\n");
+  writeFile(dir.file("a.txt"),
+            "one\r\ntw\ro\r\nthree\x1A"
+            "after\r\n");
   EXPECT_EQ(readAllLines(dir.file("a.txt")), (std::vector<std::string>{"one\n", "two\n", "three"}));
 }
 
@@ -152,7 +153,8 @@ TEST(TextOutputFile, WriteLineEndsEachLineWithCarriageReturnLineFeed) {
   out.writeLine("\t", std::string_view());
   out.writeLine("", std::string_view("a\nb\0c", 5));  // a line feed inside, and a zero byte
   std::string expected = "head \tquip\r\n\t\r\n" + std::string("a\r\nb\0c\r\n", 8);
-  for (int i = 0; i < 3000; ++i) out.writeLine("\t", std::string(40, static_cast<char>('a' + i % 26)));  // past the buffer
+  for (int i = 0; i < 3000; ++i)
+    out.writeLine("\t", std::string(40, static_cast<char>('a' + i % 26)));  // past the buffer
   for (int i = 0; i < 3000; ++i) expected += "\t" + std::string(40, static_cast<char>('a' + i % 26)) + "\r\n";
   out.close();
   EXPECT_EQ(readFile(dir.file("r.txt")), expected);

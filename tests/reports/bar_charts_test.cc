@@ -28,9 +28,20 @@ struct ScaleCase {
 
 TEST(BarScale, IsOneBelowTheDivisorElseTheQuotientRoundedUpOnARemainderAboveFive) {
   const ScaleCase cases[] = {
-      {0, 60, 1},        {-5, 60, 1},  {59, 60, 1},   {60, 60, 1},   {65, 60, 1},
-      {66, 60, 2},       {120, 60, 2}, {125, 60, 2},  {126, 60, 3},  {54, 55, 1},
-      {60, 55, 1},       {61, 55, 2},  {110, 55, 2},  {120, 55, 3},
+      {0, 60, 1},
+      {-5, 60, 1},
+      {59, 60, 1},
+      {60, 60, 1},
+      {65, 60, 1},
+      {66, 60, 2},
+      {120, 60, 2},
+      {125, 60, 2},
+      {126, 60, 3},
+      {54, 55, 1},
+      {60, 55, 1},
+      {61, 55, 2},
+      {110, 55, 2},
+      {120, 55, 3},
       {INT32_MAX, 60, 35791395},  // remainder 7
       {INT32_MAX, 55, 39045158},  // remainder 12
   };
@@ -56,9 +67,9 @@ TEST(BarLength, IsTheCountOverTheScaleRoundedUpAndAtMost52) {
       {120, 2, 52},
       {1, 9, 1},
       {100, 9, 12},
-      {5, 0, 0},            // a scale of 0 gives no bar
+      {5, 0, 0},  // a scale of 0 gives no bar
       {5, -1, 0},
-      {5, -25536, 0},       // Scale=40000 wraps to a negative scale
+      {5, -25536, 0},  // Scale=40000 wraps to a negative scale
       {1, 32767, 1},
       {32768, 32767, 2},
       {INT32_MAX, 32767, 52},
@@ -90,9 +101,9 @@ TEST(LargestReaderCount, TakesTheFiveReaderCountersOfTheUsedRowsOnly) {
 
 // ---- The file form ----
 
-const std::string kHeading = std::string("──────────────────────────────────────────────────────────────────────────────\n") +
-                             titleBanner + "\n" +
-                             "══════════════════════════════════════════════════════════════════════════════\n\n";
+const std::string kHeading =
+    std::string("──────────────────────────────────────────────────────────────────────────────\n") + titleBanner +
+    "\n" + "══════════════════════════════════════════════════════════════════════════════\n\n";
 const std::string kPeriod = "My BBS" + std::string(53, ' ') + "1/5/05 to 12/22/26\n";
 
 struct ChartFlags {
@@ -116,8 +127,8 @@ std::string drawIntoFile(const ConferenceTable& table, std::int32_t readerScale,
   ScratchDir dir;
   TextOutputFile file;
   EXPECT_TRUE(file.open(dir.file("REPORT.TXT"), TextOutputFile::Mode::Truncate));
-  printBarCharts(table, file, "My BBS", "1/5/05", "12/22/26", 2, ez, qm, relay, pd, pcb, readerScale,
-                 flags.ansiOutput, flags.totalBarOnly, false, flags.confOnly, flags.barChartOnly);
+  printBarCharts(table, file, "My BBS", "1/5/05", "12/22/26", 2, ez, qm, relay, pd, pcb, readerScale, flags.ansiOutput,
+                 flags.totalBarOnly, false, flags.confOnly, flags.barChartOnly);
   file.close();
   return readFile(dir.file("REPORT.TXT"));
 }
@@ -125,11 +136,12 @@ std::string drawIntoFile(const ConferenceTable& table, std::int32_t readerScale,
 // Totals 120, 7, 3, 1, 5: totals scale 3, so 40, 3, 1, 1 and 2 characters.
 std::string totalsBars() {
   return fileBytes("        EZReader ▐") + repeated("█", 40) +
-         fileBytes(" 120\n"
-                   "        QMail    ▐░░░ 7\n"
-                   "        RelayMail▐▓ 3\n"
-                   "        ProDoor  ▐▒ 1\n"
-                   "        PCBoard  ▐▓▓ 5\n");
+         fileBytes(
+             " 120\n"
+             "        QMail    ▐░░░ 7\n"
+             "        RelayMail▐▓ 3\n"
+             "        ProDoor  ▐▒ 1\n"
+             "        PCBoard  ▐▓▓ 5\n");
 }
 
 TEST(BarChartsFile, ReaderFormDrawsABarPerReaderWithMessagesAndTheTotals) {
@@ -137,17 +149,16 @@ TEST(BarChartsFile, ReaderFormDrawsABarPerReaderWithMessagesAndTheTotals) {
   const std::int32_t readerScale = barScale(largestReaderCount(readerTable()), 60);
   ASSERT_EQ(readerScale, 2);
   std::string bytes = drawIntoFile(readerTable(), readerScale, {}, 120, 7, 3, 1, 5);
-  std::string expected = fileBytes(kHeading + kPeriod +
-                                   "\n  [7] General:   \n") +
-                         fileBytes("        EZReader ▐") + repeated("█", 52) + fileBytes(" 120\n") +
-                         fileBytes("        QMail    ▐░░░░ 7\n"
-                                   "        ProDoor  ▐▒ 1\n"
-                                   "\n [12] Programming:\n"
-                                   "        RelayMail▐▓▓ 3\n"
-                                   "        PCBoard  ▐▓▓▓ 5\n"
-                                   "      \nTotals:\n") +
-                         totalsBars() +
-                         fileBytes("\n                  136 Messages Analyzed\n\n\n");
+  std::string expected = fileBytes(kHeading + kPeriod + "\n  [7] General:   \n") + fileBytes("        EZReader ▐") +
+                         repeated("█", 52) + fileBytes(" 120\n") +
+                         fileBytes(
+                             "        QMail    ▐░░░░ 7\n"
+                             "        ProDoor  ▐▒ 1\n"
+                             "\n [12] Programming:\n"
+                             "        RelayMail▐▓▓ 3\n"
+                             "        PCBoard  ▐▓▓▓ 5\n"
+                             "      \nTotals:\n") +
+                         totalsBars() + fileBytes("\n                  136 Messages Analyzed\n\n\n");
   EXPECT_EQ(bytes, expected);
 }
 
@@ -162,8 +173,8 @@ TEST(BarChartsFile, MessagesAnalyzedIsTheSumOfTheFiveReaderTotals) {
 TEST(BarChartsFile, AnEmptyTableGivesTheHeaderTheTotalsHeadingAndZeroMessages) {
   ConferenceTable table;
   std::string bytes = drawIntoFile(table, 1, {}, 0, 0, 0, 0, 0);
-  EXPECT_EQ(bytes, fileBytes(kHeading + kPeriod + "      \nTotals:\n" +
-                             "\n                  0 Messages Analyzed\n\n\n"));
+  EXPECT_EQ(bytes,
+            fileBytes(kHeading + kPeriod + "      \nTotals:\n" + "\n                  0 Messages Analyzed\n\n\n"));
 }
 
 TEST(BarChartsFile, TotalBarOnlyWritesNoHeaderAndNoConferences) {
@@ -198,19 +209,16 @@ ConferenceTable oneLineTable() {
 TEST(BarChartsFile, OneLineFormTakesTheFourStylesInTurn) {
   std::string bytes = drawIntoFile(oneLineTable(), 1, {false, false, true, false}, 10, 20, 5, 30, 40);
   // Message scale 1 (largest 40 is below 55); totals scale 1 as well.
-  std::string expected = fileBytes(kHeading + kPeriod + "\n") +
-                         fileBytes("  [1] One        ▐") + repeated("█", 10) + fileBytes(" 10\n") +
-                         fileBytes("  [2] Two        ▐") + repeated("░", 20) + fileBytes(" 20\n") +
-                         fileBytes("  [3] Three      ▐") + repeated("▓", 30) + fileBytes(" 30\n") +
-                         fileBytes(" [44] Four       ▐") + repeated("▒", 40) + fileBytes(" 40\n") +
-                         fileBytes("[1234] A long conference▐") + repeated("█", 5) + fileBytes(" 5\n") +
-                         fileBytes("\n") +
-                         fileBytes("        EZReader ▐") + repeated("█", 10) + fileBytes(" 10\n") +
-                         fileBytes("        QMail    ▐") + repeated("░", 20) + fileBytes(" 20\n") +
-                         fileBytes("        RelayMail▐") + repeated("▓", 5) + fileBytes(" 5\n") +
-                         fileBytes("        ProDoor  ▐") + repeated("▒", 30) + fileBytes(" 30\n") +
-                         fileBytes("        PCBoard  ▐") + repeated("▓", 40) + fileBytes(" 40\n") +
-                         fileBytes("\n                  105 Messages Analyzed\n\n\n");
+  std::string expected =
+      fileBytes(kHeading + kPeriod + "\n") + fileBytes("  [1] One        ▐") + repeated("█", 10) + fileBytes(" 10\n") +
+      fileBytes("  [2] Two        ▐") + repeated("░", 20) + fileBytes(" 20\n") + fileBytes("  [3] Three      ▐") +
+      repeated("▓", 30) + fileBytes(" 30\n") + fileBytes(" [44] Four       ▐") + repeated("▒", 40) +
+      fileBytes(" 40\n") + fileBytes("[1234] A long conference▐") + repeated("█", 5) + fileBytes(" 5\n") +
+      fileBytes("\n") + fileBytes("        EZReader ▐") + repeated("█", 10) + fileBytes(" 10\n") +
+      fileBytes("        QMail    ▐") + repeated("░", 20) + fileBytes(" 20\n") + fileBytes("        RelayMail▐") +
+      repeated("▓", 5) + fileBytes(" 5\n") + fileBytes("        ProDoor  ▐") + repeated("▒", 30) + fileBytes(" 30\n") +
+      fileBytes("        PCBoard  ▐") + repeated("▓", 40) + fileBytes(" 40\n") +
+      fileBytes("\n                  105 Messages Analyzed\n\n\n");
   EXPECT_EQ(bytes, expected);
 }
 
@@ -227,19 +235,15 @@ TEST(BarChartsFile, AnsiReaderFormColoursEachPart) {
   ConferenceTable table;
   setRow(table, 0, "7", "General", 2, 1, 0, 0, 0, 3);
   std::string bytes = drawIntoFile(table, 1, {true, false, false, false}, 2, 1, 0, 0, 0);
-  std::string expected = fileBytes(std::string("\x1b[1;44m\n") +
-                                   "\x1b[31m──────────────────────────────────────────────────────────────────────────────\n" +
-                                   "\x1b[31m" + titleBanner + "\n" +
-                                   "\x1b[31m══════════════════════════════════════════════════════════════════════════════\n\n" +
-                                   "\x1b[31m" + kPeriod +
-                                   "\x1b[37m\n  [7] General:   \n" +
-                                   "\x1b[37m        EZReader ▐\x1b[36m██\x1b[37m 2\n" +
-                                   "\x1b[37m        QMail    ▐\x1b[32m░\x1b[37m 1\n" +
-                                   "\x1b[37m      \nTotals:\n" +
-                                   "\x1b[37m        EZReader ▐\x1b[36m██\x1b[37m 2\n" +
-                                   "\x1b[37m        QMail    ▐\x1b[32m░\x1b[37m 1\n" +
-                                   "\n                  3 Messages Analyzed\n" +
-                                   "\x1b[0m\n\n\n");
+  std::string expected = fileBytes(
+      std::string("\x1b[1;44m\n") +
+      "\x1b[31m──────────────────────────────────────────────────────────────────────────────\n" + "\x1b[31m" +
+      titleBanner + "\n" +
+      "\x1b[31m══════════════════════════════════════════════════════════════════════════════\n\n" + "\x1b[31m" +
+      kPeriod + "\x1b[37m\n  [7] General:   \n" + "\x1b[37m        EZReader ▐\x1b[36m██\x1b[37m 2\n" +
+      "\x1b[37m        QMail    ▐\x1b[32m░\x1b[37m 1\n" + "\x1b[37m      \nTotals:\n" +
+      "\x1b[37m        EZReader ▐\x1b[36m██\x1b[37m 2\n" + "\x1b[37m        QMail    ▐\x1b[32m░\x1b[37m 1\n" +
+      "\n                  3 Messages Analyzed\n" + "\x1b[0m\n\n\n");
   EXPECT_EQ(bytes, expected);
 }
 

@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "reports/quiplet_listing.h"
 #include "console/console.h"
 #include "console/keys.h"
 #include "platform/run_end.h"
+#include "reports/quiplet_listing.h"
 #include "support/fixtures.h"
 
 namespace {
@@ -65,8 +65,8 @@ TEST(QuipletSummary, ReportFileHoldsHeadingListAndFourSummaryLines) {
   f.totals[Counter::RelayMail] = 0;
   for (const char* t : {"zeta", "Alpha", "", "alpha"}) f.store.insertQuiplet(t);
   EXPECT_EQ(f.run(), -1);
-  std::string expected = kRuleSingle + "\r\n" + titleBanner + "\r\n" + kRuleDouble + "\r\n\r\n" +
-                         "The Pascal Board" + std::string(34, ' ') + "      " + "  1/5/05 to 12/22/26\r\n\r\n" +
+  std::string expected = kRuleSingle + "\r\n" + titleBanner + "\r\n" + kRuleDouble + "\r\n\r\n" + "The Pascal Board" +
+                         std::string(34, ' ') + "      " + "  1/5/05 to 12/22/26\r\n\r\n" +
                          "\t\r\n\tAlpha\r\n\talpha\r\n\tzeta\r\n" +
                          "\r\nEZReader Quiplets\t\t   10\r\nQMail Quiplets\t\t\t    3\r\n"
                          "RelayMail Quiplets\t\t    0\r\nDuplicate or blank Quiplets         9\r\n\r\n";

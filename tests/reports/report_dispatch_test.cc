@@ -181,13 +181,19 @@ TEST_F(ReportDispatchTest, TheAnsiTwinIsDrawnAfterEachPlainReportWithItsOpenMode
     std::vector<std::string> log;
   };
   for (const Case& c : {
-           Case{"both reports", false, false, "LIST\r\nT0\r\nC0\r\n", "T1\r\nC1\r\n",
-                {"T0 report after 0 keys", "T1 twin after 0 keys", "C0 report after 0 keys",
-                 "C1 twin after 0 keys"}},
+           Case{"both reports",
+                false,
+                false,
+                "LIST\r\nT0\r\nC0\r\n",
+                "T1\r\nC1\r\n",
+                {"T0 report after 0 keys", "T1 twin after 0 keys", "C0 report after 0 keys", "C1 twin after 0 keys"}},
            // The charts alone start both files afresh: the listing is gone.
-           Case{"bar charts only", true, false, "C0\r\n", "C1\r\n",
-                {"C0 report after 0 keys", "C1 twin after 0 keys"}},
-           Case{"table only", false, true, "LIST\r\nT0\r\n", "T1\r\n",
+           Case{"bar charts only", true, false, "C0\r\n", "C1\r\n", {"C0 report after 0 keys", "C1 twin after 0 keys"}},
+           Case{"table only",
+                false,
+                true,
+                "LIST\r\nT0\r\n",
+                "T1\r\n",
                 {"T0 report after 0 keys", "T1 twin after 0 keys"}},
        }) {
     SCOPED_TRACE(c.what);

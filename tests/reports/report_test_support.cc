@@ -68,8 +68,8 @@ int SnapshotKeys::readKey() {
 }
 
 ScreenUnderTest::ScreenUnderTest(std::deque<int> keys) {
-  previous_ = installConsole(
-      std::make_unique<Console>(std::make_unique<NullRenderer>(), std::make_unique<SnapshotKeys>(std::move(keys), pictures_)));
+  previous_ = installConsole(std::make_unique<Console>(std::make_unique<NullRenderer>(),
+                                                       std::make_unique<SnapshotKeys>(std::move(keys), pictures_)));
 }
 
 ScreenUnderTest::~ScreenUnderTest() { installConsole(std::move(previous_)); }

@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "model/conference_table.h"
 #include "console/console.h"
 #include "console/screen.h"
+#include "model/conference_table.h"
 
 namespace reporttest {
 

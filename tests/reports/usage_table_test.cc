@@ -16,9 +16,9 @@ using reporttest::setRow;
 
 namespace {
 
-const std::string kHeading = std::string("──────────────────────────────────────────────────────────────────────────────\n") +
-                             titleBanner + "\n" +
-                             "══════════════════════════════════════════════════════════════════════════════\n\n";
+const std::string kHeading =
+    std::string("──────────────────────────────────────────────────────────────────────────────\n") + titleBanner +
+    "\n" + "══════════════════════════════════════════════════════════════════════════════\n\n";
 const std::string kPeriod = "My BBS                                                     1/5/05 to 12/22/26\n";
 const std::string kBoxTop = "┌────────────────────────────────────────────────────────────────────────────┐\n";
 const std::string kWideColumns = "├───────────────────EZReader────QMail──ProDoor──PCBoard────Relay──────Total──┤\n";
@@ -50,22 +50,66 @@ std::string drawIntoFile(const ConferenceTable& table, std::int32_t relayTotal, 
 
 TEST(UsageTableFile, WideFormWhenThereIsRelayMail) {
   std::string expected = kHeading + kPeriod + kBoxTop + kWideColumns + kBoxBottom +
-                         "   [7] General       " "     10  " "      5  " "      2  " "     20  " "      3    " "     40\n" +
-                         "  [12] Programming   " "  1,234  " "      0  " "      0  " "      1  " "      0    " "  1,235\n" +
-                         " [4000] Sysops and Cosysops" "1,000,000  " "      2  " "      0  " "      3  " "      0    " "1,000,005\n" +
+                         "   [7] General       "
+                         "     10  "
+                         "      5  "
+                         "      2  "
+                         "     20  "
+                         "      3    "
+                         "     40\n" +
+                         "  [12] Programming   "
+                         "  1,234  "
+                         "      0  "
+                         "      0  "
+                         "      1  "
+                         "      0    "
+                         "  1,235\n" +
+                         " [4000] Sysops and Cosysops"
+                         "1,000,000  "
+                         "      2  "
+                         "      0  "
+                         "      3  "
+                         "      0    "
+                         "1,000,005\n" +
                          kFileRule +
-                         "                     " "1,001,244  " "      7  " "      2  " "     24  " "      3    " "1,001,280\n" +
+                         "                     "
+                         "1,001,244  "
+                         "      7  "
+                         "      2  "
+                         "     24  "
+                         "      3    "
+                         "1,001,280\n" +
                          kFileClose;
   EXPECT_EQ(drawIntoFile(sampleTable(), 3, false), fileBytes(expected));
 }
 
 TEST(UsageTableFile, NarrowFormWhenTheRelayMailGrandTotalIsZeroEvenIfARowHasSome) {
   std::string expected = kHeading + kPeriod + kBoxTop + kNarrowColumns + kBoxBottom +
-                         "   [7] General       " "     10  " "      5  " "      2  " "     20             " "     40\n" +
-                         "  [12] Programming   " "  1,234  " "      0  " "      0  " "      1             " "  1,235\n" +
-                         " [4000] Sysops and Cosysops" "1,000,000  " "      2  " "      0  " "      3             " "1,000,005\n" +
+                         "   [7] General       "
+                         "     10  "
+                         "      5  "
+                         "      2  "
+                         "     20             "
+                         "     40\n" +
+                         "  [12] Programming   "
+                         "  1,234  "
+                         "      0  "
+                         "      0  "
+                         "      1             "
+                         "  1,235\n" +
+                         " [4000] Sysops and Cosysops"
+                         "1,000,000  "
+                         "      2  "
+                         "      0  "
+                         "      3             "
+                         "1,000,005\n" +
                          kFileRule +
-                         "                     " "1,001,244  " "      7  " "      2  " "     24             " "1,001,280\n" +
+                         "                     "
+                         "1,001,244  "
+                         "      7  "
+                         "      2  "
+                         "     24             "
+                         "1,001,280\n" +
                          kFileClose;
   EXPECT_EQ(drawIntoFile(sampleTable(), 0, false), fileBytes(expected));
 }
@@ -93,10 +137,14 @@ TEST(UsageTableFile, ATableWithoutMessagesGivesTheRulesAndAZeroTotalLine) {
   ASSERT_TRUE(file.open(dir.file("R.TXT"), TextOutputFile::Mode::Truncate));
   printUsageTable(table, file, "My BBS", "", "12/22/26", 2, 0, 0, 0, 0, 0, 0, false, false);
   file.close();
-  std::string expected = kHeading +
-                         "My BBS                                                               12/22/26\n" +
+  std::string expected = kHeading + "My BBS                                                               12/22/26\n" +
                          kBoxTop + kNarrowColumns + kBoxBottom + kFileRule +
-                         "                     " "      0  " "      0  " "      0  " "      0             " "      0\n" +
+                         "                     "
+                         "      0  "
+                         "      0  "
+                         "      0  "
+                         "      0             "
+                         "      0\n" +
                          kFileClose;
   EXPECT_EQ(readFile(dir.file("R.TXT")), fileBytes(expected));
 }
@@ -123,9 +171,19 @@ TEST(UsageTableFile, AnsiFormColoursTheHeadingRedAndTheTableWhite) {
                          "\x1b[31m" + titleBanner + "\n" +
                          "\x1b[31m══════════════════════════════════════════════════════════════════════════════\n\n" +
                          "\x1b[31m" + kPeriod + "\x1b[37m" + kBoxTop + kNarrowColumns + kBoxBottom +
-                         "   [7] General       " "      1  " "      0  " "      0  " "      0             " "      1\n" +
+                         "   [7] General       "
+                         "      1  "
+                         "      0  "
+                         "      0  "
+                         "      0             "
+                         "      1\n" +
                          kFileRule +
-                         "                     " "      1  " "      0  " "      0  " "      0             " "      1\n" +
+                         "                     "
+                         "      1  "
+                         "      0  "
+                         "      0  "
+                         "      0             "
+                         "      1\n" +
                          kFileClose + "\x1b[0m\n";
   EXPECT_EQ(readFile(dir.file("R.TXT")), fileBytes(expected));
 }
@@ -150,7 +208,8 @@ TEST(UsageTableScreen, PagesNineteenRowsOnTheFirstScreenAndTwentyFourOnTheNext) 
   ASSERT_EQ(test.pictures().size(), 2u);
 
   const Screen& first = test.pictures()[0];
-  EXPECT_EQ(first.trimmedRow(1), reporttest::cp437("My BBS                                                     1/5/05 to 12/22/26"));
+  EXPECT_EQ(first.trimmedRow(1),
+            reporttest::cp437("My BBS                                                     1/5/05 to 12/22/26"));
   EXPECT_EQ(cells(first, 2, 1, 1), "┌");
   EXPECT_EQ(cells(first, 3, 1, 8), "├───────");
   EXPECT_EQ(first.trimmedRow(5), "");

@@ -34,10 +34,10 @@ Parse parse(const ScratchDir& dir, const std::vector<std::string>& configLines, 
 
 // The flags a switch can change, in one comparable value.
 std::vector<bool> flagsOf(const RunSettings& s) {
-  return {s.quipletsOnly, s.usageOnly, s.barChartOnly, s.tableOnly, s.totalBarOnly, s.confOnly,
-          s.ansiOutput, s.asciiAndAnsi, s.cumulativeData, s.readQwikmailCfg, s.qNetPacket,
-          s.extractControlDat, s.screenColor, s.autoDeleteOutput, s.directScreenWrite, s.autoScale,
-          s.saveFileSet};
+  return {s.quipletsOnly, s.usageOnly,         s.barChartOnly, s.tableOnly,        s.totalBarOnly,
+          s.confOnly,     s.ansiOutput,        s.asciiAndAnsi, s.cumulativeData,   s.readQwikmailCfg,
+          s.qNetPacket,   s.extractControlDat, s.screenColor,  s.autoDeleteOutput, s.directScreenWrite,
+          s.autoScale,    s.saveFileSet};
 }
 
 struct ArgsCase {
@@ -49,9 +49,7 @@ struct ArgsCase {
 
 // A name of the scratch directory from the current one: an argument that
 // begins with '/' would be a switch group.
-std::string relativePath(const std::string& path) {
-  return std::filesystem::relative(path).string();
-}
+std::string relativePath(const std::string& path) { return std::filesystem::relative(path).string(); }
 
 void expectNormalEnd(const Parse& p) { EXPECT_EQ(p.result.status, -1) << p.result.err; }
 void expectHelpScreen(const Parse& p) {
@@ -64,82 +62,111 @@ void expectHelpScreen(const Parse& p) {
 
 TEST(CommandLine, SwitchesToggleWhatTheDefaultsAndTheFileLeft) {
   const ArgsCase cases[] = {
-      {"/tt turns quipletsOnly on and off", {}, {"/tt"},
-       [](const Parse& p) { EXPECT_FALSE(p.settings.quipletsOnly); }},
+      {"/tt turns quipletsOnly on and off", {}, {"/tt"}, [](const Parse& p) { EXPECT_FALSE(p.settings.quipletsOnly); }},
       {"/t", {}, {"/t"}, [](const Parse& p) { EXPECT_TRUE(p.settings.quipletsOnly); }},
       {"/c turns the colours off", {}, {"/c"}, [](const Parse& p) { EXPECT_FALSE(p.settings.screenColor); }},
-      {"/c after ScreenColor=NO turns them on", {"ScreenColor=NO"}, {"/c"},
+      {"/c after ScreenColor=NO turns them on",
+       {"ScreenColor=NO"},
+       {"/c"},
        [](const Parse& p) { EXPECT_TRUE(p.settings.screenColor); }},
       {"/d stops the unpacking", {}, {"/d"}, [](const Parse& p) { EXPECT_FALSE(p.settings.extractControlDat); }},
-      {"/d after ExtractControlDatFile=NO", {"ExtractControlDatFile=NO"}, {"/D"},
+      {"/d after ExtractControlDatFile=NO",
+       {"ExtractControlDatFile=NO"},
+       {"/D"},
        [](const Parse& p) { EXPECT_TRUE(p.settings.extractControlDat); }},
-      {"/fC:\\DATA\\MY.SAV", {}, {"/fC:\\DATA\\MY.SAV"},
+      {"/fC:\\DATA\\MY.SAV",
+       {},
+       {"/fC:\\DATA\\MY.SAV"},
        [](const Parse& p) {
          EXPECT_EQ(p.settings.saveFileName, "C:\\DATA\\MY.SAV");
          EXPECT_TRUE(p.settings.saveFileSet);
          EXPECT_TRUE(p.settings.cumulativeData);
        }},
-      {"/f alone", {"QuipletsSaveFile=OLD.SAV"}, {"/f"},
+      {"/f alone",
+       {"QuipletsSaveFile=OLD.SAV"},
+       {"/f"},
        [](const Parse& p) {
          EXPECT_EQ(p.settings.saveFileName, "");
          EXPECT_TRUE(p.settings.saveFileSet);
          EXPECT_TRUE(p.settings.cumulativeData);
        }},
-      {"/f takes the rest of its group", {}, {"/tFx.sav/b"},
+      {"/f takes the rest of its group",
+       {},
+       {"/tFx.sav/b"},
        [](const Parse& p) {
          EXPECT_TRUE(p.settings.quipletsOnly);
          EXPECT_EQ(p.settings.saveFileName, "x.sav/b");
          EXPECT_FALSE(p.settings.barChartOnly);
        }},
-      {"/h after /f turns cumulativeData off", {}, {"-fA.SAV", "-h"},
+      {"/h after /f turns cumulativeData off",
+       {},
+       {"-fA.SAV", "-h"},
        [](const Parse& p) {
          EXPECT_TRUE(p.settings.saveFileSet);
          EXPECT_FALSE(p.settings.cumulativeData);
        }},
-      {"/3", {}, {"/3"},
+      {"/3",
+       {},
+       {"/3"},
        [](const Parse& p) {
          EXPECT_EQ(p.settings.scale, 3);
          EXPECT_FALSE(p.settings.autoScale);
        }},
       {"/9 after Scale=40", {"Scale=40"}, {"-9"}, [](const Parse& p) { EXPECT_EQ(p.settings.scale, 9); }},
-      {"/ alone does nothing", {}, {"/", "-"},
+      {"/ alone does nothing",
+       {},
+       {"/", "-"},
        [](const Parse& p) {
          expectNormalEnd(p);
          EXPECT_EQ(flagsOf(p.settings), flagsOf(RunSettings{}));
        }},
-      {"ANSI=YES then /a", {"ANSI=YES"}, {"/a"},
+      {"ANSI=YES then /a",
+       {"ANSI=YES"},
+       {"/a"},
        [](const Parse& p) {
          EXPECT_FALSE(p.settings.ansiOutput);
          EXPECT_FALSE(p.settings.screenColor);
        }},
-      {"/a then /g", {}, {"/a", "/g"},
+      {"/a then /g",
+       {},
+       {"/a", "/g"},
        [](const Parse& p) {
          EXPECT_TRUE(p.settings.asciiAndAnsi);
          EXPECT_FALSE(p.settings.ansiOutput);
          EXPECT_FALSE(p.settings.screenColor);
        }},
-      {"/g then /a: /a is ignored", {}, {"/ga"},
+      {"/g then /a: /a is ignored",
+       {},
+       {"/ga"},
        [](const Parse& p) {
          EXPECT_TRUE(p.settings.asciiAndAnsi);
          EXPECT_FALSE(p.settings.ansiOutput);
          EXPECT_TRUE(p.settings.screenColor);
        }},
-      {"/w then /x: /x is ignored", {}, {"/w", "/x"},
+      {"/w then /x: /x is ignored",
+       {},
+       {"/w", "/x"},
        [](const Parse& p) {
          EXPECT_TRUE(p.settings.confOnly);
          EXPECT_FALSE(p.settings.totalBarOnly);
        }},
-      {"/x then /w", {}, {"/xw"},
+      {"/x then /w",
+       {},
+       {"/xw"},
        [](const Parse& p) {
          EXPECT_TRUE(p.settings.confOnly);
          EXPECT_FALSE(p.settings.totalBarOnly);
        }},
-      {"/q then /i", {}, {"/q", "/i"},
+      {"/q then /i",
+       {},
+       {"/q", "/i"},
        [](const Parse& p) {
          EXPECT_TRUE(p.settings.qNetPacket);
          EXPECT_FALSE(p.settings.readQwikmailCfg);
        }},
-      {"the remaining toggles", {}, {"/unhosi"},
+      {"the remaining toggles",
+       {},
+       {"/unhosi"},
        [](const Parse& p) {
          EXPECT_TRUE(p.settings.usageOnly);
          EXPECT_TRUE(p.settings.tableOnly);
@@ -151,7 +178,9 @@ TEST(CommandLine, SwitchesToggleWhatTheDefaultsAndTheFileLeft) {
       {"/0 shows the help screen", {}, {"/0"}, expectHelpScreen},
       {"/e shows the help screen", {}, {"/e"}, expectHelpScreen},
       {"/? shows the help screen", {}, {"/?"}, expectHelpScreen},
-      {"a second '/' in a group", {}, {"/t/b"},
+      {"a second '/' in a group",
+       {},
+       {"/t/b"},
        [](const Parse& p) {
          expectHelpScreen(p);
          EXPECT_TRUE(p.settings.quipletsOnly);  // switches before it have acted
@@ -187,39 +216,51 @@ TEST(CommandLine, FileArgumentsAreCountedByTheirNames) {
   writeFile(dir.file("LIST"), dosText({"MAIN.DAT 1", "SYSOPS.DAT 2"}));
   writeFile(dir.file("REPORT.DAT"), "");
   const ArgsCase cases[] = {
-      {"input then output", {}, {mail, "REPORT.TXT"},
+      {"input then output",
+       {},
+       {mail, "REPORT.TXT"},
        [&](const Parse& p) {
          EXPECT_EQ(p.settings.inputName, mail);
          EXPECT_EQ(p.settings.outputFileName, "REPORT.TXT");
          EXPECT_EQ(p.settings.inputArgCount, 1);
          EXPECT_EQ(p.settings.fileArgCount, 2);
        }},
-      {"output then input", {}, {"REPORT.TXT", mail},
+      {"output then input",
+       {},
+       {"REPORT.TXT", mail},
        [&](const Parse& p) {
          EXPECT_EQ(p.settings.inputName, mail);
          EXPECT_EQ(p.settings.outputFileName, "REPORT.TXT");
          EXPECT_EQ(p.settings.inputArgCount, 1);
          EXPECT_EQ(p.settings.fileArgCount, 2);
        }},
-      {"a later input replaces an earlier one", {}, {mail, other},
+      {"a later input replaces an earlier one",
+       {},
+       {mail, other},
        [&](const Parse& p) {
          EXPECT_EQ(p.settings.inputName, other);
          EXPECT_EQ(p.settings.inputArgCount, 1);
          EXPECT_EQ(p.settings.fileArgCount, 1);
        }},
-      {"a later output replaces an earlier one", {}, {mail, "OUT1", "OUT2"},
+      {"a later output replaces an earlier one",
+       {},
+       {mail, "OUT1", "OUT2"},
        [&](const Parse& p) {
          EXPECT_EQ(p.settings.outputFileName, "OUT2");
          EXPECT_EQ(p.settings.fileArgCount, 2);
        }},
-      {"the command line replaces InputFile", {"InputFile=C:\\OLD.QWK", "OutputFile=OLD.TXT"}, {other, "NEW.TXT"},
+      {"the command line replaces InputFile",
+       {"InputFile=C:\\OLD.QWK", "OutputFile=OLD.TXT"},
+       {other, "NEW.TXT"},
        [&](const Parse& p) {
          EXPECT_EQ(p.settings.inputName, other);
          EXPECT_EQ(p.settings.outputFileName, "NEW.TXT");
          EXPECT_EQ(p.settings.inputArgCount, 1);
          EXPECT_EQ(p.settings.fileArgCount, 2);
        }},
-      {"a list replaces an input before it", {}, {mail, list},
+      {"a list replaces an input before it",
+       {},
+       {mail, list},
        [&](const Parse& p) {
          EXPECT_TRUE(p.settings.listMode);
          EXPECT_EQ(p.settings.inputExt, ".dat");
@@ -228,39 +269,53 @@ TEST(CommandLine, FileArgumentsAreCountedByTheirNames) {
          EXPECT_EQ(p.settings.inputArgCount, 1);
          EXPECT_EQ(p.settings.fileArgCount, 1);
        }},
-      {"an input after a list makes two", {}, {list, mail},
+      {"an input after a list makes two",
+       {},
+       {list, mail},
        [&](const Parse& p) {
          EXPECT_EQ(p.settings.inputArgCount, 2);
          EXPECT_EQ(p.settings.fileArgCount, 2);
        }},
-      {"an input after InputFile=@LIST makes two", {"InputFile=" + list}, {mail},
+      {"an input after InputFile=@LIST makes two",
+       {"InputFile=" + list},
+       {mail},
        [&](const Parse& p) {
          EXPECT_EQ(p.settings.inputArgCount, 2);
          EXPECT_EQ(p.settings.fileArgCount, 2);
        }},
-      {"? is an output name", {}, {mail, "?"},
+      {"? is an output name",
+       {},
+       {mail, "?"},
        [&](const Parse& p) {
          expectNormalEnd(p);
          EXPECT_EQ(p.settings.outputFileName, "?");
          EXPECT_EQ(p.settings.fileArgCount, 2);
        }},
-      {"REPORT.DAT is an input", {}, {mail, reportDat},
+      {"REPORT.DAT is an input",
+       {},
+       {mail, reportDat},
        [&](const Parse& p) {
          EXPECT_EQ(p.settings.inputName, reportDat);
          EXPECT_EQ(p.settings.outputFileName, "");
          EXPECT_EQ(p.settings.messageFiles[0], relativePath(dir.path()) + "/messages.dat");
        }},
-      {"a list turns qNetPacket off", {"QNetPacket=YES"}, {list},
+      {"a list turns qNetPacket off",
+       {"QNetPacket=YES"},
+       {list},
        [&](const Parse& p) {
          EXPECT_FALSE(p.settings.qNetPacket);
          EXPECT_FALSE(p.settings.readQwikmailCfg);
        }},
-      {"/q after a list turns it on again", {"QNetPacket=YES"}, {list, "/q"},
+      {"/q after a list turns it on again",
+       {"QNetPacket=YES"},
+       {list, "/q"},
        [&](const Parse& p) {
          EXPECT_TRUE(p.settings.qNetPacket);
          EXPECT_TRUE(p.settings.readQwikmailCfg);
        }},
-      {"three file names", {"OutputFile=R1", "OutputFile=R2"}, {mail},
+      {"three file names",
+       {"OutputFile=R1", "OutputFile=R2"},
+       {mail},
        [&](const Parse& p) { EXPECT_EQ(p.settings.fileArgCount, 3); }},
   };
   for (const ArgsCase& c : cases) {
@@ -305,8 +360,8 @@ TEST(CommandLine, AnAbsolutePathIsAFileArgumentWhereNoSwitchGroupCouldStand) {
       {"/t", false},
       {"/tb", false},
       {"/", false},
-      {"/t/b", false},                   // a second '/' in a group: the help screen
-      {"/f/nowhere/q.sav", false},       // /f takes the rest: a history file name
+      {"/t/b", false},              // a second '/' in a group: the help screen
+      {"/f/nowhere/q.sav", false},  // /f takes the rest: a history file name
       {"/tf/nowhere/q.sav", false},
       {dir.file("MAIL.QWK"), true},
       {dir.file("fido") + "/MAIL.QWK", true},

@@ -33,139 +33,168 @@ struct ConfigCase {
 TEST(ConfigFile, LinesSetTheFieldsOfTheKeyTable) {
   const std::string sixty(60, 'N');
   const ConfigCase cases[] = {
-      {"BBSName keeps its trailing space", {"bbsname=My Board "},
+      {"BBSName keeps its trailing space",
+       {"bbsname=My Board "},
        [](const RunSettings& s) {
          EXPECT_EQ(s.bbsName, "My Board ");
          EXPECT_TRUE(s.bbsNameSet);
        }},
-      {"BBSName keeps leading spaces", {"BBSName=  Two  Words"},
+      {"BBSName keeps leading spaces",
+       {"BBSName=  Two  Words"},
        [](const RunSettings& s) { EXPECT_EQ(s.bbsName, "  Two  Words"); }},
-      {"a 60-character name keeps 50", {"BBSName=" + sixty},
+      {"a 60-character name keeps 50",
+       {"BBSName=" + sixty},
        [&](const RunSettings& s) { EXPECT_EQ(s.bbsName, sixty.substr(0, 50)); }},
-      {"ANSI=yes", {"ANSI=yes"},
+      {"ANSI=yes",
+       {"ANSI=yes"},
        [](const RunSettings& s) {
          EXPECT_TRUE(s.ansiOutput);
          EXPECT_FALSE(s.screenColor);
        }},
-      {"ANSI=yes then ScreenColor=YES", {"ANSI=yes", "ScreenColor=YES"},
+      {"ANSI=yes then ScreenColor=YES",
+       {"ANSI=yes", "ScreenColor=YES"},
        [](const RunSettings& s) {
          EXPECT_TRUE(s.ansiOutput);
          EXPECT_TRUE(s.screenColor);
        }},
-      {"ANSI=1 is ignored", {"ANSI=yes", "ScreenColor=YES", "ANSI=1"},
+      {"ANSI=1 is ignored",
+       {"ANSI=yes", "ScreenColor=YES", "ANSI=1"},
        [](const RunSettings& s) {
          EXPECT_TRUE(s.ansiOutput);
          EXPECT_TRUE(s.screenColor);
        }},
-      {"ANSI=No leaves the colours", {"ANSI=YES", "ScreenColor=YES", "ANSI=No"},
+      {"ANSI=No leaves the colours",
+       {"ANSI=YES", "ScreenColor=YES", "ANSI=No"},
        [](const RunSettings& s) {
          EXPECT_FALSE(s.ansiOutput);
          EXPECT_TRUE(s.screenColor);
        }},
-      {"ASCIIandANSI then ANSI", {"ASCIIandANSI=YES", "ANSI=YES"},
+      {"ASCIIandANSI then ANSI",
+       {"ASCIIandANSI=YES", "ANSI=YES"},
        [](const RunSettings& s) {
          EXPECT_TRUE(s.asciiAndAnsi);
          EXPECT_FALSE(s.ansiOutput);
          EXPECT_TRUE(s.screenColor);
        }},
-      {"ANSI then ASCIIandANSI", {"ANSI=YES", "ASCIIandANSI=yes"},
+      {"ANSI then ASCIIandANSI",
+       {"ANSI=YES", "ASCIIandANSI=yes"},
        [](const RunSettings& s) {
          EXPECT_TRUE(s.asciiAndAnsi);
          EXPECT_FALSE(s.ansiOutput);
        }},
-      {"ConfOnly then TotalBarOnly", {"ConfOnly=YES", "TotalBarOnly=YES"},
+      {"ConfOnly then TotalBarOnly",
+       {"ConfOnly=YES", "TotalBarOnly=YES"},
        [](const RunSettings& s) {
          EXPECT_TRUE(s.confOnly);
          EXPECT_FALSE(s.totalBarOnly);
        }},
-      {"TotalBarOnly then ConfOnly", {"TotalBarOnly=YES", "ConfOnly=YES"},
+      {"TotalBarOnly then ConfOnly",
+       {"TotalBarOnly=YES", "ConfOnly=YES"},
        [](const RunSettings& s) {
          EXPECT_TRUE(s.confOnly);
          EXPECT_FALSE(s.totalBarOnly);
        }},
       {"TotalBarOnly alone", {"TotalBarOnly=Yes"}, [](const RunSettings& s) { EXPECT_TRUE(s.totalBarOnly); }},
-      {"QNetPacket=YES", {"QNetPacket=YES"},
+      {"QNetPacket=YES",
+       {"QNetPacket=YES"},
        [](const RunSettings& s) {
          EXPECT_TRUE(s.qNetPacket);
          EXPECT_TRUE(s.readQwikmailCfg);
        }},
-      {"QNetPacket=NO after InterlinkSysOp", {"InterlinkSysOp=YES", "QNetPacket=NO"},
+      {"QNetPacket=NO after InterlinkSysOp",
+       {"InterlinkSysOp=YES", "QNetPacket=NO"},
        [](const RunSettings& s) {
          EXPECT_FALSE(s.qNetPacket);
          EXPECT_TRUE(s.readQwikmailCfg);
        }},
       {"QNetPacket=NO alone", {"QNetPacket=NO"}, [](const RunSettings& s) { EXPECT_FALSE(s.readQwikmailCfg); }},
-      {"QwkCfgPath gets a backslash", {"QwkCfgPath=C:\\QWIKMAIL"},
+      {"QwkCfgPath gets a backslash",
+       {"QwkCfgPath=C:\\QWIKMAIL"},
        [](const RunSettings& s) { EXPECT_EQ(s.qwkCfgPath, "C:\\QWIKMAIL\\"); }},
-      {"QwkCfgPath with a slash stays", {"QwkCfgPath=C:/Q/"},
+      {"QwkCfgPath with a slash stays",
+       {"QwkCfgPath=C:/Q/"},
        [](const RunSettings& s) { EXPECT_EQ(s.qwkCfgPath, "C:/Q/"); }},
-      {"Scale=12abc", {"Scale=12abc"},
+      {"Scale=12abc",
+       {"Scale=12abc"},
        [](const RunSettings& s) {
          EXPECT_EQ(s.scale, 12);
          EXPECT_FALSE(s.autoScale);
        }},
-      {"Scale=x is ignored", {"Scale=x"},
+      {"Scale=x is ignored",
+       {"Scale=x"},
        [](const RunSettings& s) {
          EXPECT_EQ(s.scale, 1);
          EXPECT_TRUE(s.autoScale);
        }},
       {"Scale=40000 wraps", {"Scale=40000"}, [](const RunSettings& s) { EXPECT_EQ(s.scale, -25536); }},
       {"Scale=65537 wraps to 1", {"Scale=65537"}, [](const RunSettings& s) { EXPECT_EQ(s.scale, 1); }},
-      {"comments and blank lines", {"   # ANSI=YES", "12#ANSI=YES", "#ANSI=YES", "   ", ""},
+      {"comments and blank lines",
+       {"   # ANSI=YES", "12#ANSI=YES", "#ANSI=YES", "   ", ""},
        [](const RunSettings& s) {
          EXPECT_FALSE(s.ansiOutput);
          EXPECT_TRUE(s.screenColor);
        }},
       {"leading punctuation before the key", {"  ;ANSI=YES"}, [](const RunSettings& s) { EXPECT_TRUE(s.ansiOutput); }},
-      {"OutputFile stops at a space", {"OutputFile=REPORT.TXT extra words"},
+      {"OutputFile stops at a space",
+       {"OutputFile=REPORT.TXT extra words"},
        [](const RunSettings& s) {
          EXPECT_EQ(s.outputFileName, "REPORT.TXT");
          EXPECT_EQ(s.fileArgCount, 1);
          EXPECT_EQ(s.inputArgCount, 0);
        }},
-      {"a tab does not end a value", {"Archive=pk\tunzip"},
+      {"a tab does not end a value",
+       {"Archive=pk\tunzip"},
        [](const RunSettings& s) { EXPECT_EQ(s.archiverName, "pk\tunzip"); }},
       {"a space before '=' matches no key", {"ANSI =YES"}, [](const RunSettings& s) { EXPECT_FALSE(s.ansiOutput); }},
       {"a space after '=' is an empty value", {"ANSI= YES"}, [](const RunSettings& s) { EXPECT_FALSE(s.ansiOutput); }},
       {"no '=' at all", {"ANSI YES"}, [](const RunSettings& s) { EXPECT_FALSE(s.ansiOutput); }},
-      {"keys and YES without regard to case", {"quipletsonly=yes", "USAGEONLY=Yes", "BarChartOnly=YeS"},
+      {"keys and YES without regard to case",
+       {"quipletsonly=yes", "USAGEONLY=Yes", "BarChartOnly=YeS"},
        [](const RunSettings& s) {
          EXPECT_TRUE(s.quipletsOnly);
          EXPECT_TRUE(s.usageOnly);
          EXPECT_TRUE(s.barChartOnly);
        }},
-      {"other words mean off", {"ScreenColor=Y", "ExtractControlDatFile=YESS", "DirectScreenWrite=off"},
+      {"other words mean off",
+       {"ScreenColor=Y", "ExtractControlDatFile=YESS", "DirectScreenWrite=off"},
        [](const RunSettings& s) {
          EXPECT_FALSE(s.screenColor);
          EXPECT_FALSE(s.extractControlDat);
          EXPECT_FALSE(s.directScreenWrite);
        }},
-      {"plain flags", {"TableOnly=YES", "CumulativeData=YES", "AutoDeleteOutput=YES", "InterlinkSysOp=YES"},
+      {"plain flags",
+       {"TableOnly=YES", "CumulativeData=YES", "AutoDeleteOutput=YES", "InterlinkSysOp=YES"},
        [](const RunSettings& s) {
          EXPECT_TRUE(s.tableOnly);
          EXPECT_TRUE(s.cumulativeData);
          EXPECT_TRUE(s.autoDeleteOutput);
          EXPECT_TRUE(s.readQwikmailCfg);
        }},
-      {"a text value from byte 0x80 is ignored", {"BBSName=\x80" "Board"},
+      {"a text value from byte 0x80 is ignored",
+       {"BBSName=\x80"
+        "Board"},
        [](const RunSettings& s) {
          EXPECT_EQ(s.bbsName, "");
          EXPECT_FALSE(s.bbsNameSet);
        }},
-      {"the last line wins", {"Archive=pkunzip", "archive=pak"},
+      {"the last line wins",
+       {"Archive=pkunzip", "archive=pak"},
        [](const RunSettings& s) { EXPECT_EQ(s.archiverName, "pak"); }},
-      {"QuipletsSaveFile leaves CumulativeData", {"QuipletsSaveFile=C:\\DATA\\MY.SAV"},
+      {"QuipletsSaveFile leaves CumulativeData",
+       {"QuipletsSaveFile=C:\\DATA\\MY.SAV"},
        [](const RunSettings& s) {
          EXPECT_EQ(s.saveFileName, "C:\\DATA\\MY.SAV");
          EXPECT_TRUE(s.saveFileSet);
          EXPECT_FALSE(s.cumulativeData);
        }},
-      {"unknown keys are ignored", {"Colour=YES", "Scales=3"},
+      {"unknown keys are ignored",
+       {"Colour=YES", "Scales=3"},
        [](const RunSettings& s) {
          EXPECT_EQ(s.scale, 1);
          EXPECT_TRUE(s.autoScale);
        }},
-      {"InputFile names a packet", {"InputFile=C:\\QWK\\MAIL.QWK"},
+      {"InputFile names a packet",
+       {"InputFile=C:\\QWK\\MAIL.QWK"},
        [](const RunSettings& s) {
          EXPECT_EQ(s.inputName, "C:\\QWK\\MAIL.QWK");
          EXPECT_EQ(s.inputExt, ".QWK");
@@ -174,19 +203,22 @@ TEST(ConfigFile, LinesSetTheFieldsOfTheKeyTable) {
          EXPECT_EQ(s.inputArgCount, 1);
          EXPECT_EQ(s.fileArgCount, 1);
        }},
-      {"InputFile of another kind is ignored", {"InputFile=MAIL.TXT"},
+      {"InputFile of another kind is ignored",
+       {"InputFile=MAIL.TXT"},
        [](const RunSettings& s) {
          EXPECT_EQ(s.inputName, "");
          EXPECT_EQ(s.inputArgCount, 0);
          EXPECT_EQ(s.fileArgCount, 0);
        }},
-      {"every InputFile and OutputFile counts", {"InputFile=A.QWK", "OutputFile=R1", "OutputFile=R2"},
+      {"every InputFile and OutputFile counts",
+       {"InputFile=A.QWK", "OutputFile=R1", "OutputFile=R2"},
        [](const RunSettings& s) {
          EXPECT_EQ(s.outputFileName, "R2");
          EXPECT_EQ(s.inputArgCount, 1);
          EXPECT_EQ(s.fileArgCount, 3);
        }},
-      {"two InputFile lines are two inputs", {"InputFile=A.QWK", "InputFile=B.DAT"},
+      {"two InputFile lines are two inputs",
+       {"InputFile=A.QWK", "InputFile=B.DAT"},
        [](const RunSettings& s) {
          EXPECT_EQ(s.inputName, "B.DAT");
          EXPECT_EQ(s.inputArgCount, 2);
@@ -216,7 +248,9 @@ TEST(ConfigFile, ALongLineIsReadInPiecesOf79Bytes) {
   EXPECT_TRUE(s.ansiOutput);
   EXPECT_EQ(s.archiverName, "pak");
   // A setting cut at byte 79 keeps the part that fitted; Ctrl-Z ends the file.
-  RunSettings cut = settingsFromConfig(dir, "Archive=" + std::string(71, 'a') + "bcd\r\n\x1a" "ANSI=YES\r\n");
+  RunSettings cut = settingsFromConfig(dir, "Archive=" + std::string(71, 'a') +
+                                                "bcd\r\n\x1a"
+                                                "ANSI=YES\r\n");
   EXPECT_EQ(cut.archiverName, std::string(71, 'a'));
   EXPECT_FALSE(cut.ansiOutput);
 }

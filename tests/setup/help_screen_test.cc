@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "setup/command_line.h"
 #include "model/run_settings.h"
+#include "setup/command_line.h"
 #include "setup/settings_test_support.h"
 
 namespace {

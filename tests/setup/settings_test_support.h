@@ -28,8 +28,8 @@ inline StepResult runStep(const std::function<void()>& step) {
 /// An argument list with the program's path first, as main receives it.
 class ArgumentList {
  public:
-  explicit ArgumentList(std::vector<std::string> args) : texts_(std::move(args)) {
-    texts_.insert(texts_.begin(), "quiplets");
+  explicit ArgumentList(const std::vector<std::string>& args) : texts_{"quiplets"} {
+    for (const std::string& arg : args) texts_.push_back(arg);
     for (std::string& text : texts_) pointers_.push_back(text.data());
     pointers_.push_back(nullptr);
   }

@@ -1,6 +1,7 @@
 #include "support/fixtures.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -11,8 +12,6 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
-
-#include <gtest/gtest.h>
 
 ScratchDir::ScratchDir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "quiplets-test-XXXXXX").string();
@@ -67,9 +66,17 @@ std::string dosText(const std::vector<std::string>& lines) {
 }
 
 std::string controlDat(const std::string& bbsName, const std::vector<Conference>& conferences) {
-  std::vector<std::string> lines = {bbsName,        "Anytown, USA", "555-555-1212", "John Sysop, Sysop",
-                                    "00000,MYBBS",  "01-15-94,12:00:00", "JOHN DOE", "", "0",
-                                    "1", std::to_string(conferences.empty() ? 0 : conferences.size() - 1)};
+  std::vector<std::string> lines = {bbsName,
+                                    "Anytown, USA",
+                                    "555-555-1212",
+                                    "John Sysop, Sysop",
+                                    "00000,MYBBS",
+                                    "01-15-94,12:00:00",
+                                    "JOHN DOE",
+                                    "",
+                                    "0",
+                                    "1",
+                                    std::to_string(conferences.empty() ? 0 : conferences.size() - 1)};
   for (const Conference& c : conferences) {
     lines.push_back(std::to_string(c.number));
     lines.push_back(c.name);
@@ -150,15 +157,11 @@ std::string boardMessage(const std::string& date, const std::string& markLine) {
 }
 
 namespace mark {
-std::string ezReader(std::string_view quiplet) {
-  return std::string("\xFE EZ 1.20 \xFE ") + std::string(quiplet);
-}
+std::string ezReader(std::string_view quiplet) { return std::string("\xFE EZ 1.20 \xFE ") + std::string(quiplet); }
 std::string qmailDeluxe(std::string_view quiplet) {
   return std::string("* QDeLuxe 1.10 #123 * ") + std::string(quiplet);
 }
-std::string relayMail(std::string_view quiplet) {
-  return std::string("-> RelayMail 1.00 ") + std::string(quiplet);
-}
+std::string relayMail(std::string_view quiplet) { return std::string("-> RelayMail 1.00 ") + std::string(quiplet); }
 std::string proDoor() { return "* Via ProDoor 3.44"; }
 std::string qNet() { return "* QNet 2.04: MYBBS Hub"; }
 std::string relayNet() { return "-> RIME Net"; }

@@ -53,8 +53,8 @@ struct Message {
   std::string from = "JOHN DOE";
   std::string to = "ALL";
   std::string subject = "Hello";
-  unsigned char tag = ' ';         // header byte 127
-  int blockCountOverride = -1;     // write this block count instead of the real one
+  unsigned char tag = ' ';      // header byte 127
+  int blockCountOverride = -1;  // write this block count instead of the real one
 };
 
 /// A message file of 128-byte blocks: the packet header block, then the messages.

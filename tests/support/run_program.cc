@@ -86,9 +86,18 @@ ProgramRun runCommand(const std::vector<std::string>& argv, const std::string& d
     struct pollfd fds[3];
     int n = 0;
     int outIndex = -1, errIndex = -1, inIndex = -1;
-    if (outOpen) { fds[n] = {outPipe[0], POLLIN, 0}; outIndex = n++; }
-    if (errOpen) { fds[n] = {errPipe[0], POLLIN, 0}; errIndex = n++; }
-    if (inFd >= 0) { fds[n] = {inFd, POLLOUT, 0}; inIndex = n++; }
+    if (outOpen) {
+      fds[n] = {outPipe[0], POLLIN, 0};
+      outIndex = n++;
+    }
+    if (errOpen) {
+      fds[n] = {errPipe[0], POLLIN, 0};
+      errIndex = n++;
+    }
+    if (inFd >= 0) {
+      fds[n] = {inFd, POLLOUT, 0};
+      inIndex = n++;
+    }
     if (::poll(fds, static_cast<nfds_t>(n), -1) < 0) {
       if (errno == EINTR) continue;
       break;
@@ -96,11 +105,17 @@ ProgramRun runCommand(const std::vector<std::string>& argv, const std::string& d
     char buffer[65536];
     if (outIndex >= 0 && fds[outIndex].revents) {
       ssize_t got = ::read(outPipe[0], buffer, sizeof buffer);
-      if (got > 0) run.out.append(buffer, static_cast<std::size_t>(got)); else outOpen = false;
+      if (got > 0)
+        run.out.append(buffer, static_cast<std::size_t>(got));
+      else
+        outOpen = false;
     }
     if (errIndex >= 0 && fds[errIndex].revents) {
       ssize_t got = ::read(errPipe[0], buffer, sizeof buffer);
-      if (got > 0) run.err.append(buffer, static_cast<std::size_t>(got)); else errOpen = false;
+      if (got > 0)
+        run.err.append(buffer, static_cast<std::size_t>(got));
+      else
+        errOpen = false;
     }
     if (inIndex >= 0 && fds[inIndex].revents) {
       ssize_t put = ::write(inFd, input.data() + written, input.size() - written);

@@ -6,9 +6,9 @@
 #include <vector>
 
 struct ProgramRun {
-  int status = -1;      // exit status; 128 + signal when a signal ended it
-  std::string out;      // standard output
-  std::string err;      // standard error
+  int status = -1;  // exit status; 128 + signal when a signal ended it
+  std::string out;  // standard output
+  std::string err;  // standard error
 };
 
 /// Path of the built program.
@@ -28,8 +28,8 @@ std::vector<std::string> testEnvironment(const std::vector<std::string>& extraEn
 /// Runs `argv` (argv[0] is the program path) in `directory` with `input` on
 /// standard input; PATH gets the build directory in front, so the archiver
 /// commands are found. `extraEnv` entries are "NAME=value".
-ProgramRun runCommand(const std::vector<std::string>& argv, const std::string& directory,
-                      const std::string& input = "", const std::vector<std::string>& extraEnv = {});
+ProgramRun runCommand(const std::vector<std::string>& argv, const std::string& directory, const std::string& input = "",
+                      const std::vector<std::string>& extraEnv = {});
 
 /// runCommand with the quiplets program and these arguments.
 ProgramRun runQuipletsIn(const std::string& directory, const std::vector<std::string>& args,

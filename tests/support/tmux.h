@@ -54,8 +54,8 @@ class TmuxSession {
 };
 
 /// Skips the test when tmux is not installed.
-#define SKIP_WITHOUT_TMUX()                                                   \
-  do {                                                                        \
+#define SKIP_WITHOUT_TMUX()                                                      \
+  do {                                                                           \
     if (TmuxSession::program().empty()) GTEST_SKIP() << "tmux is not installed"; \
   } while (false)
 
