@@ -14,16 +14,16 @@ bool markPatternHolds(unsigned char b0, unsigned char b1, unsigned char b2, unsi
                       unsigned char b7, unsigned char b8) {
   bool starOrSquare = b0 == '*' || b0 == kSquare;
   bool arrow = b0 == '-' && b1 == '>';
-  return (b0 == kSquare && b2 == 'E' && b3 == 'Z') ||  // 1
-         (starOrSquare && b2 == 'Q' && b3 == 'D') ||   // 2
-         (starOrSquare && b2 == 'D' && b3 == 'e') ||   // 3
-         (starOrSquare && b2 == 'Q' && b3 == 'P') ||   // 4
-         (starOrSquare && b6 == 'Q' && b7 == 'w') ||   // 5
-         (arrow && b8 == 'M') ||                       // 6
-         (b0 == '*' && b6 == 'P') ||                   // 7
-         (starOrSquare && b2 == 'Q' && b3 == 'N') ||   // 8
-         (arrow && b8 == 'N') ||                       // 9
-         b0 == kFlag;                                  // 10
+  return (b0 == kSquare && b2 == 'E' && b3 == 'Z') ||  // "■ EZ"
+         (starOrSquare && b2 == 'Q' && b3 == 'D') ||   // "* QD", "■ QD"
+         (starOrSquare && b2 == 'D' && b3 == 'e') ||   // "* De", "■ De"
+         (starOrSquare && b2 == 'Q' && b3 == 'P') ||   // "* QP", "■ QP"
+         (starOrSquare && b6 == 'Q' && b7 == 'w') ||   // "Qw" six places on
+         (arrow && b8 == 'M') ||                       // "->" and 'M' eight places on
+         (b0 == '*' && b6 == 'P') ||                   // '*' and 'P' six places on
+         (starOrSquare && b2 == 'Q' && b3 == 'N') ||   // "* QN", "■ QN"
+         (arrow && b8 == 'N') ||                       // "->" and 'N' eight places on
+         b0 == kFlag;                                  // the next header's flag
 }
 
 // The text taking of one mark. Every forward search stops at the chunk's end;
@@ -36,13 +36,15 @@ class TextTaker {
 
   // The text is a view of the chunk's bytes, cut to the store's 80 characters.
   Outcome take(std::string_view& text, std::size_t& resume) {
-    // 1: to the next 0xFE or '#', or to where 'l' stands four places back.
+    // The end of the reader's name: the next 0xFE or '#', or where an 'l'
+    // stands four places back.
     ++p_;
     while (!(at(0) == kSquare || at(0) == '#' || at(-4) == 'l')) {
       if (!step()) return Outcome::ChunkEnd;
     }
-    // 2 and 3: a mark that began with 0xFE runs to its closing 0xFE, or to
-    // the space after a '#' number when a 'D' stands 15 or 14 places back.
+    // The closing square: a mark that began with 0xFE runs to its closing
+    // 0xFE, or to the space after a '#' number when a 'D' stands 15 or 14
+    // places back.
     if (at(-17) == kSquare || at(-10) == kSquare) {
       while (at(0) != kSquare) {
         if (at(0) == '#' && (at(-15) == 'D' || at(-14) == 'D')) {
@@ -52,19 +54,20 @@ class TextTaker {
         if (!step()) return Outcome::ChunkEnd;
       }
     }
-    // 4: past a ':' four places ahead, then to the first space.
+    // The space before the text: past a ':' four places ahead, then to the
+    // first space.
     if (at(4) == ':' && !advanceTo(':')) return Outcome::ChunkEnd;
     if (!advanceTo(' ')) return Outcome::ChunkEnd;
-    // 5: a line end beside that space: no text.
+    // A line end beside that space: no text.
     if (at(-1) == kLineEnd || at(1) == kLineEnd) {
       resume = static_cast<std::size_t>(p_ + 1);
       return Outcome::NoText;
     }
-    // 6: the spaces before the text.
+    // The spaces before the text.
     while (at(0) == ' ') {
       if (!step()) return Outcome::ChunkEnd;
     }
-    // 7: the text up to the line end or a zero byte (the one after the chunk
+    // The text, up to the line end or a zero byte (the one after the chunk
     // at the latest); only 80 characters are kept.
     auto from = static_cast<std::size_t>(p_);
     std::size_t end = nextTextEnd(chunk_, from);
@@ -119,7 +122,7 @@ MarkClass classifyMark(const ChunkView& chunk, std::size_t q) {
   if (b0 == '*' && b6 == 'P') return MarkClass::ProDoor;
   if (starOrSquare && b2 == 'Q' && b3 == 'N') return MarkClass::QNet;
   if (arrow && b8 == 'N') return MarkClass::RelayNet;
-  return MarkClass::NextHeader;  // b0 is 0xE1: every pattern left is pattern 10
+  return MarkClass::NextHeader;  // b0 is 0xE1: the one pattern left is the flag's
 }
 
 MarkAnswer recognizeMark(const ChunkView& chunk, std::size_t start, ConferenceRecord& row, QuipletIntake& intake) {

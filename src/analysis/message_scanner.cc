@@ -192,8 +192,8 @@ void scanMessageFiles(const RunSettings& settings, const ReportDates& dates, Con
   for (std::size_t entry = 0; entry < entries; ++entry) {
     std::string_view path = settings.messageFiles[entry].view();
     scanner.baseName = splitPath(path).name.view();
-    if (settings.screenColor && settings.fileArgCount == 1) screen.setTextAttribute(attr::kLightRedOnBlue);
-    if (settings.fileArgCount == 1)
+    if (settings.screenColor && !settings.toFile()) screen.setTextAttribute(attr::kLightRedOnBlue);
+    if (!settings.toFile())
       screen.print("\r\nSearching \"%s\" for Quiplets", settings.messageFiles[entry].c_str());
     RawFile file;
     if (!file.open(path)) {

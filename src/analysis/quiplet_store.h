@@ -55,10 +55,6 @@ class QuipletStore {
   /// Tests: the arena and the table refuse to grow past this many bytes (std::bad_alloc).
   void limitBytesForTest(std::size_t bytes) { byteLimit_ = bytes; }
 
-  /// Listing state, kept for the whole run.
-  std::int32_t lineCounter = 1;
-  std::int32_t nodeCount = 0;
-
  private:
   using Ref = std::uint32_t;                                  // position of a text's entry in the arena, plus one
   static constexpr std::size_t kBlockSize = kLargeBlockUnit;  // the room of a reference's block

@@ -8,7 +8,7 @@ void abortForLackOfMemory(const RunSettings& settings, std::size_t messageEntry,
   if (settings.isPacketInput()) {
     if (messageEntry < settings.messageFiles.size()) removeFile(settings.messageFiles[messageEntry].view());
     if (settings.isInputExt(".qwk") && settings.extractControlDat) removeFile(settings.controlPath.view());
-    if (settings.fileArgCount == 2) {
+    if (settings.toFile()) {
       output.reportFile.abandon();
       removeFile(settings.outputFileName.view());
     }

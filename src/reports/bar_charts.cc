@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <string>
 
 #include "console/console.h"
@@ -28,8 +29,9 @@ struct ReaderBar {
   BarStyle style;
 };
 
-// EZReader, QMail, RelayMail, ProDoor, PCBoard: the order in which they are drawn.
-const std::array<ReaderBar, 5> kReaderBars{{
+// EZReader, QMail, RelayMail, ProDoor, PCBoard: kChartedReaders, in the order
+// in which they are drawn.
+const std::array<ReaderBar, kChartedReaders.size()> kReaderBars{{
     {"        EZReader \xDE", {cp437::kFullBlock, ansi::kCyan, colour::kYellow}},
     {"        QMail    \xDE", {cp437::kLightShade, ansi::kGreen, colour::kLightGrey}},
     {"        RelayMail\xDE", {cp437::kDarkShade, ansi::kYellow, colour::kLightGreen}},
@@ -44,13 +46,6 @@ const std::array<BarStyle, 4> kOneLineStyles{{
     {cp437::kDarkShade, ansi::kYellow, colour::kLightRed},
     {cp437::kMediumShade, ansi::kMagenta, colour::kLightMagenta},
 }};
-
-using ReaderCounts = std::array<std::int32_t, 5>;
-
-ReaderCounts readerCounts(const ConferenceRecord& row) {
-  return {row.counts[Counter::EzReader], row.counts[Counter::QMail], row.counts[Counter::RelayMail],
-          row.counts[Counter::ProDoor], row.counts[Counter::PcBoard]};
-}
 
 // The bar in its colour, then white again (the ANSI white, or colour 15 on screen).
 void writeBar(ReportSink& sink, const BarStyle& style, std::int32_t count, std::int32_t scale) {
@@ -108,10 +103,18 @@ std::int32_t largestMessageCount(const ConferenceTable& table) {
   return largest;
 }
 
+// The bar lines of the five readers, in the order they are drawn.
+void writeReaderBarLines(ReportSink& sink, const Counts& counts, std::int32_t scale,
+                         const std::function<void()>& afterLine = {}) {
+  for (std::size_t i = 0; i < kChartedReaders.size(); ++i) {
+    if (writeReaderBarLine(sink, kReaderBars[i], counts[kChartedReaders[i]], scale) && afterLine) afterLine();
+  }
+}
+
 // "Messages Analyzed" counts the five reader totals, not the messages total.
-void writeMessagesAnalyzed(ReportSink& sink, const ReaderCounts& totals) {
+void writeMessagesAnalyzed(ReportSink& sink, const GrandTotals& totals) {
   std::int32_t sum = 0;
-  for (std::int32_t total : totals) sum = wrapAdd(sum, total);
+  for (Counter reader : kChartedReaders) sum = wrapAdd(sum, totals[reader]);
   CountText text;
   // The "%*s" field is as wide as the plain digits, never wider than the grouped text.
   sink.endLine();
@@ -121,41 +124,27 @@ void writeMessagesAnalyzed(ReportSink& sink, const ReaderCounts& totals) {
   sink.endLine();
 }
 
-void writeTotalsBars(ReportSink& sink, const ReaderCounts& totals) {
+void writeTotalsBars(ReportSink& sink, const GrandTotals& totals) {
   std::int32_t largest = 0;
-  for (std::int32_t total : totals) largest = std::max(largest, total);
-  const std::int32_t scale = barScale(largest, 55);
-  for (std::size_t i = 0; i < kReaderBars.size(); ++i) writeReaderBarLine(sink, kReaderBars[i], totals[i], scale);
+  for (Counter reader : kChartedReaders) largest = std::max(largest, totals[reader]);
+  writeReaderBarLines(sink, totals, barScale(largest, 55));
 }
 
-/// The settings of one drawing.
-struct ChartOptions {
-  std::int32_t readerScale;
-  bool totalBarOnly;
-  bool confOnly;
-  bool barChartOnly;
-  bool screenColor;
-};
-
-void drawFileCharts(ReportSink& sink, const ConferenceTable& table, std::string_view bbsName,
-                    std::string_view startDateText, std::string_view endDateText, const ReaderCounts& totals,
-                    const ChartOptions& options) {
-  if (!options.totalBarOnly) writeFileHeading(sink, options.barChartOnly, bbsName, startDateText, endDateText);
+void drawFileCharts(ReportSink& sink, const ReportContext& context) {
+  const ChartOptions& options = context.charts;
+  if (!options.totalBarOnly) writeFileHeading(sink, options.barChartOnly, context.heading);
   if (options.confOnly) sink.endLine();
   if (!options.totalBarOnly) {
-    const std::int32_t messageScale = barScale(largestMessageCount(table), 55);
+    const std::int32_t messageScale = barScale(largestMessageCount(context.table), 55);
     std::size_t place = 0;
-    forEachRowWithMessages(table, [&](const ConferenceRecord& row) {
+    forEachRowWithMessages(context.table, [&](const ConferenceRecord& row) {
       sink.ansi(ansi::kWhite);
       if (options.confOnly) {
         writeOneLineLabel(sink, row);
         writeOneLineBar(sink, kOneLineStyles[place++ % kOneLineStyles.size()], row, messageScale);
       } else {
         writeReaderFormLabel(sink, row);
-        ReaderCounts counts = readerCounts(row);
-        for (std::size_t i = 0; i < kReaderBars.size(); ++i) {
-          writeReaderBarLine(sink, kReaderBars[i], counts[i], options.readerScale);
-        }
+        writeReaderBarLines(sink, row.counts, options.readerScale);
       }
     });
   }
@@ -165,8 +154,8 @@ void drawFileCharts(ReportSink& sink, const ConferenceTable& table, std::string_
   } else if (options.confOnly) {
     sink.endLine();
   }
-  writeTotalsBars(sink, totals);
-  writeMessagesAnalyzed(sink, totals);
+  writeTotalsBars(sink, context.totals);
+  writeMessagesAnalyzed(sink, context.totals);
   sink.ansi(ansi::kReset);
   sink.ansi("\n");
   sink.write("\n\n");
@@ -180,37 +169,32 @@ void pauseAtMultipleOf24(int& lineCounter, std::string_view prompt, bool screenC
   ++lineCounter;
 }
 
-void drawScreenCharts(ReportSink& sink, const ConferenceTable& table, const ReaderCounts& totals,
-                      const ChartOptions& options) {
+void drawScreenCharts(ReportSink& sink, const ReportContext& context) {
+  const ChartOptions& options = context.charts;
   Console& screen = console();
-  if (options.screenColor) screen.setTextBackground(colour::kBlue);
+  if (sink.inColour()) screen.setTextBackground(colour::kBlue);
   screen.clearScreen();
   if (!options.totalBarOnly) {
-    const std::int32_t messageScale = barScale(largestMessageCount(table), 55);
+    const std::int32_t messageScale = barScale(largestMessageCount(context.table), 55);
     std::size_t place = 0;
     int lineCounter = 1;
-    forEachRowWithMessages(table, [&](const ConferenceRecord& row) {
+    auto nextLine = [&](std::string_view prompt) {
+      ++lineCounter;
+      pauseAtMultipleOf24(lineCounter, prompt, sink.inColour());
+    };
+    forEachRowWithMessages(context.table, [&](const ConferenceRecord& row) {
       sink.textColour(colour::kWhite);
       if (options.confOnly) {
         // The pause comes between a conference's label and its bar.
         writeOneLineLabel(sink, row);
-        ++lineCounter;
-        pauseAtMultipleOf24(lineCounter, "\r\n-more-", options.screenColor);
+        nextLine("\r\n-more-");
         writeOneLineBar(sink, kOneLineStyles[place++ % kOneLineStyles.size()], row, messageScale);
         return;
       }
       writeReaderFormLabel(sink, row);
-      for (int line = 0; line < 2; ++line) {
-        ++lineCounter;
-        pauseAtMultipleOf24(lineCounter, "-more-", options.screenColor);
-      }
-      ReaderCounts counts = readerCounts(row);
-      for (std::size_t i = 0; i < kReaderBars.size(); ++i) {
-        if (writeReaderBarLine(sink, kReaderBars[i], counts[i], options.readerScale)) {
-          ++lineCounter;
-          pauseAtMultipleOf24(lineCounter, "-more-", options.screenColor);
-        }
-      }
+      nextLine("-more-");
+      nextLine("-more-");
+      writeReaderBarLines(sink, row.counts, options.readerScale, [&] { nextLine("-more-"); });
     });
   }
   screen.gotoXY(1, 25);
@@ -224,8 +208,8 @@ void drawScreenCharts(ReportSink& sink, const ConferenceTable& table, const Read
   } else if (options.confOnly) {
     screen.write("\r\n");
   }
-  writeTotalsBars(sink, totals);
-  writeMessagesAnalyzed(sink, totals);
+  writeTotalsBars(sink, context.totals);
+  writeMessagesAnalyzed(sink, context.totals);
 }
 
 }  // namespace
@@ -240,7 +224,7 @@ std::int32_t barScale(std::int32_t largest, std::int32_t divisor) {
 std::int32_t largestReaderCount(const ConferenceTable& table) {
   std::int32_t largest = 0;
   for (std::size_t i = 0; i < kConferenceRows && !table.isEndRow(i); ++i) {
-    for (std::int32_t count : readerCounts(table.row(i))) largest = std::max(largest, count);
+    for (Counter reader : kChartedReaders) largest = std::max(largest, table.row(i).counts[reader]);
   }
   return largest;
 }
@@ -255,18 +239,10 @@ int barLength(std::int32_t count, std::int32_t scale) {
   return length;
 }
 
-void printBarCharts(const ConferenceTable& table, TextOutputFile& reportFile, std::string_view bbsName,
-                    std::string_view startDateText, std::string_view endDateText, int fileArgCount,
-                    std::int32_t ezReaderTotal, std::int32_t qMailTotal, std::int32_t relayMailTotal,
-                    std::int32_t proDoorTotal, std::int32_t pcBoardTotal, std::int32_t readerScale, bool ansiOutput,
-                    bool totalBarOnly, bool screenColor, bool confOnly, bool barChartOnly) {
-  const ReaderCounts totals{ezReaderTotal, qMailTotal, relayMailTotal, proDoorTotal, pcBoardTotal};
-  const ChartOptions options{readerScale, totalBarOnly, confOnly, barChartOnly, screenColor};
-  if (fileArgCount == 2) {
-    ReportSink sink = ReportSink::toFile(reportFile, ansiOutput);
-    drawFileCharts(sink, table, bbsName, startDateText, endDateText, totals, options);
+void printBarCharts(const ReportContext& context, ReportSink& sink) {
+  if (sink.onScreen()) {
+    drawScreenCharts(sink, context);
   } else {
-    ReportSink sink = ReportSink::toScreen(screenColor);
-    drawScreenCharts(sink, table, totals, options);
+    drawFileCharts(sink, context);
   }
 }

@@ -2,10 +2,10 @@
 // The bar charts: per conference (reader form or one-line form) and in total.
 
 #include <cstdint>
-#include <string_view>
 
 #include "model/conference_table.h"
-#include "platform/files.h"
+#include "reports/report_context.h"
+#include "reports/report_sink.h"
 
 /// Messages per bar character for a largest value and a divisor (60 or 55):
 /// 1 below the divisor, else the quotient, plus 1 when the remainder is above 5
@@ -19,9 +19,6 @@ std::int32_t largestReaderCount(const ConferenceTable& table);
 /// the scale, rounded up, at most 52; none for a count or a scale of 0 or less.
 int barLength(std::int32_t count, std::int32_t scale);
 
-/// Draws the charts into `reportFile` (fileArgCount 2) or on the console.
-void printBarCharts(const ConferenceTable& table, TextOutputFile& reportFile, std::string_view bbsName,
-                    std::string_view startDateText, std::string_view endDateText, int fileArgCount,
-                    std::int32_t ezReaderTotal, std::int32_t qMailTotal, std::int32_t relayMailTotal,
-                    std::int32_t proDoorTotal, std::int32_t pcBoardTotal, std::int32_t readerScale, bool ansiOutput,
-                    bool totalBarOnly, bool screenColor, bool confOnly, bool barChartOnly);
+/// Draws the charts into the sink: the report file (plain or ANSI) or the
+/// screen, where they page with "-more-" ('N' or 'n' there ends the run).
+void printBarCharts(const ReportContext& context, ReportSink& sink);

@@ -8,27 +8,39 @@
 namespace {
 constexpr std::int32_t kPageSlots = 25;  // 24 lines and the pause on row 25
 
-void writeScreenLine(QuipletStore& store, std::string_view text) {
-  std::string line = "        ";
-  line.append(text);
-  line.append("\r\n");
-  console().write(line);
-  ++store.lineCounter;
-}
+// The screen's page: a pause before the line slot that is a multiple of 25.
+class ScreenPages {
+ public:
+  explicit ScreenPages(bool screenColor) : screenColor_(screenColor) {}
+
+  void writeLine(std::string_view text) {
+    if (lineCounter_ % kPageSlots == 0) {
+      pagePause("-more-", screenColor_);
+      ++lineCounter_;
+    }
+    std::string line = "        ";
+    line.append(text);
+    line.append("\r\n");
+    console().write(line);
+    ++lineCounter_;
+  }
+
+ private:
+  bool screenColor_;
+  std::int32_t lineCounter_ = 1;  // the line slots written, from 1
+};
 }  // namespace
 
-std::int32_t listQuiplets(QuipletStore& store, TextOutputFile& reportFile, int fileArgCount, bool screenColor) {
+std::int32_t listQuiplets(QuipletStore& store, ReportSink& sink) {
+  ScreenPages pages(sink.inColour());
+  std::int32_t listed = 0;
   store.forEachInOrder([&](std::string_view text) {
-    if (fileArgCount == 2) {
-      reportFile.writeLine("\t", text);
+    if (sink.onScreen()) {
+      pages.writeLine(text);
     } else {
-      if (store.lineCounter % kPageSlots == 0) {
-        pagePause("-more-", screenColor);
-        ++store.lineCounter;
-      }
-      writeScreenLine(store, text);
+      sink.writeLine("\t", text);
     }
-    ++store.nodeCount;
+    ++listed;
   });
-  return store.nodeCount;
+  return listed;
 }

@@ -5,10 +5,10 @@
 #include <cstdint>
 
 #include "analysis/quiplet_store.h"
-#include "platform/files.h"
+#include "reports/report_sink.h"
 
-/// Writes every stored quiplet in ascending order: "\t%s\n" to the report file
-/// when fileArgCount is 2, otherwise "        %s\r\n" on the console, 24 to a
-/// page with "-more-" between pages ('N' or 'n' there ends the run with
-/// status 1). Returns nodeCount, the number of quiplets listed.
-std::int32_t listQuiplets(QuipletStore& store, TextOutputFile& reportFile, int fileArgCount, bool screenColor);
+/// Writes every stored quiplet in ascending order: "\t%s\n" into a file sink,
+/// or "        %s\r\n" on the screen, 24 to a page with "-more-" between
+/// pages ('N' or 'n' there ends the run with status 1). Returns the number of
+/// quiplets listed.
+std::int32_t listQuiplets(QuipletStore& store, ReportSink& sink);

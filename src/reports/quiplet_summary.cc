@@ -5,19 +5,17 @@
 #include "console/console.h"
 #include "console/prompts.h"
 #include "platform/wrapping.h"
+#include "reports/report_layout.h"
+#include "reports/report_sink.h"
 #include "reports/quiplet_listing.h"
 
 namespace {
-constexpr char kSingleLine = '\xC4';
-constexpr char kDoubleLine = '\xCD';
-
+// The heading of the report file, before the listing: never in ANSI colours.
 void writeReportHeading(const RunSettings& settings, const ReportDates& dates, TextOutputFile& report) {
-  report.write(std::string(78, kSingleLine) + "\n");
-  report.print("%s\n", titleBanner);
-  report.write(std::string(78, kDoubleLine) + "\n\n");
-  const char* separator = (!dates.startDateText.empty() && !dates.endDateText.empty()) ? "to" : " ";
-  report.print("%-50s      %8s %2s %8s\n\n", settings.bbsName.c_str(), dates.startDateText.c_str(), separator,
-               dates.endDateText.c_str());
+  ReportSink sink = ReportSink::toFile(report, false);
+  writeBannerRules(sink);
+  writePeriodLine(sink, {settings.bbsName.view(), dates.startDateText.view(), dates.endDateText.view()},
+                  PeriodLine::QuipletList);
 }
 
 void writeReportSummary(const GrandTotals& totals, std::int32_t duplicates, TextOutputFile& report) {
@@ -38,12 +36,13 @@ void showSummaryBox(const RunSettings& settings, const GrandTotals& totals, std:
   keyPause();
   screen.clearScreen();
   screen.gotoXY(1, 10);
-  screen.write("\r\n" + std::string(19, ' ') + "\xDA" + std::string(41, kSingleLine) + "\xBF");
+  screen.write("\r\n" + std::string(19, ' ') + cp437::kTopLeft + std::string(41, cp437::kSingleLine) + cp437::kTopRight);
   boxLine("EZReader Quiplets", totals[Counter::EzReader]);
   boxLine("QMail Quiplets", totals[Counter::QMail]);
   boxLine("RelayMail Quiplets", totals[Counter::RelayMail]);
   boxLine("Duplicate or blank Quiplets", duplicates);
-  screen.write("\r\n" + std::string(19, ' ') + "\xC0" + std::string(41, kSingleLine) + "\xD9");
+  screen.write("\r\n" + std::string(19, ' ') + cp437::kBottomLeft + std::string(41, cp437::kSingleLine) +
+               cp437::kBottomRight);
   if (!settings.quipletsOnly) {
     keyPause();
     screen.deleteLine();
@@ -61,12 +60,13 @@ void showQuipletSummary(const RunSettings& settings, const ReportDates& dates, c
                         QuipletStore& store, ReportOutput& output) {
   Console& screen = console();
   screen.clearScreen();
-  bool toFile = settings.fileArgCount == 2;
+  bool toFile = settings.toFile();
   if (toFile) screen.print("\r\nSaving output to \"%s\"\r\n", settings.outputFileName.c_str());
   if (settings.usageOnly || settings.barChartOnly || settings.tableOnly) return;
   if (toFile) writeReportHeading(settings, dates, output.reportFile);
-  if (settings.screenColor && settings.fileArgCount == 1) screen.setTextAttribute(attr::kWhiteOnBlue);
-  std::int32_t distinct = listQuiplets(store, output.reportFile, settings.fileArgCount, settings.screenColor);
+  if (settings.screenColor && !toFile) screen.setTextAttribute(attr::kWhiteOnBlue);
+  ReportSink sink = toFile ? ReportSink::toFile(output.reportFile, false) : ReportSink::toScreen(settings.screenColor);
+  std::int32_t distinct = listQuiplets(store, sink);
   std::int32_t duplicates = duplicateCount(totals, distinct);
   if (toFile) {
     writeReportSummary(totals, duplicates, output.reportFile);

@@ -6,6 +6,8 @@
 #include "console/prompts.h"
 #include "platform/run_end.h"
 #include "reports/bar_charts.h"
+#include "reports/report_context.h"
+#include "reports/report_sink.h"
 #include "reports/usage_table.h"
 
 namespace {
@@ -49,19 +51,16 @@ std::int32_t readerScale(const RunSettings& settings, const ConferenceTable& tab
 void runReports(RunSettings& settings, ConferenceTable& table, const GrandTotals& totals, const ReportDates& dates,
                 ReportOutput& output) {
   settings.scale = readerScale(settings, table);
-  ReportDrawing usageTable = [&](TextOutputFile& file, bool ansiOutput) {
-    printUsageTable(table, file, settings.bbsName.view(), dates.startDateText.view(), dates.endDateText.view(),
-                    settings.fileArgCount, totals[Counter::EzReader], totals[Counter::QMail],
-                    totals[Counter::RelayMail], totals[Counter::ProDoor], totals[Counter::PcBoard],
-                    totals[Counter::Messages], settings.screenColor, ansiOutput);
+  const ReportContext context = reportContextOf(settings, table, totals, dates, settings.scale);
+  // Each report is drawn against a sink: the file it is given, or the screen.
+  auto drawing = [&settings, &context](void (*print)(const ReportContext&, ReportSink&)) -> ReportDrawing {
+    return [&settings, &context, print](TextOutputFile& file, bool ansiOutput) {
+      ReportSink sink =
+          settings.toFile() ? ReportSink::toFile(file, ansiOutput) : ReportSink::toScreen(settings.screenColor);
+      print(context, sink);
+    };
   };
-  ReportDrawing barCharts = [&](TextOutputFile& file, bool ansiOutput) {
-    printBarCharts(table, file, settings.bbsName.view(), dates.startDateText.view(), dates.endDateText.view(),
-                   settings.fileArgCount, totals[Counter::EzReader], totals[Counter::QMail], totals[Counter::RelayMail],
-                   totals[Counter::ProDoor], totals[Counter::PcBoard], settings.scale, ansiOutput,
-                   settings.totalBarOnly, settings.screenColor, settings.confOnly, settings.barChartOnly);
-  };
-  dispatchReports(settings, output, usageTable, barCharts);
+  dispatchReports(settings, output, drawing(printUsageTable), drawing(printBarCharts));
 }
 
 void dispatchReports(RunSettings& settings, ReportOutput& output, const ReportDrawing& usageTable,

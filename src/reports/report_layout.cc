@@ -4,22 +4,16 @@
 
 #include "model/run_settings.h"
 
-void writePeriodLine(ReportSink& sink, std::string_view bbsName, std::string_view startDateText,
-                     std::string_view endDateText) {
-  const char* between = (!startDateText.empty() && !endDateText.empty()) ? "to" : " ";
-  sink.print("%-50s       %8s %2s %8s", std::string(bbsName).c_str(), std::string(startDateText).c_str(), between,
-             std::string(endDateText).c_str());
+void writePeriodLine(ReportSink& sink, const ReportHeading& heading, PeriodLine form) {
+  const char* between = (!heading.startDateText.empty() && !heading.endDateText.empty()) ? "to" : " ";
+  const char* format = form == PeriodLine::UsageReport ? "%-50s       %8s %2s %8s" : "%-50s      %8s %2s %8s";
+  sink.print(format, std::string(heading.bbsName).c_str(), std::string(heading.startDateText).c_str(), between,
+             std::string(heading.endDateText).c_str());
   sink.endLine();
+  if (form == PeriodLine::QuipletList) sink.endLine();
 }
 
-void writeFileHeading(ReportSink& sink, bool clearScreen, std::string_view bbsName, std::string_view startDateText,
-                      std::string_view endDateText) {
-  sink.ansi(ansi::kBrightOnBlue);
-  sink.ansi("\n");
-  if (clearScreen) {
-    sink.ansi(ansi::kClearScreen);
-    sink.ansi("\n");
-  }
+void writeBannerRules(ReportSink& sink) {
   sink.ansi(ansi::kRed);
   sink.repeat(cp437::kSingleLine, 78);
   sink.endLine();
@@ -30,8 +24,18 @@ void writeFileHeading(ReportSink& sink, bool clearScreen, std::string_view bbsNa
   sink.repeat(cp437::kDoubleLine, 78);
   sink.endLine();
   sink.endLine();
+}
+
+void writeFileHeading(ReportSink& sink, bool clearScreen, const ReportHeading& heading) {
+  sink.ansi(ansi::kBrightOnBlue);
+  sink.ansi("\n");
+  if (clearScreen) {
+    sink.ansi(ansi::kClearScreen);
+    sink.ansi("\n");
+  }
+  writeBannerRules(sink);
   sink.ansi(ansi::kRed);
-  writePeriodLine(sink, bbsName, startDateText, endDateText);
+  writePeriodLine(sink, heading);
 }
 
 void writeNumberBracket(ReportSink& sink, const ConferenceRecord& row) {

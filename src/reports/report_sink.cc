@@ -15,6 +15,16 @@ void ReportSink::write(std::string_view text) {
   }
 }
 
+void ReportSink::writeLine(std::string_view prefix, std::string_view text) {
+  if (file_) {
+    file_->writeLine(prefix, text);
+    return;
+  }
+  write(prefix);
+  write(text);
+  endLine();
+}
+
 void ReportSink::print(const char* format, ...) {
   va_list args;
   va_start(args, format);

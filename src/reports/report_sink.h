@@ -33,6 +33,9 @@ class ReportSink {
   bool inColour() const { return colour_; }
 
   void write(std::string_view text);
+  /// write(prefix + text) and the line end, without building the line: for
+  /// many short lines, such as a listing.
+  void writeLine(std::string_view prefix, std::string_view text);
   void print(const char* format, ...) __attribute__((format(printf, 2, 3)));
   /// "\n" in the file (stored as CR LF), "\r\n" on the screen.
   void endLine();

@@ -10,33 +10,23 @@
 
 namespace {
 
-/// The six counts of a row or of the total line, in the order they are drawn.
-struct UsageCounts {
-  std::int32_t ezReader;
-  std::int32_t qMail;
-  std::int32_t proDoor;
-  std::int32_t pcBoard;
-  std::int32_t relayMail;
-  std::int32_t messages;
-};
-
 void writeCount(ReportSink& sink, std::int32_t count, const char* format) {
   CountText text;
   sink.print(format, formatCount(count, text));
 }
 
 // The counts after the 21-column label; rows and the total line share them.
-void writeCountColumns(ReportSink& sink, bool wide, const UsageCounts& counts) {
-  writeCount(sink, counts.ezReader, "%7s  ");
-  writeCount(sink, counts.qMail, "%7s  ");
-  writeCount(sink, counts.proDoor, "%7s  ");
+void writeCountColumns(ReportSink& sink, bool wide, const Counts& counts) {
+  writeCount(sink, counts[Counter::EzReader], "%7s  ");
+  writeCount(sink, counts[Counter::QMail], "%7s  ");
+  writeCount(sink, counts[Counter::ProDoor], "%7s  ");
   if (wide) {
-    writeCount(sink, counts.pcBoard, "%7s  ");
-    writeCount(sink, counts.relayMail, "%7s    ");
+    writeCount(sink, counts[Counter::PcBoard], "%7s  ");
+    writeCount(sink, counts[Counter::RelayMail], "%7s    ");
   } else {
-    writeCount(sink, counts.pcBoard, "%7s             ");
+    writeCount(sink, counts[Counter::PcBoard], "%7s             ");
   }
-  writeCount(sink, counts.messages, "%7s");
+  writeCount(sink, counts[Counter::Messages], "%7s");
   sink.endLine();
 }
 
@@ -80,12 +70,10 @@ void writeRow(ReportSink& sink, bool wide, const ConferenceRecord& row) {
   sink.write(" ");
   writeNumberBracket(sink, row);
   sink.print(" %-14s", row.name.c_str());
-  writeCountColumns(sink, wide,
-                    {row.counts[Counter::EzReader], row.counts[Counter::QMail], row.counts[Counter::ProDoor],
-                     row.counts[Counter::PcBoard], row.counts[Counter::RelayMail], row.counts[Counter::Messages]});
+  writeCountColumns(sink, wide, row.counts);
 }
 
-void writeTotalBlock(ReportSink& sink, bool wide, const UsageCounts& totals) {
+void writeTotalBlock(ReportSink& sink, bool wide, const GrandTotals& totals) {
   // The screen's rules start one column further left and are one longer.
   int indent = sink.onScreen() ? 19 : 20;
   int length = sink.onScreen() ? 58 : 57;
@@ -112,40 +100,34 @@ void pauseAtPageEnd(int& lineCounter, bool screenColor) {
 
 }  // namespace
 
-void printUsageTable(const ConferenceTable& table, TextOutputFile& reportFile, std::string_view bbsName,
-                     std::string_view startDateText, std::string_view endDateText, int fileArgCount,
-                     std::int32_t ezReaderTotal, std::int32_t qMailTotal, std::int32_t relayMailTotal,
-                     std::int32_t proDoorTotal, std::int32_t pcBoardTotal, std::int32_t messagesTotal, bool screenColor,
-                     bool ansiOutput) {
+void printUsageTable(const ReportContext& context, ReportSink& sink) {
+  const GrandTotals& totals = context.totals;
   // Only the grand total decides whether the Relay column is drawn.
-  const bool wide = relayMailTotal > 0;
-  const UsageCounts totals{ezReaderTotal, qMailTotal, proDoorTotal, pcBoardTotal, relayMailTotal, messagesTotal};
+  const bool wide = totals[Counter::RelayMail] > 0;
 
-  if (fileArgCount == 2) {
-    ReportSink sink = ReportSink::toFile(reportFile, ansiOutput);
-    writeFileHeading(sink, true, bbsName, startDateText, endDateText);
+  if (!sink.onScreen()) {
+    writeFileHeading(sink, true, context.heading);
     sink.ansi(ansi::kWhite);
     writeBoxHeading(sink, wide);
-    forEachRowWithMessages(table, [&](const ConferenceRecord& row) { writeRow(sink, wide, row); });
+    forEachRowWithMessages(context.table, [&](const ConferenceRecord& row) { writeRow(sink, wide, row); });
     writeTotalBlock(sink, wide, totals);
     sink.ansi(ansi::kReset);
     sink.ansi("\n");
     return;
   }
 
-  ReportSink sink = ReportSink::toScreen(screenColor);
-  if (screenColor) console().setTextAttribute(attr::kLightRedOnBlue);
+  if (sink.inColour()) console().setTextAttribute(attr::kLightRedOnBlue);
   console().clearScreen();
-  writePeriodLine(sink, bbsName, startDateText, endDateText);
+  writePeriodLine(sink, context.heading);
   sink.textColour(colour::kWhite);
   writeBoxHeading(sink, wide);
   // Rows 1 to 5 hold the period line, the box and the blank line after it.
   int lineCounter = 6;
-  forEachRowWithMessages(table, [&](const ConferenceRecord& row) {
-    pauseAtPageEnd(lineCounter, screenColor);
+  forEachRowWithMessages(context.table, [&](const ConferenceRecord& row) {
+    pauseAtPageEnd(lineCounter, sink.inColour());
     writeRow(sink, wide, row);
     ++lineCounter;
   });
-  pauseAtPageEnd(lineCounter, screenColor);
+  pauseAtPageEnd(lineCounter, sink.inColour());
   writeTotalBlock(sink, wide, totals);
 }

@@ -62,17 +62,17 @@ TEST(MarkPatterns, EachPatternAndClassInOrder) {
        MarkClass::QMail},
       {"-> abcdeM", MarkClass::RelayMail},
       {"* abcdP", MarkClass::ProDoor},
-      {"* aPcdP", MarkClass::QMail},  // pattern 7 with b3 'P'
+      {"* aPcdP", MarkClass::QMail},  // '*' and 'P' six places on, with b3 'P'
       {"* QN", MarkClass::QNet},
       {"\xFE QN", MarkClass::QNet},
-      {"* QNcdP", MarkClass::ProDoor},  // patterns 7 and 8
-      {"* QNcdQw", MarkClass::QMail},   // pattern 8 with b6 'Q', b7 'w'
+      {"* QNcdP", MarkClass::ProDoor},  // '*' and 'P' six places on, and "* QN"
+      {"* QNcdQw", MarkClass::QMail},   // "* QN" with b6 'Q', b7 'w'
       {"-> abcdeN", MarkClass::RelayNet},
       {"\xE1", MarkClass::NextHeader},
       // no pattern holds
       {"* aP", MarkClass::None},
       {"\xFE aP", MarkClass::None},
-      {"\xFE abcdP", MarkClass::None},  // pattern 7 wants '*'
+      {"\xFE abcdP", MarkClass::None},  // 'P' six places on wants '*'
       {"* EZ", MarkClass::None},
       {"\xFE ez", MarkClass::None},
       {"-- abcdeM", MarkClass::None},
@@ -111,19 +111,19 @@ TEST(MarkRecognition, CountsTheReaderAndTakesTheQuipletOfEachTakingClass) {
     Counter counter;
   } cases[] = {
       {mark::ezReader("Hello world"), "Hello world", Counter::EzReader},
-      // step 1 stops at '#', so the text starts after the number
+      // the reader's name ends at '#', so the text starts after the number
       {mark::qmailDeluxe("Hello world"), "* Hello world", Counter::QMail},
-      // step 1 stops where 'l' stands four places back, inside the name
+      // the reader's name ends where 'l' stands four places back, inside the name
       {mark::relayMail("Hello world"), "1.00 Hello world", Counter::RelayMail},
-      // step 3: the closing 0xFE when 0xFE stands 10 places back
+      // the closing square, when 0xFE stands 10 places back
       {"\xFE DeLuxe  #12 \xFE Quip", "Quip", Counter::QMail},
-      // step 3: 0xFE 17 places back, no 'D' at -15 or -14
+      // the closing square: 0xFE 17 places back, no 'D' at -15 or -14
       {"\xFE QPxxxxxxxxxxxxx#12 \xFE Quip", "Quip", Counter::QMail},
-      // step 3: '#' with 'D' 15 places back: the text starts after the number
+      // '#' with 'D' 15 places back: the text starts after the number
       {"\xFE DeLuxe\xFD/2 1.25 #1234 \xFE Quip", "\xFE Quip", Counter::QMail},
-      // step 4: a ':' four places ahead
+      // a ':' four places ahead
       {"\xFE EZ 1.20 \xFE Re: quip", "quip", Counter::EzReader},
-      // step 6: all spaces before the text are passed
+      // all spaces before the text are passed
       {"\xFE EZ 1.20 \xFE    spaced  out ", "spaced  out ", Counter::EzReader},
       // two spaces and the line end: an empty quiplet
       {"\xFE EZ 1.20 \xFE  ", "", Counter::EzReader},
@@ -147,7 +147,7 @@ TEST(MarkRecognition, CountsTheReaderAndTakesTheQuipletOfEachTakingClass) {
 }
 
 TEST(MarkRecognition, AnLFourPlacesBackMayLieBeforeTheMark) {
-  // "hello" ends with "llo" and the line end: step 1 stops at once on the
+  // "hello" ends with "llo" and the line end: the reader's name ends at once on the
   // byte after the 0xFE, whose fourth byte back is the second 'l'.
   Recognition r;
   TestChunk chunk;

@@ -133,7 +133,7 @@ class ScanModel {
     return -1;
   }
 
-  // Steps 1 to 9 of the text taking. False when a search reaches the chunk's
+  // The text taking, stage by stage. False when a search reaches the chunk's
   // end (the chunk is done, nothing stored); `next` stays 0 when no text is
   // taken, else it is the header search position after the text.
   bool takeText(std::ptrdiff_t& p, std::ptrdiff_t& next) {

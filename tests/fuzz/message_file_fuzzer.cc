@@ -47,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::require(output.reportFile.open(report, TextOutputFile::Mode::Truncate), "the report did not open");
   int status = fuzz::runPhase([&] {
     scanMessageFiles(settings, dates, table, *store, scan);
-    listQuiplets(*store, output.reportFile, settings.fileArgCount, false);
+    ReportSink sink = ReportSink::toFile(output.reportFile, false);
+    listQuiplets(*store, sink);
     output.reportFile.close();
   });
   fuzz::require(status == -1, "the scan of a readable file ended the run");

@@ -14,6 +14,7 @@ using reporttest::cells;
 using reporttest::fileBytes;
 using reporttest::repeated;
 using reporttest::ScreenUnderTest;
+using reporttest::readerTotals;
 using reporttest::setRow;
 
 namespace {
@@ -127,8 +128,13 @@ std::string drawIntoFile(const ConferenceTable& table, std::int32_t readerScale,
   ScratchDir dir;
   TextOutputFile file;
   EXPECT_TRUE(file.open(dir.file("REPORT.TXT"), TextOutputFile::Mode::Truncate));
-  printBarCharts(table, file, "My BBS", "1/5/05", "12/22/26", 2, ez, qm, relay, pd, pcb, readerScale, flags.ansiOutput,
-                 flags.totalBarOnly, false, flags.confOnly, flags.barChartOnly);
+  GrandTotals totals = readerTotals(ez, qm, relay, pd, pcb);
+  ReportSink sink = ReportSink::toFile(file, flags.ansiOutput);
+  printBarCharts(ReportContext{table,
+                               totals,
+                               {"My BBS", "1/5/05", "12/22/26"},
+                               {readerScale, flags.totalBarOnly, flags.confOnly, flags.barChartOnly}},
+                 sink);
   file.close();
   return readFile(dir.file("REPORT.TXT"));
 }
@@ -283,9 +289,11 @@ TEST(BarChartsFile, ASecondDrawingShowsTheSameLabels) {
 void drawOnScreen(const ConferenceTable& table, std::int32_t readerScale, bool screenColor, bool confOnly,
                   bool totalBarOnly, std::int32_t ez, std::int32_t qm, std::int32_t relay, std::int32_t pd,
                   std::int32_t pcb) {
-  TextOutputFile unused;
-  printBarCharts(table, unused, "My BBS", "1/5/05", "12/22/26", 1, ez, qm, relay, pd, pcb, readerScale, false,
-                 totalBarOnly, screenColor, confOnly, false);
+  GrandTotals totals = readerTotals(ez, qm, relay, pd, pcb);
+  ReportSink sink = ReportSink::toScreen(screenColor);
+  printBarCharts(
+      ReportContext{table, totals, {"My BBS", "1/5/05", "12/22/26"}, {readerScale, totalBarOnly, confOnly, false}},
+      sink);
 }
 
 TEST(BarChartsScreen, ReaderBarsTakeTheirScreenColoursOnBlue) {

@@ -11,6 +11,17 @@
 #include "support/fixtures.h"
 
 namespace {
+std::int32_t listOnScreen(QuipletStore& store, bool screenColor) {
+  ReportSink sink = ReportSink::toScreen(screenColor);
+  return listQuiplets(store, sink);
+}
+std::int32_t listIntoFile(QuipletStore& store, TextOutputFile& file) {
+  ReportSink sink = ReportSink::toFile(file, false);
+  return listQuiplets(store, sink);
+}
+}  // namespace
+
+namespace {
 struct SummaryFixture {
   ScratchDir dir;
   RunSettings settings;
@@ -136,7 +147,7 @@ TEST(QuipletSummary, WithoutCountsTheBoxIsItsTopAndBottomAndQuipletsOnlySkipsThe
 TEST(QuipletListing, TwentyFourQuipletsFillAPageWithoutPause) {
   SummaryFixture f;
   f.quiplets(24);
-  EXPECT_EQ(listQuiplets(f.store, f.output.reportFile, 1, true), 24);
+  EXPECT_EQ(listOnScreen(f.store, true), 24);
   EXPECT_EQ(f.keysRead(), 0);
   EXPECT_EQ(f.screen().trimmedRow(1), "        Quip 100");
   EXPECT_EQ(f.screen().trimmedRow(24), "        Quip 123");
@@ -145,7 +156,7 @@ TEST(QuipletListing, TwentyFourQuipletsFillAPageWithoutPause) {
 TEST(QuipletListing, TheTwentyFifthQuipletComesAfterMoreOnAClearedScreen) {
   SummaryFixture f({' ', ' '});
   f.quiplets(49);
-  EXPECT_EQ(listQuiplets(f.store, f.output.reportFile, 1, true), 49);
+  EXPECT_EQ(listOnScreen(f.store, true), 49);
   EXPECT_EQ(f.keysRead(), 2);  // before the 25th and the 49th
   EXPECT_EQ(f.screen().trimmedRow(1), "        Quip 148");
   EXPECT_EQ(f.screen().trimmedRow(2), "");
@@ -157,7 +168,7 @@ TEST(QuipletListing, MorePromptOnRow25AndNEndsTheRun) {
     f.quiplets(30);
     int status = -1;
     try {
-      listQuiplets(f.store, f.output.reportFile, 1, true);
+      listOnScreen(f.store, true);
     } catch (const RunEnd& end) {
       status = end.status;
     }
@@ -179,7 +190,7 @@ TEST(QuipletListing, AnEmptyQuipletListsAsEightSpacesOnTheScreen) {
   SummaryFixture f;
   f.store.insertQuiplet("");
   f.store.insertQuiplet("x");
-  EXPECT_EQ(listQuiplets(f.store, f.output.reportFile, 1, false), 2);
+  EXPECT_EQ(listOnScreen(f.store, false), 2);
   EXPECT_EQ(f.screen().rowText(1).substr(0, 9), "         ");
   EXPECT_EQ(f.screen().trimmedRow(2), "        x");
   EXPECT_EQ(f.screen().cursorRow(), 3);
@@ -189,7 +200,7 @@ TEST(QuipletListing, TheReportFileHasNoPages) {
   SummaryFixture f;
   f.toReportFile();
   f.quiplets(60);
-  EXPECT_EQ(listQuiplets(f.store, f.output.reportFile, 2, false), 60);
+  EXPECT_EQ(listIntoFile(f.store, f.output.reportFile), 60);
   std::string report = f.report();
   EXPECT_EQ(report.substr(0, 11), "\tQuip 100\r\n");
   EXPECT_EQ(report.size(), 60u * 11);

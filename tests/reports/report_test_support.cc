@@ -59,6 +59,18 @@ void setRow(ConferenceTable& table, std::size_t index, std::string_view number, 
   }
 }
 
+GrandTotals readerTotals(std::int32_t ezReader, std::int32_t qMail, std::int32_t relayMail, std::int32_t proDoor,
+                         std::int32_t pcBoard, std::int32_t messages) {
+  GrandTotals totals;
+  totals[Counter::EzReader] = ezReader;
+  totals[Counter::QMail] = qMail;
+  totals[Counter::RelayMail] = relayMail;
+  totals[Counter::ProDoor] = proDoor;
+  totals[Counter::PcBoard] = pcBoard;
+  totals[Counter::Messages] = messages;
+  return totals;
+}
+
 int SnapshotKeys::readKey() {
   pictures_.push_back(console().screen());
   if (keys_.empty()) return kNoKey;

@@ -13,6 +13,7 @@
 #include "console/console.h"
 #include "console/screen.h"
 #include "model/conference_table.h"
+#include "model/counts.h"
 
 namespace reporttest {
 
@@ -29,6 +30,10 @@ std::string repeated(std::string_view utf8Glyph, int count);
 void setRow(ConferenceTable& table, std::size_t index, std::string_view number, std::string_view name,
             std::int32_t ezReader, std::int32_t qMail, std::int32_t relayMail, std::int32_t proDoor,
             std::int32_t pcBoard, std::int32_t messages);
+
+/// Grand totals of the five readers and the messages (the rest zero).
+GrandTotals readerTotals(std::int32_t ezReader, std::int32_t qMail, std::int32_t relayMail, std::int32_t proDoor,
+                         std::int32_t pcBoard, std::int32_t messages = 0);
 
 /// Keys given in advance; each read keeps a copy of the screen as it stood.
 class SnapshotKeys : public KeySource {

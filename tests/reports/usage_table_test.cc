@@ -12,6 +12,7 @@
 using reporttest::cells;
 using reporttest::fileBytes;
 using reporttest::ScreenUnderTest;
+using reporttest::readerTotals;
 using reporttest::setRow;
 
 namespace {
@@ -43,7 +44,9 @@ std::string drawIntoFile(const ConferenceTable& table, std::int32_t relayTotal, 
   ScratchDir dir;
   TextOutputFile file;
   EXPECT_TRUE(file.open(dir.file("REPORT.TXT"), TextOutputFile::Mode::Truncate));
-  printUsageTable(table, file, "My BBS", start, end, 2, 1001244, 7, relayTotal, 2, 24, 1001280, false, ansiOutput);
+  GrandTotals totals = readerTotals(1001244, 7, relayTotal, 2, 24, 1001280);
+  ReportSink sink = ReportSink::toFile(file, ansiOutput);
+  printUsageTable(ReportContext{table, totals, {"My BBS", start, end}, {}}, sink);
   file.close();
   return readFile(dir.file("REPORT.TXT"));
 }
@@ -135,7 +138,9 @@ TEST(UsageTableFile, ATableWithoutMessagesGivesTheRulesAndAZeroTotalLine) {
   ScratchDir dir;
   TextOutputFile file;
   ASSERT_TRUE(file.open(dir.file("R.TXT"), TextOutputFile::Mode::Truncate));
-  printUsageTable(table, file, "My BBS", "", "12/22/26", 2, 0, 0, 0, 0, 0, 0, false, false);
+  GrandTotals totals;
+  ReportSink sink = ReportSink::toFile(file, false);
+  printUsageTable(ReportContext{table, totals, {"My BBS", "", "12/22/26"}, {}}, sink);
   file.close();
   std::string expected = kHeading + "My BBS                                                               12/22/26\n" +
                          kBoxTop + kNarrowColumns + kBoxBottom + kFileRule +
@@ -164,7 +169,9 @@ TEST(UsageTableFile, AnsiFormColoursTheHeadingRedAndTheTableWhite) {
   ScratchDir dir;
   TextOutputFile file;
   ASSERT_TRUE(file.open(dir.file("R.TXT"), TextOutputFile::Mode::Truncate));
-  printUsageTable(table, file, "My BBS", "1/5/05", "12/22/26", 2, 1, 0, 0, 0, 0, 1, true, true);
+  GrandTotals totals = readerTotals(1, 0, 0, 0, 0, 1);
+  ReportSink sink = ReportSink::toFile(file, true);
+  printUsageTable(ReportContext{table, totals, {"My BBS", "1/5/05", "12/22/26"}, {}}, sink);
   file.close();
   std::string expected = std::string("\x1b[1;44m\n\x1b[2J\n") +
                          "\x1b[31m──────────────────────────────────────────────────────────────────────────────\n" +
@@ -198,8 +205,9 @@ ConferenceTable tableOfRows(int rows) {
 }
 
 void drawOnScreen(const ConferenceTable& table, std::int32_t rows, bool screenColor) {
-  TextOutputFile unused;
-  printUsageTable(table, unused, "My BBS", "1/5/05", "12/22/26", 1, rows, 0, 0, 0, 0, rows, screenColor, false);
+  GrandTotals totals = readerTotals(rows, 0, 0, 0, 0, rows);
+  ReportSink sink = ReportSink::toScreen(screenColor);
+  printUsageTable(ReportContext{table, totals, {"My BBS", "1/5/05", "12/22/26"}, {}}, sink);
 }
 
 TEST(UsageTableScreen, PagesNineteenRowsOnTheFirstScreenAndTwentyFourOnTheNext) {
