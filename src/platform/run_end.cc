@@ -21,6 +21,11 @@ void writeStandardError(std::string_view bytes) {
   writeAllToDescriptor(STDERR_FILENO, bytes.data(), bytes.size());
 }
 
+void writeStandardOutput(std::string_view bytes) {
+  if (beforeStandardError) beforeStandardError();
+  writeAllToDescriptor(STDOUT_FILENO, bytes.data(), bytes.size());
+}
+
 std::string systemErrorText(int errorNumber) {
   if (errorNumber == 0) return "Unknown error";
   const char* text = std::strerror(errorNumber);

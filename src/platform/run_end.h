@@ -20,6 +20,10 @@ struct RunEnd {
 /// Writes bytes to the standard error stream as they are (after flushing the console).
 void writeStandardError(std::string_view bytes);
 
+/// Writes bytes to the standard output stream as they are (after flushing the
+/// console), for texts that are the run's whole answer, such as --help.
+void writeStandardOutput(std::string_view bytes);
+
 /// Bell, line feed, the message; then the run ends with status 1.
 [[noreturn]] void failRun(std::string_view message);
 

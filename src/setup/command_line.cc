@@ -7,6 +7,7 @@
 #include "platform/run_end.h"
 #include "setup/help_screen.h"
 #include "setup/input_selection.h"
+#include "setup/long_options.h"
 
 namespace {
 
@@ -128,7 +129,9 @@ bool isAbsolutePath(std::string_view argument) {
 void walkCommandLine(int argc, char** argv, RunSettings& settings, ConferenceTable& table) {
   for (int i = 1; i < argc; ++i) {
     std::string_view argument = argv[i] ? argv[i] : "";
-    if (!argument.empty() && (argument[0] == '/' || argument[0] == '-') && !isAbsolutePath(argument)) {
+    if (isLongOption(argument)) {
+      i = applyLongOption(argc, argv, i, settings);
+    } else if (!argument.empty() && (argument[0] == '/' || argument[0] == '-') && !isAbsolutePath(argument)) {
       applySwitchGroup(argument, settings);
     } else {
       applyFileArgument(argument, settings, table);

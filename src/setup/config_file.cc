@@ -46,7 +46,28 @@ constexpr FlagKey kPlainFlags[] = {
     {"ScreenColor", &RunSettings::screenColor},
     {"AutoDeleteOutput", &RunSettings::autoDeleteOutput},
     {"DirectScreenWrite", &RunSettings::directScreenWrite},
+    {"ScanBlocks", &RunSettings::scanBlocks},
+    {"ProgramCensus", &RunSettings::programCensus},
+    {"AssumeYes", &RunSettings::assumeYes},
 };
+
+// The keys that name a new output file: the file name they set.
+struct FileKey {
+  const char* key;
+  ProgramPathText RunSettings::*field;
+};
+constexpr FileKey kFileKeys[] = {
+    {"JsonFile", &RunSettings::jsonFileName},
+    {"CsvFile", &RunSettings::csvFileName},
+    {"HtmlFile", &RunSettings::htmlFileName},
+};
+
+// ReportCharset: UTF-8 (or UTF8) writes the report files in UTF-8, CP437 (or
+// 437) in code page 437; any other value is ignored.
+void applyReportCharset(std::string_view value, RunSettings& s) {
+  if (equalsIgnoringCase(value, "UTF-8") || equalsIgnoringCase(value, "UTF8")) s.utf8Reports = true;
+  if (equalsIgnoringCase(value, "CP437") || value == "437") s.utf8Reports = false;
+}
 
 // The flag keys with side effects; false when the key is none of them.
 bool applyLinkedFlag(std::string_view key, std::string_view value, RunSettings& s) {
@@ -122,6 +143,15 @@ void applySetting(std::string_view key, std::string_view value, RunSettings& s, 
     return;
   }
   if (applyLinkedFlag(key, value, s)) return;
+  if (equalsIgnoringCase(key, "ReportCharset")) {
+    applyReportCharset(value, s);
+    return;
+  }
+  for (const FileKey& file : kFileKeys) {
+    if (!equalsIgnoringCase(key, file.key)) continue;
+    if (beginsBelow0x80(value)) s.*file.field = value;
+    return;
+  }
   applyTextKey(key, value, s, table);  // any other key is ignored
 }
 
