@@ -1,14 +1,16 @@
 # Short commands around the CMake build.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+# Warnings are errors, as in CI; WERROR=OFF builds with them as warnings.
+WERROR ?= ON
 
 .PHONY: build build-asan demo test clean
 
 build:
-	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUIPLETS_WERROR=$(WERROR) >/dev/null
 	cmake --build build -j $(JOBS)
 
 build-asan:
-	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DQUIPLETS_SANITIZE=ON >/dev/null
+	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DQUIPLETS_SANITIZE=ON -DQUIPLETS_WERROR=$(WERROR) >/dev/null
 	cmake --build build-asan -j $(JOBS)
 
 # Builds the program and runs it on the bundled sample packet, on the screen.
