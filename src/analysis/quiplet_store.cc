@@ -357,7 +357,7 @@ void QuipletStore::sortBuckets() {
                             run.offset + kKeyBytes});
           } else {
             // Equal up to every text's end: the shorter text is the lower.
-            std::sort(i, j, [](const SortItem& a, const SortItem& b) { return a.length < b.length; });
+            std::sort(i, j, [](const SortItem& x, const SortItem& y) { return x.length < y.length; });
           }
         }
         i = j;
