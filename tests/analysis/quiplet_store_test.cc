@@ -80,6 +80,31 @@ TEST(QuipletStore, ListsInByteOrderTextsWithLongCommonStartsAndZeroBytes) {
   }
 }
 
+TEST(QuipletStore, TextsThatAgreeLongPastTheirBucketsSharedStartListInByteOrder) {
+  // Enough texts for the buckets. In the bucket "AB" the texts share only
+  // those two bytes, in "Ne" a long frame; past that start each text agrees
+  // with many others for more than the sixteen bytes of a sort key, and
+  // differs only in a tail further on.
+  std::mt19937 random(5);
+  const std::vector<std::string> openings = {
+      "AB" + std::string(20, 'x'),  "AB" + std::string(20, 'x') + "y",       "AB" + std::string(19, 'x') + "z",
+      "ABq" + std::string(30, 'w'), "Never trust a " + std::string(17, '-'), "Never trust a " + std::string(40, '-')};
+  std::vector<std::string> texts;
+  for (int i = 0; i < 12000; ++i) {
+    std::string text = openings[random() % openings.size()];
+    for (std::size_t n = random() % 8; n > 0; --n) text.push_back("ab-x\xFF"[random() % 5]);
+    texts.push_back(text);
+  }
+  QuipletStore store;
+  for (const std::string& text : texts) store.insertQuiplet(text);
+  std::sort(texts.begin(), texts.end(), [](const std::string& a, const std::string& b) {
+    return std::string_view(a) < std::string_view(b);  // as unsigned bytes
+  });
+  texts.erase(std::unique(texts.begin(), texts.end()), texts.end());
+  ASSERT_GT(texts.size(), 4096u);
+  EXPECT_EQ(listed(store), texts);
+}
+
 TEST(QuipletStore, AListingLeftByAnExceptionCanBeMadeAgain) {
   std::vector<std::string> texts;
   for (int i = 0; i < 100000; ++i) texts.push_back("Left " + std::to_string(500000 - 3 * i));
