@@ -1,25 +1,34 @@
 #!/usr/bin/env bash
-# Times the program against `cat` on the same warm message files, in one run:
+# Times the program against `cat` of the same warm file, in interleaved rounds:
+# in each round every file is read by
 #   cat FILE > /dev/null
 #   quiplets MESSAGES.DAT REPORT.TXT /o /u   (scan, counts and reports; no quiplet store)
 #   quiplets MESSAGES.DAT REPORT.TXT /o      (the whole run)
-# for a 100 MiB and a 1 GiB file, several runs each, and prints the medians,
-# the ratios to cat and the peak resident memory.
+# one after the other, so that cat is measured under the same load as the
+# program. The files: generated message files of several sizes, and the
+# hostile shapes (hash collisions, '*' floods, flag floods, one sort bucket).
+# Prints the medians, the ratios to cat, the peak resident memory and the
+# memory bound of the whole run, then the same on two cores.
 #
 # Environment (all optional):
-#   QUIPLETS_BENCH_DIR    where the files are generated once (default /tmp/quiplets-bench)
-#   QUIPLETS_BENCH_RUNS   timed runs of each command (default 5)
-#   QUIPLETS_BENCH_SIZES  file sizes in MiB (default "100 1024")
-#   QUIPLETS_BENCH_SEED   generator seed (default 1)
-#   QUIPLETS_BENCH_BUILD  build directory (default build-bench in the source tree)
-#   QUIPLETS_BENCH_PROGRAM  the quiplets binary to time (default: the one of the
-#                         build directory), e.g. to compare two builds
+#   QUIPLETS_BENCH_DIR     where the files are generated once (default /tmp/quiplets-bench)
+#   QUIPLETS_BENCH_RUNS    rounds (default 5)
+#   QUIPLETS_BENCH_SIZES   generated file sizes in MiB (default "100 1024 4096")
+#   QUIPLETS_BENCH_SHAPES  hostile shapes (default "collisions stars flags onebucket")
+#   QUIPLETS_BENCH_SHAPE_MIB  size of the shapes but collisions (default 256; collisions 25)
+#   QUIPLETS_BENCH_TWO_CORES  CPUs of the two-core rounds (default "0,1"; empty: none)
+#   QUIPLETS_BENCH_SEED    generator seed (default 1)
+#   QUIPLETS_BENCH_BUILD   build directory (default build-bench in the source tree)
+#   QUIPLETS_BENCH_PROGRAM the quiplets binary to time (default: the build's)
 set -euo pipefail
 
 source_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 data_dir=${QUIPLETS_BENCH_DIR:-/tmp/quiplets-bench}
 runs=${QUIPLETS_BENCH_RUNS:-5}
-sizes=${QUIPLETS_BENCH_SIZES:-"100 1024"}
+sizes=${QUIPLETS_BENCH_SIZES:-"100 1024 4096"}
+shapes=${QUIPLETS_BENCH_SHAPES:-"collisions stars flags onebucket"}
+shape_mib=${QUIPLETS_BENCH_SHAPE_MIB:-256}
+two_cores=${QUIPLETS_BENCH_TWO_CORES-0,1}
 seed=${QUIPLETS_BENCH_SEED:-1}
 build_dir=${QUIPLETS_BENCH_BUILD:-$source_dir/build-bench}
 program_source=${QUIPLETS_BENCH_PROGRAM:-$build_dir/quiplets}
@@ -30,31 +39,31 @@ fail() { echo "run.sh: $*" >&2; exit 1; }
 mkdir -p "$data_dir"
 data_dir=$(cd "$data_dir" && pwd)
 
-# Build the program and the generator (Release); a no-op when up to date.
+# Build the program and the generators (Release); a no-op when up to date.
 build() {
   local cache=$build_dir/CMakeCache.txt
-  if [[ ! -f $cache ]]; then
-    cmake -S "$source_dir" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release \
-      -DQUIPLETS_BENCH=ON -DQUIPLETS_TESTS=OFF >/dev/null
-  elif ! grep -q '^CMAKE_BUILD_TYPE:STRING=Release$' "$cache" || ! grep -q '^QUIPLETS_BENCH:BOOL=ON$' "$cache"; then
-    cmake -S "$source_dir" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release -DQUIPLETS_BENCH=ON >/dev/null
+  if [[ ! -f $cache ]] || ! grep -q '^CMAKE_BUILD_TYPE:STRING=Release$' "$cache" ||
+     ! grep -q '^QUIPLETS_BENCH:BOOL=ON$' "$cache"; then
+    cmake -S "$source_dir" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release -DQUIPLETS_BENCH=ON \
+      -DQUIPLETS_TESTS=OFF >/dev/null
   fi
-  cmake --build "$build_dir" -j8 --target quiplets make_messages >/dev/null
+  cmake --build "$build_dir" -j8 --target quiplets make_messages make_shapes >/dev/null
 }
 
-# Generate DIR/SIZE/messages.dat and control.dat once per seed, size and
-# generator source; a stamp file says what the directory holds.
+# Generate a file once per generator source and arguments; a stamp file says
+# what the directory holds.
 generate() {
-  local size=$1 dir=$data_dir/$1
+  local name=$1 dir=$data_dir/$1
+  shift
   local stamp
-  stamp="seed=$seed size=$size generator=$(sha1sum "$source_dir/bench/make_messages.cc" | cut -c1-40)"
+  stamp="$* generator=$(cat "$source_dir/bench/make_messages.cc" "$source_dir/bench/make_shapes.cc" | sha1sum | cut -c1-40)"
   if [[ -f $dir/stamp && $(cat "$dir/stamp") == "$stamp" && -f $dir/messages.dat ]]; then
     return
   fi
-  echo "generating $size MiB into $dir ..."
+  echo "generating $name into $dir ..."
   rm -rf "$dir"
   mkdir -p "$dir"
-  "$build_dir/bench/make_messages" "$seed" "$size" "$dir" >"$dir/summary.txt"
+  "$@" "$dir" >"$dir/summary.txt"
   echo "$stamp" >"$dir/stamp"
 }
 
@@ -70,12 +79,12 @@ install_program() {
 now_ns() { date +%s%N; }
 
 # Runs one command in the current directory under /usr/bin/time -v, its
-# standard output to /dev/null; appends the wall time in seconds to TIMES_FILE
-# and the peak resident memory in KiB to RSS_FILE. A command that fails ends
-# the bench with its standard error shown.
+# standard output to /dev/null; appends the wall time in seconds to TIMES and
+# the peak resident memory in KiB to TIMES.rss. A command that fails ends the
+# bench with its standard error shown.
 time_one() {
-  local times_file=$1 rss_file=$2
-  shift 2
+  local times=$1
+  shift
   local start end status=0
   start=$(now_ns)
   /usr/bin/time -v -o last.time "$@" </dev/null >/dev/null 2>last.err || status=$?
@@ -85,8 +94,8 @@ time_one() {
     cat -v last.err >&2
     exit 1
   fi
-  awk -v s="$start" -v e="$end" 'BEGIN { printf "%.4f\n", (e - s) / 1e9 }' >>"$times_file"
-  awk -F': ' '/Maximum resident set size/ { print $2 }' last.time >>"$rss_file"
+  awk -v s="$start" -v e="$end" 'BEGIN { printf "%.4f\n", (e - s) / 1e9 }' >>"$times"
+  awk -F': ' '/Maximum resident set size/ { print $2 }' last.time >>"$times.rss"
 }
 
 median() { sort -g "$1" | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else printf "%.4f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
@@ -94,44 +103,91 @@ maximum() { sort -g "$1" | tail -n 1; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
 mib() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
 
-# Times the three commands round-robin on one file and prints its line.
-bench_size() {
-  local size=$1
-  local work program=$data_dir/bin/quiplets
-  work=$(mktemp -d "$data_dir/times.XXXXXX")
-  cd "$data_dir/$size"
-  # Warm the page cache, and the program once each way (untimed).
-  cat messages.dat >/dev/null
-  cat messages.dat >/dev/null
-  time_one "$work/warm" "$work/warm.rss" "$program" MESSAGES.DAT REPORT.TXT /o /u
-  time_one "$work/warm" "$work/warm.rss" "$program" MESSAGES.DAT REPORT.TXT /o
-  local i
-  for ((i = 0; i < runs; i++)); do
-    time_one "$work/cat" "$work/cat.rss" cat messages.dat
-    time_one "$work/usage" "$work/usage.rss" "$program" MESSAGES.DAT REPORT.TXT /o /u
-    time_one "$work/whole" "$work/whole.rss" "$program" MESSAGES.DAT REPORT.TXT /o
+# The whole run's memory bound: the stored texts, 16 bytes per distinct text
+# and 16 MiB, in KiB, from the listing in the report (a tab, the text, CR LF).
+memory_bound() {
+  awk '/^\t/ { n++; bytes += length($0) - 2 } END { printf "%.0f\n", (bytes + 16 * n) / 1024 + 16 * 1024 }' "$1"
+}
+
+# One round: every file, each read by cat, then the two runs of the program,
+# all pinned to CPUS when given.
+round() {
+  local work=$1 cpus=$2 name
+  local pin=()
+  [[ -n $cpus ]] && pin=(taskset -c "$cpus")
+  for name in "${files[@]}"; do
+    cd "$data_dir/$name"
+    time_one "$work/$name.cat" "${pin[@]}" cat messages.dat
+    time_one "$work/$name.u" "${pin[@]}" "$program" MESSAGES.DAT REPORT.TXT /o /u
+    time_one "$work/$name.whole" "${pin[@]}" "$program" MESSAGES.DAT REPORT.TXT /o
+    cd - >/dev/null
   done
-  cd - >/dev/null
-  local cat_s usage_s whole_s
-  cat_s=$(median "$work/cat")
-  usage_s=$(median "$work/usage")
-  whole_s=$(median "$work/whole")
-  printf "%7s MiB %5d  %8.3f  %8.3f %6s  %8.3f %6s  %9s %9s %9s\n" \
-    "$size" "$runs" "$cat_s" "$usage_s" "$(ratio "$usage_s" "$cat_s")" \
-    "$whole_s" "$(ratio "$whole_s" "$cat_s")" \
-    "$(mib "$(maximum "$work/cat.rss")")" "$(mib "$(maximum "$work/usage.rss")")" \
-    "$(mib "$(maximum "$work/whole.rss")")"
+}
+
+# The table of one set of rounds.
+report() {
+  local work=$1 label=$2 name
+  echo "$label"
+  echo "                      ---- wall time, s (ratio to cat) ----   ----- peak resident memory, MiB -----"
+  printf "%-18s %8s  %8s %6s  %8s %6s  %6s %6s %7s %7s\n" \
+    "file" "cat" "/u" "x cat" "whole" "x cat" "cat" "/u" "whole" "bound"
+  for name in "${files[@]}"; do
+    local cat_s u_s whole_s
+    cat_s=$(median "$work/$name.cat")
+    u_s=$(median "$work/$name.u")
+    whole_s=$(median "$work/$name.whole")
+    printf "%-18s %8.3f  %8.3f %6s  %8.3f %6s  %6s %6s %7s %7s\n" "$name" "$cat_s" \
+      "$u_s" "$(ratio "$u_s" "$cat_s")" "$whole_s" "$(ratio "$whole_s" "$cat_s")" \
+      "$(mib "$(maximum "$work/$name.cat.rss")")" "$(mib "$(maximum "$work/$name.u.rss")")" \
+      "$(mib "$(maximum "$work/$name.whole.rss")")" "$(mib "$(memory_bound "$data_dir/$name/REPORT.TXT")")"
+  done
+  # The whole run's growth from 1 GiB to 4 GiB.
+  if [[ -f $work/1024MiB.whole && -f $work/4096MiB.whole ]]; then
+    echo "whole run, 4096 MiB over 1024 MiB: $(ratio "$(median "$work/4096MiB.whole")" "$(median "$work/1024MiB.whole")") x the time"
+  fi
+}
+
+# Rounds on all cores, then on two.
+bench() {
+  local work
+  work=$(mktemp -d "$data_dir/times.XXXXXX")
+  mkdir -p "$work/all" "$work/two"
+  local name
+  for name in "${files[@]}"; do
+    cd "$data_dir/$name"
+    cat messages.dat >/dev/null
+    cat messages.dat >/dev/null  # warm
+    time_one "$work/warm" "$program" MESSAGES.DAT REPORT.TXT /o /u
+    time_one "$work/warm" "$program" MESSAGES.DAT REPORT.TXT /o
+    cd - >/dev/null
+  done
+  local i
+  for ((i = 0; i < runs; i++)); do round "$work/all" ""; done
+  report "$work/all" "all $(nproc) cores, $runs interleaved rounds, medians of wall time"
+  if [[ -n $two_cores ]]; then
+    for ((i = 0; i < runs; i++)); do round "$work/two" "$two_cores"; done
+    echo
+    report "$work/two" "two cores (taskset -c $two_cores), $runs interleaved rounds, medians of wall time"
+  fi
   rm -rf "$work"
 }
 
 build
-for size in $sizes; do generate "$size"; done
+files=()
+for size in $sizes; do
+  generate "${size}MiB" "$build_dir/bench/make_messages" "$seed" "$size"
+  files+=("${size}MiB")
+done
+for shape in $shapes; do
+  mib_of_shape=$shape_mib
+  [[ $shape == collisions ]] && mib_of_shape=25
+  generate "$shape" "$build_dir/bench/make_shapes" "$shape" "$mib_of_shape"
+  files+=("$shape")
+done
 install_program
+program=$data_dir/bin/quiplets
 
-echo "quiplets bench: $(nproc) cores, $runs runs each, medians of wall time; seed $seed; data in $data_dir"
-echo "                         ---- wall time, s (ratio to cat) ----   -- peak resident memory, MiB --"
-printf "%11s %5s  %8s  %8s %6s  %8s %6s  %9s %9s %9s\n" \
-  "file" "runs" "cat" "/u" "x cat" "whole" "x cat" "cat" "/u" "whole"
-for size in $sizes; do bench_size "$size"; done
-echo "data (make_messages $seed SIZE):"
-for size in $sizes; do echo "  $(head -n 1 "$data_dir/$size/summary.txt")"; done
+echo "quiplets bench: $(nproc) cores; seed $seed; data in $data_dir"
+bench
+echo "data:"
+for name in "${files[@]}"; do echo "  $name: $(head -n 1 "$data_dir/$name/summary.txt")"; done
