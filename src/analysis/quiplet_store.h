@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <type_traits>
 
 #include "analysis/memory_guard.h"
 #include "analysis/text_arena.h"
@@ -31,10 +32,16 @@ class QuipletStore {
   /// The memory guard: true while the free memory exceeds its reserve.
   bool hasRoom() { return guard_.hasRoom(arena_.bytesHeld() + table_.bytesHeld()); }
 
+  /// From now on the store counts how often each text is offered (before the
+  /// first text only; a run that does not ask for the counts keeps no room for them).
+  void countOccurrences() { arena_.keepCounts(); }
+
   /// The number of distinct texts (a 32-bit count).
   std::uint32_t size() const { return count_; }
 
-  /// Calls `visit` with every text in ascending unsigned byte order.
+  /// Calls `visit(text)` with every text in ascending unsigned byte order, or
+  /// `visit(text, occurrences)` when the store counts occurrences and the
+  /// visit takes them.
   template <typename Visit>
   void forEachInOrder(Visit&& visit);
 
@@ -69,7 +76,12 @@ void QuipletStore::forEachInOrder(Visit&& visit) {
   for (std::uint32_t i = 0; i < count_; ++i) {
     if (i >= sorted) sorted = sorter_.waitForSorted(i);
     if (i + kAhead < sorted) arena_.askFor(sorter_.at(i + kAhead));
-    visit(arena_.textAt(sorter_.at(i)));
+    if constexpr (std::is_invocable_v<Visit, std::string_view, std::uint32_t>) {
+      TextArena::Ref ref = sorter_.at(i);
+      visit(arena_.textAt(ref), arena_.keepsCounts() ? arena_.countAt(ref) : 0u);
+    } else {
+      visit(arena_.textAt(sorter_.at(i)));
+    }
   }
   sorter_.finish();
   sorted_ = true;

@@ -4,7 +4,7 @@
 #include <new>
 
 TextArena::Ref TextArena::store(std::string_view text) {
-  std::size_t need = 1 + text.size();
+  std::size_t need = 1 + text.size() + countBytes_;
   if (blocks_.empty() || blockEnds_.back() + need > lastBlockSize_) {
     // A reference is 32 bits, so the arena holds at most 2047 blocks.
     if (blocks_.size() >= (std::size_t{1} << 32) / kBlockSize - 1) throw std::bad_alloc();
@@ -22,6 +22,10 @@ TextArena::Ref TextArena::store(std::string_view text) {
   unsigned char* entry = blocks_.back().get() + used;
   entry[0] = static_cast<unsigned char>(text.size());
   if (!text.empty()) std::memcpy(entry + 1, text.data(), text.size());
+  if (countBytes_ != 0) {
+    const std::uint32_t first = 1;
+    std::memcpy(entry + 1 + text.size(), &first, sizeof first);
+  }
   blockEnds_.back() = static_cast<std::uint32_t>(used + need);
   return static_cast<Ref>((blocks_.size() - 1) * kBlockSize + used + 1);
 }

@@ -5,16 +5,27 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
 #include "platform/large_memory.h"
 
-/// Texts of up to 255 bytes, each known by its reference.
+/// Texts of up to 255 bytes, each known by its reference; with counts kept,
+/// each entry also holds how often its text was stored or met again.
 class TextArena {
  public:
   /// A text's place: its entry's position in the arena, plus one (0 is no text).
   using Ref = std::uint32_t;
+
+  /// From now on each entry holds a count (1 when stored); only before the
+  /// first text is stored.
+  void keepCounts() { countBytes_ = sizeof(std::uint32_t); }
+  bool keepsCounts() const { return countBytes_ != 0; }
+  /// The text's count (keepCounts only).
+  std::uint32_t countAt(Ref ref) const;
+  /// Adds one to the text's count (keepCounts only).
+  void countAgain(Ref ref);
 
   /// Stores a copy of the text; throws std::bad_alloc when no block can be had
   /// (the system has no memory, the references are used up, or the limit is met).
@@ -44,6 +55,7 @@ class TextArena {
   std::size_t lastBlockSize_ = 0;         // bytes the last block can hold
   std::size_t bytesHeld_ = 0;
   std::size_t byteLimit_ = SIZE_MAX;
+  std::size_t countBytes_ = 0;  // after each text's bytes: its count, or nothing
 };
 
 inline const unsigned char* TextArena::entryAt(Ref ref) const {
@@ -63,11 +75,24 @@ inline void TextArena::askFor(Ref ref) const {
   __builtin_prefetch(entry + 64);
 }
 
+inline std::uint32_t TextArena::countAt(Ref ref) const {
+  const unsigned char* entry = entryAt(ref);
+  std::uint32_t count;
+  std::memcpy(&count, entry + 1 + entry[0], sizeof count);
+  return count;
+}
+
+inline void TextArena::countAgain(Ref ref) {
+  unsigned char* entry = const_cast<unsigned char*>(entryAt(ref));
+  std::uint32_t count = countAt(ref) + 1;
+  std::memcpy(entry + 1 + entry[0], &count, sizeof count);
+}
+
 template <typename Visit>
 void TextArena::forEach(Visit&& visit) const {
   for (std::size_t b = 0; b < blocks_.size(); ++b) {
     const unsigned char* block = blocks_[b].get();
-    for (std::size_t p = 0; p < blockEnds_[b]; p += 1u + block[p]) {
+    for (std::size_t p = 0; p < blockEnds_[b]; p += 1u + block[p] + countBytes_) {
       visit(static_cast<Ref>(b * kBlockSize + p + 1),
             std::string_view(reinterpret_cast<const char*>(block + p + 1), block[p]));
     }

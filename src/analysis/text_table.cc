@@ -96,7 +96,10 @@ bool TextTable::insert(TextArena& arena, std::uint32_t count, std::string_view t
   std::size_t mask = slots_ - 1;
   std::size_t slot = homeSlot(hash, slots_);
   for (std::uint8_t seen; (seen = tags_[slot]) != 0; slot = (slot + 1) & mask) {
-    if (seen == tag && arena.textAt(refs_[slot]) == text) return false;
+    if (seen == tag && arena.textAt(refs_[slot]) == text) {
+      if (arena.keepsCounts()) arena.countAgain(refs_[slot]);
+      return false;
+    }
   }
   TextArena::Ref ref = arena.store(text);
   if (fits(static_cast<std::size_t>(count) + 1, slots_)) {

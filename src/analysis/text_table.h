@@ -17,10 +17,10 @@ class TextTable {
   /// The hash of a text.
   static std::uint64_t hashOf(std::string_view text);
 
-  /// Finds the text, or stores it in the arena and places it; true when it
-  /// was new. `count` is the number of texts in the arena before. The table
-  /// grows (built again from the arena) while the arena and the table
-  /// together stay within `byteLimit` bytes; otherwise it throws std::bad_alloc.
+  /// Finds the text (counting it again where the arena keeps counts), or
+  /// stores it in the arena and places it; true when it was new. `count` is the number of texts in the arena before.
+  /// The table grows (built again from the arena) while the arena and the table together stay within `byteLimit` bytes;
+  /// otherwise it throws std::bad_alloc.
   bool insert(TextArena& arena, std::uint32_t count, std::string_view text, std::uint64_t hash, std::size_t byteLimit);
 
   /// Asks for the slot a hash starts at ahead of its insertion.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <new>
 #include <random>
 #include <stdexcept>
@@ -24,6 +25,28 @@ TEST(QuipletStore, KeepsDistinctTextsInUnsignedByteOrder) {
   for (const char* t : {"abc", "Abc", "abc ", "abc", "", "\x80high", "Zed", "ab", "", "~tilde"}) store.insertQuiplet(t);
   EXPECT_EQ(store.size(), 8u);
   EXPECT_EQ(listed(store), (std::vector<std::string>{"", "Abc", "Zed", "ab", "abc", "abc ", "~tilde", "\x80high"}));
+}
+
+TEST(QuipletStore, CountsHowOftenEachTextCameWhenAsked) {
+  for (std::size_t copies : {1, 3000}) {  // whole, and through the buckets
+    QuipletStore store;
+    store.countOccurrences();
+    for (std::size_t i = 0; i < copies; ++i) {
+      store.insertQuiplet("Text " + std::to_string(i));
+      if (i % 3 == 0) store.insertQuiplet("Text " + std::to_string(i));
+      store.insertQuiplet(std::string(90, 'y'));  // counted as its first 80 characters
+    }
+    store.insertQuiplet(std::string(80, 'y'));
+    std::map<std::string, std::uint32_t> seen;
+    store.forEachInOrder(
+        [&](std::string_view text, std::uint32_t occurrences) { seen[std::string(text)] = occurrences; });
+    EXPECT_EQ(seen.size(), copies + 1);
+    EXPECT_EQ(seen[std::string(80, 'y')], copies + 1);
+    EXPECT_EQ(seen["Text 0"], 2u);
+    if (copies > 2) {
+      EXPECT_EQ(seen["Text 2"], 1u);
+    }
+  }
 }
 
 TEST(QuipletStore, AnEmptyStoreListsNothing) {
