@@ -7,16 +7,19 @@ constexpr std::uint32_t kMeasureInterval = 1024;
 }
 
 bool MemoryGuard::measure(std::size_t bytesHeld) {
-  room_ = availableMemory() > kReserve;
-  known_ = true;
-  bytesAtMeasure_ = bytesHeld;
-  questionsSinceMeasure_ = 0;
-  return room_;
+  std::lock_guard<std::mutex> hold(measuring_);
+  bool room = availableMemory() > kReserve;
+  room_.store(room, std::memory_order_relaxed);
+  bytesAtMeasure_.store(bytesHeld, std::memory_order_relaxed);
+  questionsSinceMeasure_.store(0, std::memory_order_relaxed);
+  known_.store(true, std::memory_order_release);
+  return room;
 }
 
 bool MemoryGuard::hasRoom(std::size_t bytesHeld) {
-  if (!known_ || bytesHeld != bytesAtMeasure_ || ++questionsSinceMeasure_ >= kMeasureInterval) {
+  if (!known_.load(std::memory_order_acquire) || bytesHeld != bytesAtMeasure_.load(std::memory_order_relaxed) ||
+      questionsSinceMeasure_.fetch_add(1, std::memory_order_relaxed) + 1 >= kMeasureInterval) {
     return measure(bytesHeld);
   }
-  return room_;
+  return room_.load(std::memory_order_relaxed);
 }

@@ -2,10 +2,12 @@
 // The quiplet store's memory guard: texts are stored only while the free
 // memory exceeds the reserve. Measuring is slow, so the measure is taken on
 // the first question, after each growth of the store and every 1024
-// questions in between.
+// questions in between. Threads that take texts on their own may ask at once.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 
 /// Whether the store may take another text.
 class MemoryGuard {
@@ -20,8 +22,9 @@ class MemoryGuard {
  private:
   bool measure(std::size_t bytesHeld);
 
-  bool known_ = false;
-  bool room_ = true;
-  std::size_t bytesAtMeasure_ = 0;
-  std::uint32_t questionsSinceMeasure_ = 0;
+  std::mutex measuring_;
+  std::atomic<bool> known_{false};
+  std::atomic<bool> room_{true};
+  std::atomic<std::size_t> bytesAtMeasure_{0};
+  std::atomic<std::uint32_t> questionsSinceMeasure_{0};
 };

@@ -2,32 +2,47 @@
 
 #include <algorithm>
 
+QuipletStore::QuipletStore() { shards_.push_back(std::make_unique<Shard>(arena_)); }
+
+QuipletStore::~QuipletStore() { sorter_.stop(); }
+
+void QuipletStore::useShards(std::size_t shards) {
+  shards_.clear();
+  for (std::size_t i = 0; i < std::max<std::size_t>(1, shards); ++i) shards_.push_back(std::make_unique<Shard>(arena_));
+}
+
 void QuipletStore::limitBytesForTest(std::size_t bytes) {
   byteLimit_ = bytes;
   arena_.limitBytes(bytes);
 }
 
-void QuipletStore::insertQuiplet(std::string_view text) {
-  if (text.size() > kMaxTextLength) text = text.substr(0, kMaxTextLength);
-  insertHashed(text, TextTable::hashOf(text));
+std::size_t QuipletStore::bytesHeld() const {
+  std::size_t bytes = arena_.bytesHeld();
+  for (const auto& shard : shards_) bytes += shard->table.bytesHeld();
+  return bytes;
 }
 
-void QuipletStore::insertQuiplets(const std::string_view* texts, std::size_t count) {
-  constexpr std::size_t kGroup = 16;
-  std::uint64_t hashes[kGroup];
-  for (std::size_t first = 0; first < count; first += kGroup) {
-    std::size_t n = std::min(kGroup, count - first);
-    for (std::size_t i = 0; i < n; ++i) {
-      hashes[i] = TextTable::hashOf(texts[first + i].substr(0, kMaxTextLength));
-      table_.askFor(hashes[i]);
-    }
-    for (std::size_t i = 0; i < n; ++i) insertHashed(texts[first + i].substr(0, kMaxTextLength), hashes[i]);
-  }
+std::uint32_t QuipletStore::size() const {
+  std::uint32_t count = 0;
+  for (const auto& shard : shards_) count += shard->texts;
+  return count;
 }
 
-void QuipletStore::insertHashed(std::string_view text, std::uint64_t hash) {
-  if (!table_.insert(arena_, count_, text, hash, byteLimit_)) return;
-  ++count_;
+void QuipletStore::buildTablesAgain() {
+  // After a listing gave the tables up: every text of the arena is placed
+  // again in its shard's table.
+  released_ = false;
+  arena_.forEach([&](TextArena::Ref ref, std::string_view text) {
+    std::uint64_t hash = hash_(text);
+    shards_[shardOf(hash)]->table.adopt(arena_, ref, hash, hash_, byteLimit_);
+  });
+}
+
+void QuipletStore::insertIntoShard(std::size_t shard, std::string_view keptText, std::uint64_t hash) {
+  if (released_) buildTablesAgain();
+  Shard& s = *shards_[shard];
+  if (!s.table.insert(arena_, s.writer, keptText, hash, hash_, byteLimit_)) return;
+  ++s.texts;
   if (sorted_) {
     // The listing's order no longer holds every text.
     sorted_ = false;
@@ -35,9 +50,25 @@ void QuipletStore::insertHashed(std::string_view text, std::uint64_t hash) {
   }
 }
 
+void QuipletStore::insertQuiplet(std::string_view text) { insertQuiplets(&text, 1); }
+
+void QuipletStore::insertQuiplets(const std::string_view* texts, std::size_t count) {
+  constexpr std::size_t kGroup = 16;
+  std::uint64_t hashes[kGroup];
+  for (std::size_t first = 0; first < count; first += kGroup) {
+    std::size_t n = std::min(kGroup, count - first);
+    for (std::size_t i = 0; i < n; ++i) {
+      hashes[i] = hash_(kept(texts[first + i]));
+      shards_[shardOf(hashes[i])]->table.askFor(hashes[i]);
+    }
+    for (std::size_t i = 0; i < n; ++i) insertIntoShard(shardOf(hashes[i]), kept(texts[first + i]), hashes[i]);
+  }
+}
+
 void QuipletStore::startListing() {
   if (sorted_) return;  // nothing new since the last listing: its order stands
-  // The table is given up for the sorted list, and built again should texts arrive after it.
-  table_.release();
-  sorter_.start(arena_, count_);
+  // The tables are given up for the sorted list, and built again should texts arrive after it.
+  for (auto& shard : shards_) shard->table.release();
+  released_ = true;
+  sorter_.start(arena_, size());
 }

@@ -1,16 +1,21 @@
 #pragma once
 // The store of distinct quiplet texts: kept once each in an arena, found
-// again through a hash table, listed in unsigned byte order by a sort that
-// gives the table up; the table is built again from the arena should texts
+// again through hash tables (one per shard of the hash values, so that
+// threads scanning stretches of a file at once can store into different
+// shards at the same time), listed in unsigned byte order by a sort that
+// gives the tables up; they are built again from the arena should texts
 // arrive after a listing. A memory guard says when no more texts may be kept.
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include "analysis/memory_guard.h"
 #include "analysis/text_arena.h"
+#include "analysis/text_hash.h"
 #include "analysis/text_sorter.h"
 #include "analysis/text_table.h"
 
@@ -20,24 +25,46 @@ class QuipletStore {
   /// The longest text kept; longer texts are cut to it.
   static constexpr std::size_t kMaxTextLength = 80;
 
-  /// Stores the text when it is not there yet. Throws std::bad_alloc when
-  /// memory for it cannot be had (the caller aborts the run).
-  void insertQuiplet(std::string_view text);
+  QuipletStore();
+  ~QuipletStore();
 
-  /// insertQuiplet of each of `count` texts in turn; their places in the
-  /// table are asked for first, all together, so that the memory is waited
-  /// for once for them all.
-  void insertQuiplets(const std::string_view* texts, std::size_t count);
-
-  /// The memory guard: true while the free memory exceeds its reserve.
-  bool hasRoom() { return guard_.hasRoom(arena_.bytesHeld() + table_.bytesHeld()); }
+  /// Shares the hash values out among `shards` tables (before the first
+  /// insertion): each shard can then be stored into by one thread at a time,
+  /// beside the others.
+  void useShards(std::size_t shards);
+  std::size_t shardCount() const { return shards_.size(); }
 
   /// From now on the store counts how often each text is offered (before the
   /// first text only; a run that does not ask for the counts keeps no room for them).
   void countOccurrences() { arena_.keepCounts(); }
 
-  /// The number of distinct texts (a 32-bit count).
-  std::uint32_t size() const { return count_; }
+  /// The text as the store keeps it: cut to 80 characters.
+  static std::string_view kept(std::string_view text) { return text.substr(0, kMaxTextLength); }
+  /// The keyed hash of a kept text.
+  std::uint64_t hashOf(std::string_view keptText) const { return hash_(keptText); }
+  /// The shard of a hash.
+  std::size_t shardOf(std::uint64_t hash) const {
+    return static_cast<std::size_t>(((hash >> 32) * shards_.size()) >> 32);
+  }
+
+  /// Stores a kept text in its shard (`hash` is its hashOf) when it is not
+  /// there yet; one thread at a time per shard. Throws std::bad_alloc when
+  /// memory for it cannot be had (the caller aborts the run).
+  void insertIntoShard(std::size_t shard, std::string_view keptText, std::uint64_t hash);
+
+  /// Stores the text when it is not there yet (from one thread).
+  void insertQuiplet(std::string_view text);
+
+  /// insertQuiplet of each of `count` texts in turn; their places in the
+  /// tables are asked for first, all together, so that the memory is waited
+  /// for once for them all.
+  void insertQuiplets(const std::string_view* texts, std::size_t count);
+
+  /// The memory guard: true while the free memory exceeds its reserve; from any thread.
+  bool hasRoom() { return guard_.hasRoom(bytesHeld()); }
+
+  /// The number of distinct texts (a 32-bit count), once no thread stores.
+  std::uint32_t size() const;
 
   /// Calls `visit(text)` with every text in ascending unsigned byte order, or
   /// `visit(text, occurrences)` when the store counts occurrences and the
@@ -45,19 +72,29 @@ class QuipletStore {
   template <typename Visit>
   void forEachInOrder(Visit&& visit);
 
-  /// Tests: the arena and the table refuse to grow past this many bytes (std::bad_alloc).
+  /// Tests: the arena and the tables refuse to grow past this many bytes (std::bad_alloc).
   void limitBytesForTest(std::size_t bytes);
 
  private:
-  void insertHashed(std::string_view text, std::uint64_t hash);
+  /// One shard: its table and its place in the arena.
+  struct Shard {
+    explicit Shard(TextArena& arena) : writer(arena) {}
+    TextTable table;
+    TextArena::Writer writer;
+    std::uint32_t texts = 0;  // the distinct texts of the shard
+  };
+
+  std::size_t bytesHeld() const;
+  void buildTablesAgain();
   void startListing();
 
+  TextHash hash_;
   TextArena arena_;
-  TextTable table_;
+  std::vector<std::unique_ptr<Shard>> shards_;
   TextSorter sorter_;
   MemoryGuard guard_;
-  std::uint32_t count_ = 0;
-  bool sorted_ = false;  // the sorter's order holds every text
+  bool sorted_ = false;    // the sorter's order holds every text
+  bool released_ = false;  // the tables were given up for a listing
   std::size_t byteLimit_ = SIZE_MAX;
 };
 
@@ -72,8 +109,9 @@ void QuipletStore::forEachInOrder(Visit&& visit) {
     }
   } stopOnLeaving{*this};
   constexpr std::uint32_t kAhead = 8;  // the texts lie scattered in the arena: ask for one a few places ahead
+  const std::uint32_t count = size();
   std::uint32_t sorted = 0;
-  for (std::uint32_t i = 0; i < count_; ++i) {
+  for (std::uint32_t i = 0; i < count; ++i) {
     if (i >= sorted) sorted = sorter_.waitForSorted(i);
     if (i + kAhead < sorted) arena_.askFor(sorter_.at(i + kAhead));
     if constexpr (std::is_invocable_v<Visit, std::string_view, std::uint32_t>) {

@@ -1,6 +1,7 @@
 #include "analysis/text_sorter.h"
 
 #include <algorithm>
+#include <barrier>
 #include <cstring>
 #include <string_view>
 #include <system_error>
@@ -8,266 +9,409 @@
 #include "platform/system.h"
 
 namespace {
-constexpr std::size_t kKeyBytes = 16;
-constexpr std::uint32_t kFewTexts = 4096;
-constexpr std::uint32_t kPublishEvery = 4096;
-constexpr std::uint32_t kSortFailed = UINT32_MAX;  // more texts than a store can hold
+constexpr std::uint32_t kFewTexts = 4096;      // sorted whole, without buckets
+constexpr std::uint32_t kSortedByTexts = 16;   // ranges this short are sorted on their texts
+constexpr std::uint32_t kKeySortMost = 32768;  // ranges up to this are sorted on keys by one thread
+constexpr std::uint32_t kSplitByTwoBytesFrom = std::uint32_t{1} << 21;
 constexpr std::size_t kBuckets = 65536;
-constexpr std::ptrdiff_t kAhead = 96;  // texts asked for ahead of their reading
+constexpr std::uint32_t kKeyBytes = 8;
+constexpr std::uint32_t kAhead = 16;  // texts asked for ahead of their reading
+constexpr unsigned kMostHelpers = 16;
+constexpr unsigned kBucketingParts = 8;      // each part counts in tables of its own
+constexpr std::uint32_t kAnswerSpan = 4096;  // how far waitForSorted looks past the place asked
 
-std::size_t bucketOf(std::string_view text) {
-  unsigned b0 = !text.empty() ? static_cast<unsigned char>(text[0]) : 0u;
-  unsigned b1 = text.size() > 1 ? static_cast<unsigned char>(text[1]) : 0u;
+// Two bytes of a text at `offset` as a bucket number, zero past the text's end.
+std::size_t twoBytesAt(std::string_view text, std::size_t offset) {
+  unsigned b0 = offset < text.size() ? static_cast<unsigned char>(text[offset]) : 0u;
+  unsigned b1 = offset + 1 < text.size() ? static_cast<unsigned char>(text[offset + 1]) : 0u;
   return (b0 << 8) | b1;
 }
 
-template <typename Item>
-void keyAt(Item& item, std::string_view text, std::size_t offset) {
+// Eight bytes of a text at `offset` as one big-endian number, zero past its end.
+std::uint64_t keyAt(std::string_view text, std::size_t offset) {
   unsigned char bytes[kKeyBytes] = {};
-  if (offset < text.size()) std::memcpy(bytes, text.data() + offset, std::min(kKeyBytes, text.size() - offset));
-  std::uint64_t high;
-  std::uint64_t low;
-  std::memcpy(&high, bytes, 8);
-  std::memcpy(&low, bytes + 8, 8);
-  item.high = __builtin_bswap64(high);
-  item.low = __builtin_bswap64(low);
+  if (offset < text.size())
+    std::memcpy(bytes, text.data() + offset, std::min<std::size_t>(kKeyBytes, text.size() - offset));
+  std::uint64_t key;
+  std::memcpy(&key, bytes, sizeof key);
+  return __builtin_bswap64(key);
 }
 
-template <typename Item>
-bool keyLess(const Item& a, const Item& b) {
-  return a.high < b.high || (a.high == b.high && a.low < b.low);
-}
-template <typename Item>
-bool keyEqual(const Item& a, const Item& b) {
-  return a.high == b.high && a.low == b.low;
-}
+// A text's place in a key sort: twelve bytes, so a bucket's items take three
+// times its references.
+struct KeyItem {
+  std::uint32_t high;
+  std::uint32_t low;
+  TextArena::Ref ref;
+  std::uint64_t key() const { return (static_cast<std::uint64_t>(high) << 32) | low; }
+};
 
-// Sorts items on their keys: a least-significant-digit radix sort on the high
-// eight bytes, eleven bits a pass (a pass whose digit is the same for every
-// item is left out), then each run of equal high bytes on the low eight.
-// Short ranges go to std::sort.
-template <typename Item>
-void sortOnKeys(Item* items, std::size_t n, std::vector<Item>& scratch) {
-  constexpr std::size_t kSmall = 64;
-  constexpr unsigned kDigitBits = 11;
-  constexpr std::size_t kDigits = std::size_t{1} << kDigitBits;
-  if (n < kSmall) {
-    std::sort(items, items + n, keyLess<Item>);
-    return;
-  }
-  if (scratch.size() < n) scratch.resize(n);
-  Item* from = items;
-  Item* to = scratch.data();
-  std::uint32_t count[kDigits];
-  for (unsigned shift = 0; shift < 64; shift += kDigitBits) {
-    std::fill(count, count + kDigits, 0u);
-    for (std::size_t i = 0; i < n; ++i) ++count[(from[i].high >> shift) & (kDigits - 1)];
-    if (count[(from[0].high >> shift) & (kDigits - 1)] == n) continue;
-    std::uint32_t sum = 0;
-    for (std::size_t d = 0; d < kDigits; ++d) {
-      std::uint32_t c = count[d];
-      count[d] = sum;
-      sum += c;
-    }
-    for (std::size_t i = 0; i < n; ++i) to[count[(from[i].high >> shift) & (kDigits - 1)]++] = from[i];
-    std::swap(from, to);
-  }
-  if (from != items) std::copy(from, from + n, items);
-  for (std::size_t i = 0; i < n;) {
-    std::size_t j = i + 1;
-    while (j < n && items[j].high == items[i].high) ++j;
-    if (j - i > 1) std::sort(items + i, items + j, keyLess<Item>);
-    i = j;
-  }
-}
+bool laterTask(const auto& a, const auto& b) { return a.begin > b.begin; }
 }  // namespace
 
+/// The bucketing by the first two bytes, shared out among the helpers: each
+/// counts its slabs' texts per bucket and keeps each bucket's first text and
+/// how far the bucket's texts agree with it; the counts become the places
+/// where each helper puts its texts.
+struct TextSorter::Bucketing {
+  Bucketing(unsigned helperCount, std::size_t slabCount)
+      : parts(helperCount),
+        slabs(slabCount),
+        placed(static_cast<std::ptrdiff_t>(helperCount)),
+        counted(static_cast<std::ptrdiff_t>(helperCount)) {
+    counts.assign(parts, std::vector<std::uint32_t>(kBuckets, 0));
+    models.assign(parts, std::vector<TextArena::Ref>(kBuckets, 0));
+    shared.assign(parts, std::vector<std::uint8_t>(kBuckets, 0));
+  }
+  std::size_t firstSlab(unsigned part) const { return slabs * part / parts; }
+
+  unsigned parts;
+  std::size_t slabs;
+  std::vector<std::vector<std::uint32_t>> counts;  // then: where the part puts its next text
+  std::vector<std::vector<TextArena::Ref>> models;
+  std::vector<std::vector<std::uint8_t>> shared;
+  std::vector<std::uint32_t> bucketStart;
+  std::vector<std::uint8_t> bucketShared;
+  std::barrier<> placed;
+  std::barrier<> counted;
+};
+
+TextSorter::TextSorter() = default;
 TextSorter::~TextSorter() { stop(); }
 
 void TextSorter::start(const TextArena& arena, std::uint32_t count) {
   stop();
   arena_ = &arena;
   count_ = count;
-  sortedUpTo_.store(0, std::memory_order_relaxed);
-  stopHelper_.store(false, std::memory_order_relaxed);
-  helperFailure_ = nullptr;
+  stopHelpers_.store(false, std::memory_order_relaxed);
+  failed_.store(false, std::memory_order_relaxed);
+  failure_ = nullptr;
+  order_.assign(count_, 0);
+  final_.reset(new std::atomic<std::uint8_t>[count_ + 1]());
+  finalEvents_.store(0, std::memory_order_relaxed);
+  splitTasks_.clear();
+  bucketTasks_.clear();
+  nextBucket_ = 0;
+
   if (count_ <= kFewTexts) {
-    sortWhole();
-    sortedUpTo_.store(count_, std::memory_order_relaxed);
+    // Few texts: the buckets would cost more than they save.
+    std::uint32_t n = 0;
+    arena.forEach([&](TextArena::Ref ref, std::string_view) { order_[n++] = ref; });
+    sortByTexts(0, count_);
+    markFinal(0, count_);
     return;
   }
-  putInBuckets();
-  if (std::thread::hardware_concurrency() >= 2) {
+  // Helpers on every processor but the listing's; they wait until it is
+  // known how many could be started, and the bucketing is shared out among
+  // at most eight of them.
+  unsigned processors = availableProcessors();
+  unsigned wanted = std::min(kMostHelpers, processors > 1 ? processors - 1 : 0u);
+  bucketed_.store(false, std::memory_order_relaxed);
+  go_.store(false, std::memory_order_relaxed);
+  for (unsigned h = 0; h < wanted; ++h) {
     try {
-      helper_ = startQuietThread([this] {
-        try {
-          sortBuckets();
-        } catch (...) {
-          helperFailure_ = std::current_exception();
-          sortedUpTo_.store(kSortFailed, std::memory_order_release);
-          sortedUpTo_.notify_one();
-        }
-      });
-      return;
+      helpers_.push_back(startQuietThread([this, h] {
+        go_.wait(false, std::memory_order_acquire);
+        runHelper(h);
+      }));
     } catch (const std::system_error&) {
-      // No thread to be had: the sort is done here, before the listing.
+      break;  // fewer threads: the ones there do the work
     }
   }
-  sortBuckets();
+  unsigned helpers = static_cast<unsigned>(helpers_.size());
+  try {
+    bucketing_ = std::make_unique<Bucketing>(std::min(std::max(helpers, 1u), kBucketingParts), arena.slabCount());
+  } catch (...) {
+    stopHelpers_.store(true, std::memory_order_relaxed);
+    go_.store(true, std::memory_order_release);
+    go_.notify_all();
+    finish();
+    throw;
+  }
+  if (helpers == 0) {
+    runHelper(0);
+    return;
+  }
+  go_.store(true, std::memory_order_release);
+  go_.notify_all();
+}
+
+void TextSorter::runHelper(unsigned helper) {
+  if (stopHelpers_.load(std::memory_order_relaxed)) return;  // stopped before it began
+  if (helper < bucketing_->parts) {
+    bucket(helper);
+  } else {
+    bucketed_.wait(false, std::memory_order_acquire);
+  }
+  Task task{};
+  try {
+    while (!stopHelpers_.load(std::memory_order_relaxed) && !failed_.load(std::memory_order_relaxed) &&
+           nextTask(task)) {
+      sortTask(task);
+    }
+  } catch (...) {
+    fail(std::current_exception());
+  }
+}
+
+void TextSorter::bucket(unsigned helper) {
+  Bucketing& b = *bucketing_;
+  std::vector<std::uint32_t>& counts = b.counts[helper];
+  std::vector<TextArena::Ref>& models = b.models[helper];
+  std::vector<std::uint8_t>& shared = b.shared[helper];
+  std::size_t first = b.firstSlab(helper);
+  std::size_t last = b.firstSlab(helper + 1);
+  arena_->forEachInSlabs(first, last, [&](TextArena::Ref ref, std::string_view text) {
+    std::size_t bucketOf = twoBytesAt(text, 0);
+    ++counts[bucketOf];
+    if (models[bucketOf] == 0) {
+      models[bucketOf] = ref;
+      shared[bucketOf] = static_cast<std::uint8_t>(text.size());
+      return;
+    }
+    std::string_view model = arena_->textAt(models[bucketOf]);
+    std::size_t k = 2;  // a bucket's texts agree on two bytes, zero past their ends
+    std::size_t limit = std::min<std::size_t>(shared[bucketOf], text.size());
+    while (k < limit && text[k] == model[k]) ++k;
+    shared[bucketOf] = static_cast<std::uint8_t>(k);
+  });
+  b.counted.arrive_and_wait();
+
+  if (helper == 0) {
+    // Where each bucket starts, where each part puts its texts, and how far
+    // each bucket's texts agree over all parts.
+    b.bucketStart.assign(kBuckets + 1, 0);
+    b.bucketShared.assign(kBuckets, 0);
+    std::uint32_t at = 0;
+    for (std::size_t k = 0; k < kBuckets; ++k) {
+      b.bucketStart[k] = at;
+      TextArena::Ref model = 0;
+      std::size_t agree = 0;
+      for (unsigned p = 0; p < b.parts; ++p) {
+        std::uint32_t n = b.counts[p][k];
+        b.counts[p][k] = at;
+        at += n;
+        if (n == 0) continue;
+        if (model == 0) {
+          model = b.models[p][k];
+          agree = b.shared[p][k];
+          continue;
+        }
+        std::string_view modelText = arena_->textAt(model);
+        std::string_view other = arena_->textAt(b.models[p][k]);
+        std::size_t limit = std::min<std::size_t>({agree, b.shared[p][k], other.size()});
+        std::size_t j = 2;
+        while (j < limit && other[j] == modelText[j]) ++j;
+        agree = j;
+      }
+      b.bucketShared[k] = static_cast<std::uint8_t>(agree);
+    }
+    b.bucketStart[kBuckets] = at;
+    for (std::size_t k = 0; k < kBuckets; ++k) {
+      std::uint32_t begin = b.bucketStart[k];
+      std::uint32_t end = b.bucketStart[k + 1];
+      if (end > begin) bucketTasks_.push_back({begin, end, std::max<std::uint32_t>(2, b.bucketShared[k])});
+    }
+  }
+  b.placed.arrive_and_wait();
+
+  arena_->forEachInSlabs(
+      first, last, [&](TextArena::Ref ref, std::string_view text) { order_[counts[twoBytesAt(text, 0)]++] = ref; });
+  b.counted.arrive_and_wait();  // every text in its bucket before any bucket is sorted
+  if (helper == 0) {
+    bucketed_.store(true, std::memory_order_release);
+    bucketed_.notify_all();
+  }
+}
+
+bool TextSorter::nextTask(Task& task) {
+  std::lock_guard<std::mutex> hold(tasksLock_);
+  bool haveSplit = !splitTasks_.empty();
+  bool haveBucket = nextBucket_ < bucketTasks_.size();
+  if (!haveSplit && !haveBucket) return false;
+  // The lowest places first: the listing waits for them.
+  if (haveSplit && (!haveBucket || splitTasks_.front().begin < bucketTasks_[nextBucket_].begin)) {
+    std::pop_heap(splitTasks_.begin(), splitTasks_.end(), laterTask<Task, Task>);
+    task = splitTasks_.back();
+    splitTasks_.pop_back();
+  } else {
+    task = bucketTasks_[nextBucket_++];
+  }
+  return true;
+}
+
+void TextSorter::sortTask(const Task& task) {
+  std::uint32_t n = task.end - task.begin;
+  if (n <= kSortedByTexts) {
+    sortByTexts(task.begin, task.end);
+  } else if (n <= kKeySortMost) {
+    sortOnKeys(task);
+  } else {
+    // Past the start all its texts share first: a frame such as "Never trust a ".
+    splitByNextBytes({task.begin, task.end, sharedPast(task.begin, task.end, task.offset)});
+    return;  // its pieces are tasks of their own
+  }
+  markFinal(task.begin, task.end);
+}
+
+void TextSorter::sortByTexts(std::uint32_t begin, std::uint32_t end) {
+  // string_view compares as unsigned char, a shorter text before the longer one it starts.
+  std::sort(order_.begin() + begin, order_.begin() + end,
+            [this](TextArena::Ref a, TextArena::Ref b) { return arena_->textAt(a) < arena_->textAt(b); });
+}
+
+std::uint32_t TextSorter::sharedPast(std::uint32_t begin, std::uint32_t end, std::uint32_t offset) const {
+  // How far past `offset` all texts of the places agree with the first one.
+  std::string_view model = arena_->textAt(order_[begin]);
+  std::size_t common = model.size();
+  for (std::uint32_t i = begin; i < end && common > offset; ++i) {
+    if (i + kAhead < end) arena_->askFor(order_[i + kAhead]);
+    std::string_view text = arena_->textAt(order_[i]);
+    std::size_t k = offset;
+    std::size_t limit = std::min(common, text.size());
+    while (k < limit && text[k] == model[k]) ++k;
+    common = k;
+  }
+  return static_cast<std::uint32_t>(std::max<std::size_t>(offset, common));
+}
+
+void TextSorter::sortOnKeys(const Task& task) {
+  // Runs of equal keys whose texts go on are sorted again on the next eight
+  // bytes, from a list of runs instead of recursion.
+  thread_local std::vector<KeyItem> items;
+  struct Run {
+    std::uint32_t begin, end, offset;  // places in order_
+  };
+  thread_local std::vector<Run> runs;
+  runs.clear();
+  runs.push_back({task.begin, task.end, task.offset});
+  bool wholeTask = true;
+  while (!runs.empty()) {
+    Run run = runs.back();
+    runs.pop_back();
+    if (!wholeTask) run.offset = sharedPast(run.begin, run.end, run.offset);
+    wholeTask = false;
+    std::uint32_t n = run.end - run.begin;
+    if (n <= kSortedByTexts) {
+      sortByTexts(run.begin, run.end);
+      continue;
+    }
+    items.resize(n);
+    for (std::uint32_t i = 0; i < n; ++i) {
+      if (i + kAhead < n) arena_->askFor(order_[run.begin + i + kAhead]);
+      TextArena::Ref ref = order_[run.begin + i];
+      std::uint64_t key = keyAt(arena_->textAt(ref), run.offset);
+      items[i] = {static_cast<std::uint32_t>(key >> 32), static_cast<std::uint32_t>(key), ref};
+    }
+    std::sort(items.begin(), items.end(), [](const KeyItem& a, const KeyItem& b) { return a.key() < b.key(); });
+    for (std::uint32_t i = 0; i < n; ++i) order_[run.begin + i] = items[i].ref;
+    for (std::uint32_t i = 0; i < n;) {
+      std::uint32_t j = i + 1;
+      while (j < n && items[j].key() == items[i].key()) ++j;
+      if (j - i > 1) {
+        bool goesOn = false;
+        for (std::uint32_t k = i; k < j && !goesOn; ++k) {
+          goesOn = arena_->textAt(items[k].ref).size() > run.offset + kKeyBytes;
+        }
+        if (goesOn) {
+          runs.push_back({run.begin + i, run.begin + j, run.offset + kKeyBytes});
+        } else {
+          // Equal up to every text's end: the texts themselves decide.
+          sortByTexts(run.begin + i, run.begin + j);
+        }
+      }
+      i = j;
+    }
+  }
+}
+
+void TextSorter::splitByNextBytes(const Task& task) {
+  // By two bytes for a range of millions, by one otherwise: the table of
+  // pieces is then small beside the range.
+  std::uint32_t n = task.end - task.begin;
+  const bool twoBytes = n > kSplitByTwoBytesFrom;
+  const std::size_t pieceCount = twoBytes ? kBuckets : 256;
+  auto pieceOf = [&](TextArena::Ref ref) {
+    std::size_t two = twoBytesAt(arena_->textAt(ref), task.offset);
+    return twoBytes ? two : two >> 8;
+  };
+  thread_local std::vector<std::uint32_t> counts;
+  thread_local std::vector<TextArena::Ref> scratch;
+  counts.assign(pieceCount + 1, 0);
+  scratch.resize(n);
+  for (std::uint32_t i = 0; i < n; ++i) {
+    if (i + kAhead < n) arena_->askFor(order_[task.begin + i + kAhead]);
+    TextArena::Ref ref = order_[task.begin + i];
+    scratch[i] = ref;
+    ++counts[pieceOf(ref) + 1];
+  }
+  for (std::size_t k = 0; k < pieceCount; ++k) counts[k + 1] += counts[k];
+  std::vector<Task> pieces;
+  const std::uint32_t pieceOffset = task.offset + (twoBytes ? 2 : 1);
+  for (std::size_t k = 0; k < pieceCount; ++k) {
+    if (counts[k + 1] > counts[k]) pieces.push_back({task.begin + counts[k], task.begin + counts[k + 1], pieceOffset});
+  }
+  for (std::uint32_t i = 0; i < n; ++i) {
+    if (i + kAhead < n) arena_->askFor(scratch[i + kAhead]);
+    order_[task.begin + counts[pieceOf(scratch[i])]++] = scratch[i];
+  }
+  std::lock_guard<std::mutex> hold(tasksLock_);
+  for (const Task& piece : pieces) {
+    splitTasks_.push_back(piece);
+    std::push_heap(splitTasks_.begin(), splitTasks_.end(), laterTask<Task, Task>);
+  }
+}
+
+void TextSorter::markFinal(std::uint32_t begin, std::uint32_t end) {
+  for (std::uint32_t i = begin; i < end; ++i) final_[i].store(1, std::memory_order_release);
+  finalEvents_.fetch_add(1, std::memory_order_release);
+  finalEvents_.notify_all();
+}
+
+void TextSorter::fail(std::exception_ptr failure) {
+  {
+    std::lock_guard<std::mutex> hold(failureLock_);
+    if (!failure_) failure_ = failure;
+  }
+  failed_.store(true, std::memory_order_release);
+  finalEvents_.fetch_add(1, std::memory_order_release);
+  finalEvents_.notify_all();
 }
 
 std::uint32_t TextSorter::waitForSorted(std::uint32_t position) {
   for (;;) {
-    std::uint32_t sorted = sortedUpTo_.load(std::memory_order_acquire);
-    if (sorted == kSortFailed) {
-      helper_.join();
-      std::rethrow_exception(helperFailure_);
+    std::uint32_t events = finalEvents_.load(std::memory_order_acquire);
+    if (final_[position].load(std::memory_order_acquire)) break;
+    if (failed_.load(std::memory_order_acquire)) {
+      stop();
+      std::rethrow_exception(failure_);
     }
-    if (sorted > position) return sorted;
-    sortedUpTo_.wait(sorted, std::memory_order_acquire);
+    finalEvents_.wait(events, std::memory_order_acquire);
   }
+  std::uint32_t final = position + 1;
+  std::uint32_t limit = std::min(count_, position + kAnswerSpan);
+  while (final < limit && final_[final].load(std::memory_order_acquire)) ++final;
+  return final;
 }
 
 void TextSorter::finish() {
-  if (helper_.joinable()) helper_.join();
-  std::vector<std::uint32_t>().swap(bucketStart_);
-  std::vector<std::uint8_t>().swap(bucketShared_);
-  std::vector<SortItem>().swap(items_);
-  std::vector<SortItem>().swap(scratch_);
+  for (std::thread& helper : helpers_) {
+    if (helper.joinable()) helper.join();
+  }
+  helpers_.clear();
+  bucketing_.reset();
+  std::vector<Task>().swap(splitTasks_);
+  std::vector<Task>().swap(bucketTasks_);
 }
 
 void TextSorter::stop() {
-  if (!helper_.joinable()) return;
-  stopHelper_.store(true, std::memory_order_relaxed);
-  helper_.join();
+  stopHelpers_.store(true, std::memory_order_relaxed);
+  finish();
 }
 
 void TextSorter::clear() {
   stop();
   std::vector<TextArena::Ref>().swap(order_);
+  final_.reset();
   count_ = 0;
-}
-
-void TextSorter::sortWhole() {
-  // Few texts: the buckets would cost more than they save.
-  order_.clear();
-  order_.reserve(count_);
-  arena_->forEach([&](TextArena::Ref ref, std::string_view) { order_.push_back(ref); });
-  // string_view compares as unsigned char, a shorter text before the longer one it starts.
-  std::sort(order_.begin(), order_.end(),
-            [&](TextArena::Ref a, TextArena::Ref b) { return arena_->textAt(a) < arena_->textAt(b); });
-}
-
-void TextSorter::putInBuckets() {
-  // While counting, each bucket keeps its first text and how far all its
-  // texts agree with it: the start they share (a frame such as "Never trust
-  // a ") is then passed over by the keys.
-  bucketStart_.assign(kBuckets + 1, 0);
-  std::vector<TextArena::Ref> model(kBuckets, 0);
-  bucketShared_.assign(kBuckets, 0);
-  arena_->forEach([&](TextArena::Ref ref, std::string_view text) {
-    std::size_t b = bucketOf(text);
-    ++bucketStart_[b + 1];
-    if (model[b] == 0) {
-      model[b] = ref;
-      bucketShared_[b] = static_cast<std::uint8_t>(text.size());
-      return;
-    }
-    std::string_view first = arena_->textAt(model[b]);
-    std::size_t k = 2;  // a bucket's texts agree on two bytes, zero past their ends
-    std::size_t limit = std::min<std::size_t>(bucketShared_[b], text.size());
-    while (k < limit && text[k] == first[k]) ++k;
-    bucketShared_[b] = static_cast<std::uint8_t>(k);
-  });
-  for (std::size_t b = 0; b < kBuckets; ++b) bucketStart_[b + 1] += bucketStart_[b];
-  order_.assign(count_, 0);
-  std::vector<std::uint32_t> next(bucketStart_.begin(), bucketStart_.end() - 1);
-  arena_->forEach([&](TextArena::Ref ref, std::string_view text) { order_[next[bucketOf(text)]++] = ref; });
-}
-
-void TextSorter::publish(std::uint32_t sorted) {
-  sortedUpTo_.store(sorted, std::memory_order_release);
-  sortedUpTo_.notify_one();
-}
-
-void TextSorter::sortBuckets() {
-  std::uint32_t published = 0;
-  for (std::size_t b = 0; b < kBuckets; ++b) {
-    if (stopHelper_.load(std::memory_order_relaxed)) return;
-    // The listing is told of sorted texts a few thousand at a time.
-    if (bucketStart_[b] - published >= kPublishEvery) {
-      published = bucketStart_[b];
-      publish(published);
-    }
-    std::size_t first = bucketStart_[b];
-    std::size_t count = bucketStart_[b + 1] - first;
-    if (count >= 2) sortBucket(first, count, std::max<std::size_t>(2, bucketShared_[b]));
-  }
-  publish(count_);
-}
-
-void TextSorter::sortBucket(std::size_t first, std::size_t count, std::size_t shared) {
-  items_.resize(count);
-  for (std::size_t i = 0; i < count; ++i) items_[i].ref = order_[first + i];
-  // The bucket is one run past the start all its texts share; a run of equal
-  // keys whose texts go on is sorted again past the start they share.
-  runs_.push_back({0, count, shared});
-  bool wholeBucket = true;
-  while (!runs_.empty()) {
-    Run run = runs_.back();
-    runs_.pop_back();
-    if (!wholeBucket) run.offset = sharedOffset(run);
-    wholeBucket = false;
-    sortRun(run);
-    splitEqualKeys(run);
-  }
-  for (std::size_t i = 0; i < count; ++i) order_[first + i] = items_[i].ref;
-}
-
-std::size_t TextSorter::sharedOffset(const Run& run) const {
-  // How far past the run's offset all its texts agree with its first one.
-  const SortItem* begin = items_.data() + run.begin;
-  const SortItem* end = items_.data() + run.end;
-  std::string_view modelText = arena_->textAt(begin->ref);
-  std::size_t common = modelText.size();
-  for (const SortItem* it = begin; it != end && common > run.offset; ++it) {
-    if (end - it > kAhead) arena_->askFor(it[kAhead].ref);
-    std::string_view text = arena_->textAt(it->ref);
-    std::size_t k = run.offset;
-    std::size_t limit = std::min(common, text.size());
-    while (k < limit && text[k] == modelText[k]) ++k;
-    common = k;
-  }
-  return std::max(run.offset, common);
-}
-
-void TextSorter::sortRun(const Run& run) {
-  SortItem* begin = items_.data() + run.begin;
-  SortItem* end = items_.data() + run.end;
-  for (SortItem* it = begin; it != end; ++it) {
-    if (end - it > kAhead) arena_->askFor(it[kAhead].ref);
-    std::string_view text = arena_->textAt(it->ref);
-    it->length = static_cast<std::uint32_t>(text.size());
-    keyAt(*it, text, run.offset);
-  }
-  sortOnKeys(begin, static_cast<std::size_t>(end - begin), scratch_);
-}
-
-void TextSorter::splitEqualKeys(const Run& run) {
-  SortItem* items = items_.data();
-  for (std::size_t i = run.begin; i != run.end;) {
-    std::size_t j = i + 1;
-    bool goesOn = items[i].length > run.offset + kKeyBytes;
-    for (; j != run.end && keyEqual(items[j], items[i]); ++j)
-      goesOn = goesOn || items[j].length > run.offset + kKeyBytes;
-    if (j - i > 1) {
-      if (goesOn) {
-        runs_.push_back({i, j, run.offset + kKeyBytes});
-      } else {
-        // Equal up to every text's end: the shorter text is the lower.
-        std::sort(items + i, items + j, [](const SortItem& x, const SortItem& y) { return x.length < y.length; });
-      }
-    }
-    i = j;
-  }
 }

@@ -1,16 +1,22 @@
 #pragma once
 // The sort of the quiplet store's listing: the arena's texts in ascending
-// unsigned byte order. Few texts are sorted whole. More are put in buckets by
-// their first two bytes and each bucket is sorted on sixteen bytes at a time
-// (past the start all its texts share), runs of equal keys again on the next
-// sixteen, with a list of runs instead of recursion. With a second core a
-// helper thread sorts the buckets in turn while the listing walks those
-// already sorted; the order is the same either way.
+// unsigned byte order, on every processor while the listing walks what is
+// already in place. The texts are put in buckets by their first two bytes
+// (the arena read slab by slab, the slabs shared out among the threads);
+// the buckets are sorted in order, each by the first thread free: a bucket
+// that is too large for one thread is split again by the next two bytes, and
+// the pieces go to the free threads too; a bucket of a few thousand texts is
+// sorted on eight-byte keys taken past the start its texts share, runs of
+// equal keys again on the next eight. Every final order is decided by the
+// texts themselves, so any bytes (zero bytes among them) sort right. Beside
+// the order, one byte a text says which places are final.
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -19,7 +25,7 @@
 /// The listing's order of an arena's texts.
 class TextSorter {
  public:
-  TextSorter() = default;
+  TextSorter();
   ~TextSorter();  // stops a sort still under way
   TextSorter(const TextSorter&) = delete;
   TextSorter& operator=(const TextSorter&) = delete;
@@ -28,14 +34,14 @@ class TextSorter {
   /// until the sort is finished or stopped.
   void start(const TextArena& arena, std::uint32_t count);
 
-  /// Waits until the order is final beyond `position` and returns how far it
-  /// is final; rethrows what ended the helper thread.
+  /// Waits until the place `position` is final and returns a place up to
+  /// which (not included) every place is final; rethrows what ended a helper thread.
   std::uint32_t waitForSorted(std::uint32_t position);
 
   /// The text at place `index` of the order (final below waitForSorted's answer).
   TextArena::Ref at(std::uint32_t index) const { return order_[index]; }
 
-  /// The sort is done: the helper is joined, the order stays.
+  /// The sort is done: the helpers are joined, the order stays.
   void finish();
 
   /// Stops a sort under way; its order is not to be used.
@@ -45,39 +51,44 @@ class TextSorter {
   void clear();
 
  private:
-  /// A run of items that agree up to `offset` bytes, to be sorted past them.
-  struct Run {
-    std::size_t begin, end, offset;
+  /// Places [begin, end) of the order, whose texts agree on their first
+  /// `offset` bytes (zero past a text's end), still to be sorted.
+  struct Task {
+    std::uint32_t begin;
+    std::uint32_t end;
+    std::uint32_t offset;
   };
-  /// A text's place in a sort: sixteen of its bytes from the run's offset as
-  /// two big-endian numbers, zero past its end.
-  struct SortItem {
-    std::uint64_t high;
-    std::uint64_t low;
-    TextArena::Ref ref;
-    std::uint32_t length;
-  };
+  struct Bucketing;
 
-  void sortWhole();
-  void putInBuckets();
-  void sortBuckets();
-  void sortBucket(std::size_t first, std::size_t count, std::size_t shared);
-  std::size_t sharedOffset(const Run& run) const;
-  void sortRun(const Run& run);
-  void splitEqualKeys(const Run& run);
-  void publish(std::uint32_t sorted);
+  void runHelper(unsigned helper);
+  void bucket(unsigned helper);
+  bool nextTask(Task& task);
+  void sortTask(const Task& task);
+  void sortByTexts(std::uint32_t begin, std::uint32_t end);
+  void sortOnKeys(const Task& task);
+  void splitByNextBytes(const Task& task);
+  std::uint32_t sharedPast(std::uint32_t begin, std::uint32_t end, std::uint32_t offset) const;
+  void markFinal(std::uint32_t begin, std::uint32_t end);
+  void fail(std::exception_ptr failure);
 
   const TextArena* arena_ = nullptr;
   std::uint32_t count_ = 0;
-  std::vector<TextArena::Ref> order_;       // every text, in ascending order once sorted
-  std::vector<std::uint32_t> bucketStart_;  // each bucket's first place in order_, and the end
-  std::vector<std::uint8_t> bucketShared_;  // the start all texts of a bucket share
-  std::vector<SortItem> items_;             // the bucket being sorted
-  std::vector<SortItem> scratch_;
-  std::vector<Run> runs_;
+  std::vector<TextArena::Ref> order_;
+  std::unique_ptr<std::atomic<std::uint8_t>[]> final_;  // one a place: 1 once it is final
+  std::atomic<std::uint32_t> finalEvents_{0};           // raised (and waited on) as places become final
 
-  std::thread helper_;
-  std::atomic<std::uint32_t> sortedUpTo_{0};  // order_ is final below this
-  std::atomic<bool> stopHelper_{false};
-  std::exception_ptr helperFailure_;
+  // The bucketing, shared by the helpers; then the tasks.
+  std::unique_ptr<Bucketing> bucketing_;
+  std::mutex tasksLock_;
+  std::vector<Task> splitTasks_;  // pieces of split buckets, a heap by place (lowest first)
+  std::size_t nextBucket_ = 0;    // the next bucket to take, in order
+  std::vector<Task> bucketTasks_;
+
+  std::vector<std::thread> helpers_;
+  std::atomic<bool> go_{false};        // the helpers may begin
+  std::atomic<bool> bucketed_{false};  // every text is in its bucket
+  std::atomic<bool> stopHelpers_{false};
+  std::atomic<bool> failed_{false};
+  std::mutex failureLock_;
+  std::exception_ptr failure_;
 };

@@ -1,10 +1,9 @@
 #include "analysis/text_table.h"
 
-#include <cstring>
 #include <new>
 
 namespace {
-constexpr std::size_t kFirstTableSize = 1024;
+constexpr std::size_t kFirstTableSize = 64;
 constexpr std::size_t kSlotBytes = sizeof(std::uint8_t) + sizeof(TextArena::Ref);
 
 // Seven bits of the hash, kept in the slot so that most probes end without a text read.
@@ -17,23 +16,6 @@ std::size_t homeSlot(std::uint64_t hash, std::size_t slots) {
 bool fits(std::size_t texts, std::size_t slots) { return texts * 8 <= slots * 7; }
 }  // namespace
 
-std::uint64_t TextTable::hashOf(std::string_view text) {
-  std::uint64_t h = 0x9E3779B97F4A7C15ull ^ (text.size() * 0xFF51AFD7ED558CCDull);
-  std::size_t i = 0;
-  for (; i + 8 <= text.size(); i += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, text.data() + i, 8);
-    h = (h ^ word) * 0xBF58476D1CE4E5B9ull;
-    h ^= h >> 31;
-  }
-  std::uint64_t tail = 0;
-  if (i < text.size()) std::memcpy(&tail, text.data() + i, text.size() - i);
-  h = (h ^ tail) * 0x94D049BB133111EBull;
-  h ^= h >> 29;
-  h *= 0xBF58476D1CE4E5B9ull;
-  return h ^ (h >> 32);
-}
-
 void TextTable::askFor(std::uint64_t hash) const {
   if (slots_ != 0) __builtin_prefetch(&tags_[homeSlot(hash, slots_)]);
 }
@@ -42,6 +24,7 @@ void TextTable::release() {
   tags_.reset();
   refs_.reset();
   slots_ = 0;
+  texts_ = 0;
 }
 
 std::size_t TextTable::bytesHeld() const { return slots_ * kSlotBytes; }
@@ -54,44 +37,45 @@ void TextTable::place(TextArena::Ref ref, std::uint64_t hash) {
   refs_[slot] = ref;
 }
 
-void TextTable::rebuild(const TextArena& arena, std::size_t slots, std::size_t byteLimit) {
-  // Built from the arena, which holds every text once: the old table can go first.
-  if (arena.bytesHeld() + slots * kSlotBytes > byteLimit) throw std::bad_alloc();
-  release();
+void TextTable::grow(const TextArena& arena, std::size_t slots, const TextHash& rehash, std::size_t byteLimit) {
+  // The old slots are placed again in the new ones, a few texts asked for
+  // ahead of their placing.
+  if (arena.bytesHeld() + bytesHeld() + slots * kSlotBytes > byteLimit) throw std::bad_alloc();
+  std::unique_ptr<std::uint8_t[]> oldTags = std::move(tags_);
+  std::unique_ptr<TextArena::Ref[]> oldRefs = std::move(refs_);
+  std::size_t oldSlots = slots_;
   tags_.reset(new std::uint8_t[slots]());
   refs_.reset(new TextArena::Ref[slots]);
   slots_ = slots;
-  // The slots are asked for a few texts ahead of their placing, so that the
-  // placings do not wait for memory one after another.
-  constexpr std::size_t kAhead = 16;
-  struct Pending {
-    TextArena::Ref ref;
-    std::uint64_t hash;
-  } pending[kAhead];
+  constexpr std::size_t kAhead = 8;
+  TextArena::Ref pending[kAhead];
   std::size_t waiting = 0;
-  arena.forEach([&](TextArena::Ref ref, std::string_view text) {
-    std::uint64_t hash = hashOf(text);
-    std::size_t home = homeSlot(hash, slots_);
-    __builtin_prefetch(&tags_[home], 1);
-    __builtin_prefetch(&refs_[home], 1);
-    Pending& next = pending[waiting % kAhead];
-    if (waiting >= kAhead) place(next.ref, next.hash);
-    next = {ref, hash};
+  for (std::size_t slot = 0; slot < oldSlots; ++slot) {
+    if (oldTags[slot] == 0) continue;
+    arena.askFor(oldRefs[slot]);
+    if (waiting >= kAhead) {
+      TextArena::Ref next = pending[waiting % kAhead];
+      place(next, rehash(arena.textAt(next)));
+    }
+    pending[waiting % kAhead] = oldRefs[slot];
     ++waiting;
-  });
+  }
   for (std::size_t i = waiting > kAhead ? waiting - kAhead : 0; i < waiting; ++i) {
-    place(pending[i % kAhead].ref, pending[i % kAhead].hash);
+    place(pending[i % kAhead], rehash(arena.textAt(pending[i % kAhead])));
   }
 }
 
-bool TextTable::insert(TextArena& arena, std::uint32_t count, std::string_view text, std::uint64_t hash,
-                       std::size_t byteLimit) {
-  if (slots_ == 0) {
-    // The first text, or the first after a listing gave the table up.
-    std::size_t slots = kFirstTableSize;
-    while (!fits(static_cast<std::size_t>(count) + 1, slots)) slots *= 2;
-    rebuild(arena, slots, byteLimit);
-  }
+void TextTable::adopt(const TextArena& arena, TextArena::Ref ref, std::uint64_t hash, const TextHash& rehash,
+                      std::size_t byteLimit) {
+  if (slots_ == 0) grow(arena, kFirstTableSize, rehash, byteLimit);
+  ++texts_;
+  if (!fits(texts_, slots_)) grow(arena, slots_ * 2, rehash, byteLimit);
+  place(ref, hash);
+}
+
+bool TextTable::insert(TextArena& arena, TextArena::Writer& writer, std::string_view text, std::uint64_t hash,
+                       const TextHash& rehash, std::size_t byteLimit) {
+  if (slots_ == 0) grow(arena, kFirstTableSize, rehash, byteLimit);
   std::uint8_t tag = tagOf(hash);
   std::size_t mask = slots_ - 1;
   std::size_t slot = homeSlot(hash, slots_);
@@ -101,12 +85,14 @@ bool TextTable::insert(TextArena& arena, std::uint32_t count, std::string_view t
       return false;
     }
   }
-  TextArena::Ref ref = arena.store(text);
-  if (fits(static_cast<std::size_t>(count) + 1, slots_)) {
+  TextArena::Ref ref = writer.store(text);
+  ++texts_;
+  if (fits(texts_, slots_)) {
     tags_[slot] = tag;
     refs_[slot] = ref;
   } else {
-    rebuild(arena, slots_ * 2, byteLimit);  // places the new text with the others
+    grow(arena, slots_ * 2, rehash, byteLimit);
+    place(ref, hash);
   }
   return true;
 }

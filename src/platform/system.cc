@@ -1,7 +1,9 @@
 #include "platform/system.h"
 
 #include <pthread.h>
+#include <sched.h>
 #include <spawn.h>
+#include <sys/random.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -72,6 +74,36 @@ std::thread startQuietThread(std::function<void()> work) {
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     throw;
   }
+}
+
+unsigned availableProcessors() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (::sched_getaffinity(0, sizeof set, &set) == 0) {
+    int count = CPU_COUNT(&set);
+    if (count > 0) return static_cast<unsigned>(count);
+  }
+  unsigned known = std::thread::hardware_concurrency();
+  return known > 0 ? known : 1;
+}
+
+std::array<std::uint64_t, 2> randomKey() {
+  std::array<std::uint64_t, 2> key{};
+  unsigned char* bytes = reinterpret_cast<unsigned char*>(key.data());
+  std::size_t got = 0;
+  while (got < sizeof key) {
+    ssize_t n = ::getrandom(bytes + got, sizeof key - got, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  if (got < sizeof key) {
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    key[0] ^= static_cast<std::uint64_t>(now.tv_nsec) * 0x9E3779B97F4A7C15ull ^ static_cast<std::uint64_t>(now.tv_sec);
+    key[1] ^= static_cast<std::uint64_t>(::getpid()) * 0xBF58476D1CE4E5B9ull ^ reinterpret_cast<std::uintptr_t>(&now);
+  }
+  return key;
 }
 
 namespace {

@@ -2,6 +2,7 @@
 // The rest of what the operating system gives the program: its own path, the
 // clock and local calendar dates, starting another program, and free memory.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -41,6 +42,13 @@ void ignoreBrokenPipes();
 /// the terminal's signals always reach the main thread's reads and waits.
 /// Throws std::system_error when no thread can be started.
 std::thread startQuietThread(std::function<void()> work);
+
+/// The number of processors this process may run on (1 at least).
+unsigned availableProcessors();
+
+/// Sixteen bytes from the system's random source, different in every run
+/// (a per-run key; from the clock and the process when the source fails).
+std::array<std::uint64_t, 2> randomKey();
 
 /// Memory available to the process, in bytes.
 std::uint64_t availableMemory();

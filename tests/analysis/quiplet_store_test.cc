@@ -8,6 +8,7 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/system.h"
@@ -125,6 +126,48 @@ TEST(QuipletStore, TextsThatAgreeLongPastTheirBucketsSharedStartListInByteOrder)
   });
   texts.erase(std::unique(texts.begin(), texts.end()), texts.end());
   ASSERT_GT(texts.size(), 4096u);
+  EXPECT_EQ(listed(store), texts);
+}
+
+TEST(QuipletStore, ThreadsStoringIntoTheirOwnShardsGiveTheStoreOfOneThread) {
+  std::vector<std::string> texts;
+  for (int i = 0; i < 50000; ++i) texts.push_back("Shard text " + std::to_string(i % 37000));
+  QuipletStore alone;
+  for (const std::string& text : texts) alone.insertQuiplet(text);
+  QuipletStore shared;
+  shared.useShards(6);
+  std::vector<std::thread> threads;
+  for (std::size_t owner = 0; owner < 3; ++owner) {
+    // Each thread takes two shards and stores every text of them, in order.
+    threads.emplace_back([&, owner] {
+      for (const std::string& text : texts) {
+        std::string_view kept = QuipletStore::kept(text);
+        std::uint64_t hash = shared.hashOf(kept);
+        std::size_t shard = shared.shardOf(hash);
+        if (shard / 2 == owner) shared.insertIntoShard(shard, kept, hash);
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(shared.size(), 37000u);
+  EXPECT_EQ(listed(shared), listed(alone));
+}
+
+TEST(QuipletStore, ABucketTooLargeForOneThreadIsSplitAndListsInByteOrder) {
+  // 100,000 distinct texts in the bucket "Ab", most with a long frame, some
+  // with zero bytes and some ending early.
+  std::mt19937 random(9);
+  std::vector<std::string> texts;
+  QuipletStore store;
+  for (int i = 0; i < 100000; ++i) {
+    std::string text = random() % 4 == 0 ? "Ab" : "Ab frame of thirty bytes or so ";
+    for (std::size_t n = random() % 10; n > 0; --n) text.push_back("xyz\0\xFE"[random() % 5]);
+    text += std::to_string(random() % 50000);
+    texts.push_back(text);
+    store.insertQuiplet(text);
+  }
+  std::sort(texts.begin(), texts.end());
+  texts.erase(std::unique(texts.begin(), texts.end()), texts.end());
   EXPECT_EQ(listed(store), texts);
 }
 
