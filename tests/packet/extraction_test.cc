@@ -290,15 +290,33 @@ TEST_F(ExtractionTest, APacketThatCannotBeOpenedIsReported) {
 }
 
 TEST_F(ExtractionTest, AnArchiverInTheCurrentDirectoryIsNeverRun) {
-  // Packets arrive where others can drop files; only PATH is searched.
+  // Packets arrive where others can drop files; only the absolute entries of
+  // PATH are searched, whatever else PATH holds.
   writeFile(work("MAIL.QWK"), kZip);
   writeFake(work("pkunzip"));
-  setenv("PATH", "/nonexistent", 1);
+  fs::create_directory(work("bin"));
+  writeFake(work("bin/pkunzip"));
+  for (const char* path : {"/nonexistent", "", ":", ".", "/nonexistent:", ":/nonexistent", "/nonexistent::/x", "bin",
+                           "./bin:/nonexistent"}) {
+    setenv("PATH", path, 1);
+    RunSettings settings = qwkSettings();
+    Outcome outcome = extract(settings);
+    EXPECT_EQ(outcome.status, 1) << path;
+    EXPECT_EQ(outcome.err, "\a\n\tPKUNZIP: No such file or directory\n") << path;
+    EXPECT_FALSE(pathExists(log())) << path;
+  }
+}
+
+TEST_F(ExtractionTest, TheArchiverReadsNothingAndGetsOnlyTheAbsoluteEntriesOfPath) {
+  writeFile(work("MAIL.QWK"), kZip);
+  fakeOnPath("pkunzip", "readlink /proc/$$/fd/0 > '" + root_.file("stdin.log") + "'\nprintf '%s' \"$PATH\" > '" +
+                            root_.file("path.log") + "'");
+  setenv("PATH", (":.:" + root_.file("bin") + ":relative/bin::/usr/bin:/bin:").c_str(), 1);
   RunSettings settings = qwkSettings();
   Outcome outcome = extract(settings);
-  EXPECT_EQ(outcome.status, 1);
-  EXPECT_EQ(outcome.err, "\a\n\tPKUNZIP: No such file or directory\n");
-  EXPECT_FALSE(pathExists(log()));
+  EXPECT_EQ(outcome.status, -1) << outcome.err;
+  EXPECT_EQ(readFile(root_.file("stdin.log")), "/dev/null\n");
+  EXPECT_EQ(readFile(root_.file("path.log")), root_.file("bin") + ":/usr/bin:/bin");
 }
 
 TEST_F(ExtractionTest, AnArchiverThatCannotBeStartedIsNamedInCapitals) {
@@ -331,14 +349,14 @@ TEST_F(ExtractionTest, AnArchiverThatFailsOrIsKilledEndsTheRunWithoutAMessageOfO
   }
 }
 
-TEST_F(ExtractionTest, ABreakWhileTheArchiverRunsEndsTheRunAsABreak) {
-  fakeOnPath("pkunzip", "exit 130");
+TEST_F(ExtractionTest, ABreakWhileTheArchiverRunsEndsTheArchiverAndTheRunAsABreak) {
+  // An archiver that would never end on its own: the break ends it.
+  fakeOnPath("pkunzip", "exec sleep 600");
   RunSettings settings = qwkSettings();
   settings.archiverName = "pkunzip";
   setBreakHandler(onUserBreak);
   raiseBreakForTest();
   Outcome outcome = extract(settings);
-  EXPECT_TRUE(pathExists(log()));
   EXPECT_EQ(outcome.status, 0);
   EXPECT_EQ(outcome.err, std::string("\a\n\tUser Break in ") + titleBanner + "\n");
 }
