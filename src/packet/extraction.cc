@@ -24,14 +24,23 @@ std::string readFirstBytes(const RunSettings& settings) {
   return std::string(bytes, got);
 }
 
-// The question about a message file that is already there; a refusal ends the run.
-void confirmOverwrite(std::string_view messageFile) {
-  if (!fileExists(messageFile)) return;
+// The question about an unpacked file that is already there (in any letter
+// case); a refusal ends the run.
+void confirmOverwrite(std::string_view unpackedFile) {
+  if (!fileExists(unpackedFile)) return;
   std::string question = "WARNING! \"";
-  question.append(messageFile);
+  question.append(unpackedFile);
   question.append("\" exists.  Overwrite?");
   if (!askYesNo(question)) endRun(1);
   writeStandardError("\n");
+}
+
+// The control file is unpacked over the user's own and then deleted by the
+// clean-up exactly when a .qwk packet is unpacked with it and qwikmail.cfg is
+// not in use; a .rep packet needs the board's control file, and network mode
+// keeps it.
+bool controlFileReplacedAndDeleted(const RunSettings& settings) {
+  return settings.isInputExt(".qwk") && settings.extractControlDat && !settings.readQwikmailCfg;
 }
 
 // The name shown when the archiver cannot be started.
@@ -83,6 +92,7 @@ void extractPacket(RunSettings& settings) {
   if (settings.archiverName.empty()) settings.archiverName = archiverForFirstBytes(readFirstBytes(settings));
   FixedText<9> baseName = archiverBaseName(settings.archiverName.view());
   confirmOverwrite(settings.messageFiles[0].view());
+  if (controlFileReplacedAndDeleted(settings)) confirmOverwrite(settings.controlPath.view());
 
   ArchiverForm form = archiverFormOf(baseName.view());
   if (form == ArchiverForm::Unknown) {
@@ -101,7 +111,5 @@ void extractPacket(RunSettings& settings) {
 void removeExtractedFiles(const RunSettings& settings) {
   if (!settings.isPacketInput()) return;
   removeFile(settings.messageFiles[0].view());
-  if (settings.isInputExt(".qwk") && settings.extractControlDat && !settings.readQwikmailCfg) {
-    removeFile(settings.controlPath.view());
-  }
+  if (controlFileReplacedAndDeleted(settings)) removeFile(settings.controlPath.view());
 }

@@ -34,8 +34,10 @@ std::vector<std::string> archiverArguments(const RunSettings& settings, Archiver
 
 /// Unpacks the packet when inputExt is .qwk or .rep (any case): fills
 /// archiverName from the first bytes when empty, asks before an existing
-/// message file is replaced, starts the archiver and waits for it. Returns only
-/// when the archiver ended with status 0; otherwise the run ends with status 1.
+/// message file is replaced, and before an existing control file (any letter
+/// case) that the clean-up would delete, starts the archiver and waits for
+/// it. Returns only when the archiver ended with status 0; otherwise the run
+/// ends with status 1.
 void extractPacket(RunSettings& settings);
 
 /// Deletes the unpacked message file, and control.dat for a .qwk packet when

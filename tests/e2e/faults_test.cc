@@ -283,6 +283,7 @@ TEST(PacketFault, AnArchiverKilledByASignalEndsTheRunWithStatusOne) {
   writeFile(board.program.file("quiplets.cfg"), dosText({"Archive=" + archiver}));
   writeFile(board.work.file("PACKET.QWK"), "PK\x03\x04 not really a packet");
   std::filesystem::remove(board.work.file("messages.dat"));
+  std::filesystem::remove(board.work.file("control.dat"));
 
   ProgramRun run = board.run({"PACKET.QWK", "REPORT.TXT"});
   EXPECT_EQ(run.status, 1);
@@ -300,6 +301,7 @@ TEST(PacketFault, CtrlCWhileTheArchiverRunsEndsTheRunAsABreak) {
   writeFile(board.program.file("quiplets.cfg"), dosText({"Archive=" + archiver}));
   writeFile(board.work.file("PACKET.QWK"), "PK\x03\x04 not really a packet");
   std::filesystem::remove(board.work.file("messages.dat"));
+  std::filesystem::remove(board.work.file("control.dat"));
 
   ProgramRun run = board.run({"PACKET.QWK", "REPORT.TXT"});
   EXPECT_EQ(run.status, 0);

@@ -278,3 +278,33 @@ TEST(ArchiverSearch, APlantedArchiverOrBackendInThePacketsDirectoryNeverRuns) {
   EXPECT_EQ(run.err, "\a\n\tPKUNZIP: No such file or directory\n");
   EXPECT_FALSE(pathExists(dir.file("RAN-pkunzip")));
 }
+
+// ---- The user's own control.dat
+
+TEST(PacketRun, AnExistingControlFileIsAskedAboutAndKeptOnNo) {
+  for (const char* name : {"control.dat", "CONTROL.DAT"}) {
+    ScratchDir dir;
+    writeFile(dir.file("PACKET.QWK"), readFile(packets() + "/TESTBBS.QWK"));
+    writeFile(dir.file(name), "the board's own");
+    ProgramRun run = runQuipletsIn(dir.path(), {"PACKET.QWK", "REPORT.TXT", "/o"}, "n");
+    EXPECT_EQ(run.status, 1) << name;
+    EXPECT_EQ(run.err, "\a\nWARNING! \"control.dat\" exists.  Overwrite?") << name;
+    std::vector<std::string> kept = {name, "PACKET.QWK"};
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(listingBesidesReports(dir.path()), kept) << name;
+    EXPECT_EQ(readFile(dir.file(name)), "the board's own") << name;
+  }
+}
+
+TEST(PacketRun, BothFilesAskedAboutInTurnAndReplacedAfterYes) {
+  ScratchDir dir;
+  writeFile(dir.file("PACKET.QWK"), readFile(packets() + "/TESTBBS.QWK"));
+  writeFile(dir.file("messages.dat"), "mine");
+  writeFile(dir.file("control.dat"), "mine too");
+  ProgramRun run = runQuipletsIn(dir.path(), {"PACKET.QWK", "REPORT.TXT", "/o"}, "yy");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err,
+            "\a\nWARNING! \"messages.dat\" exists.  Overwrite?\n\a\nWARNING! \"control.dat\" exists.  Overwrite?\n");
+  // Agreed to: both were replaced by the packet's and cleaned up after the scan.
+  EXPECT_EQ(listingBesidesReports(dir.path()), std::vector<std::string>{"PACKET.QWK"});
+}
