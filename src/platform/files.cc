@@ -99,6 +99,11 @@ bool directoryExists(std::string_view path) {
 
 bool exactFileExists(std::string_view path) { return pathExists(toSystemPath(path)); }
 
+bool exactNameTaken(std::string_view path) {
+  struct stat info;
+  return ::lstat(toSystemPath(path).c_str(), &info) == 0;
+}
+
 bool removeFile(std::string_view path) { return ::unlink(resolveExistingName(path).c_str()) == 0; }
 
 std::optional<std::int64_t> modificationTime(std::string_view path) {

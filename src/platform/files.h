@@ -28,6 +28,10 @@ bool directoryExists(std::string_view path);
 /// True when something of exactly that name exists.
 bool exactFileExists(std::string_view path);
 
+/// True when an entry of exactly that name exists, a link that points nowhere
+/// included.
+bool exactNameTaken(std::string_view path);
+
 /// Deletes the file found for `path`; false (and errno set) on failure.
 bool removeFile(std::string_view path);
 
