@@ -41,17 +41,29 @@ bool pathExists(const std::string& systemPath) {
   return ::stat(systemPath.c_str(), &info) == 0;
 }
 
-// Opens for reading and refuses directories, which open(2) would accept.
+// Opens an input for reading. Only regular files are inputs: a directory is
+// refused with EISDIR, anything else (a FIFO, a device, a socket) with EINVAL,
+// "Invalid argument". The open itself does not wait: a FIFO without a writer
+// would block it for good, and a device may act on being opened, so the kind
+// is looked at first and the open is made without blocking.
 int openForReading(std::string_view path) {
   std::string systemPath = resolveExistingName(path);
-  int fd = ::open(systemPath.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return -1;
   struct stat info;
-  if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-    ::close(fd);
-    errno = EISDIR;
+  if (::stat(systemPath.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+    errno = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
     return -1;
   }
+  int fd = ::open(systemPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return -1;
+  // The name may have been given to something else in between.
+  bool known = ::fstat(fd, &info) == 0;
+  if (!known || !S_ISREG(info.st_mode)) {
+    int error = !known ? errno : S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+    ::close(fd);
+    errno = error;
+    return -1;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return fd;
 }
 

@@ -50,7 +50,8 @@ class RawFile {
   RawFile(const RawFile&) = delete;
   RawFile& operator=(const RawFile&) = delete;
 
-  /// Opens for reading; false with errno set on failure (a directory fails with EISDIR).
+  /// Opens a regular file for reading; false with errno set on failure (a
+  /// directory fails with EISDIR, a FIFO or a device with EINVAL, at once).
   bool open(std::string_view path);
   /// Reads up to `size` bytes, retrying short reads until `size` or the end;
   /// returns the count (0 at the end; a read error counts as the end).
@@ -100,7 +101,7 @@ class DosTextReader {
   DosTextReader(const DosTextReader&) = delete;
   DosTextReader& operator=(const DosTextReader&) = delete;
 
-  /// Opens for reading; false with errno set on failure.
+  /// Opens a regular file for reading; false with errno set on failure (as RawFile::open).
   bool open(std::string_view path);
   /// Reads the next piece; false, with the piece emptied, when the end of the
   /// file comes before any byte.

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -123,14 +124,39 @@ TEST(RawFile, BytesThatVanishUnderAWindowReadAsZerosAndTheFileEnds) {
   EXPECT_EQ(file.mapNext(RawFile::kWindowUnit, window), 3u);
 }
 
-TEST(RawFile, AFileThatIsNoRegularFileIsReadWithoutWindows) {
-  RawFile file;
-  ASSERT_TRUE(file.open("/dev/null"));
-  EXPECT_FALSE(file.windowsPossible());
-  const unsigned char* window = nullptr;
-  EXPECT_EQ(file.mapNext(RawFile::kWindowUnit, window), 0u);
-  unsigned char buffer[16];
-  EXPECT_EQ(file.read(buffer, sizeof buffer), 0u);
+TEST(InputFiles, OnlyRegularFilesOpenAndNothingElseMakesTheOpenWait) {
+  // A FIFO without a writer would hold an ordinary open for good; a device
+  // is no file to scan either.
+  ScratchDir dir;
+  std::string fifo = dir.file("PIPE.DAT");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::filesystem::create_directory(dir.file("FOLDER.DAT"));
+  struct Case {
+    std::string path;
+    int error;
+  };
+  for (const Case& c : std::vector<Case>{{fifo, EINVAL},
+                                         {"/dev/null", EINVAL},
+                                         {"/dev/zero", EINVAL},
+                                         {dir.file("FOLDER.DAT"), EISDIR},
+                                         {dir.file("pipe.dat"), EINVAL}}) {
+    RawFile raw;
+    errno = 0;
+    EXPECT_FALSE(raw.open(c.path)) << c.path;
+    EXPECT_EQ(errno, c.error) << c.path;
+    DosTextReader text;
+    errno = 0;
+    EXPECT_FALSE(text.open(c.path)) << c.path;
+    EXPECT_EQ(errno, c.error) << c.path;
+  }
+  // A link to a regular file is a regular file.
+  writeFile(dir.file("real.dat"), "bytes");
+  std::filesystem::create_symlink(dir.file("real.dat"), dir.file("link.dat"));
+  RawFile linked;
+  ASSERT_TRUE(linked.open(dir.file("link.dat")));
+  EXPECT_TRUE(linked.windowsPossible());
+  char buffer[8];
+  EXPECT_EQ(linked.read(buffer, sizeof buffer), 5u);
 }
 
 TEST(TextOutputFile, LineFeedsInsideLongerTextsBecomeCarriageReturnLineFeed) {
