@@ -112,8 +112,11 @@ int runQuiplets(int argc, char** argv, RunState& state) {
   // The report file announced, the quiplets listed and summed up.
   showQuipletSummary(settings, state.dates, state.grandTotals, state.quiplets, state.output);
 
-  mergeHistoryFile(settings, state.scan.lastInputTime, state.table, state.grandTotals, state.dates, state.history);
-  writeHistoryFile(settings, state.table, state.dates, state.history);
+  {
+    FileLock historyLock = lockHistoryFile(settings);
+    mergeHistoryFile(settings, state.scan.lastInputTime, state.table, state.grandTotals, state.dates, state.history);
+    writeHistoryFile(settings, state.table, state.dates, state.history);
+  }
   runReports(settings, state.table, state.grandTotals, state.dates, state.output);
   return 0;
 }

@@ -19,6 +19,10 @@ std::string toSystemPath(std::string_view path);
 /// exact name.
 std::string resolveExistingName(std::string_view path);
 
+/// The system path that the links at `path` lead to, followed to the end
+/// (also to a target that does not exist yet); `path` itself when it is no link.
+std::string linkTarget(std::string_view path);
+
 /// True when something of that name (or its case-insensitive twin) exists.
 bool fileExists(std::string_view path);
 
@@ -125,7 +129,9 @@ class DosTextReader {
 /// carriage return and line feed. A write that fails (a full disk) ends the run
 /// with "Unable to write "name"" and the system's text. A file opened with
 /// ReplaceAtomically is written beside its target and renamed over it by
-/// close(), so the old file stays whole until the new one is complete.
+/// close(), so the old file stays whole until the new one is complete; a
+/// target that is a link is followed (the link stays, its target is
+/// replaced), and the new file keeps the old one's mode.
 class TextOutputFile {
  public:
   enum class Mode { Truncate, Append, ReplaceAtomically };

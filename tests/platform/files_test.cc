@@ -230,3 +230,30 @@ TEST(TextOutputFile, AnAtomicReplacementLeavesTheOldFileUntilItIsComplete) {
   out.close();
   EXPECT_EQ(readFile(dir.file("h.sav")), "new\r\n");
 }
+
+TEST(TextOutputFile, AnAtomicReplacementWritesThroughLinksAndKeepsTheMode) {
+  ScratchDir dir;
+  std::filesystem::create_directory(dir.file("store"));
+  writeFile(dir.file("store/real.sav"), "old\r\n");
+  ::chmod(dir.file("store/real.sav").c_str(), 0640);
+  // A relative link to a link to the file, and a link to a file not there yet.
+  std::filesystem::create_symlink("store/real.sav", dir.file("middle.sav"));
+  std::filesystem::create_symlink("middle.sav", dir.file("h.sav"));
+  std::filesystem::create_symlink(dir.file("store/new.sav"), dir.file("first.sav"));
+  for (const char* name : {"h.sav", "first.sav"}) {
+    TextOutputFile out;
+    ASSERT_TRUE(out.open(dir.file(name), TextOutputFile::Mode::ReplaceAtomically)) << name;
+    out.write(std::string("via ") + name + "\n");
+    out.close();
+  }
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.file("h.sav")));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.file("middle.sav")));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.file("first.sav")));
+  EXPECT_EQ(readFile(dir.file("store/real.sav")), "via h.sav\r\n");
+  EXPECT_EQ(readFile(dir.file("store/new.sav")), "via first.sav\r\n");
+  struct stat info {};
+  ASSERT_EQ(::stat(dir.file("store/real.sav").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  EXPECT_EQ(linkTarget(dir.file("h.sav")), dir.file("store/real.sav"));
+  EXPECT_EQ(linkTarget(dir.file("store/real.sav")), dir.file("store/real.sav"));
+}
