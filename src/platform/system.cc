@@ -18,6 +18,7 @@
 
 #include "platform/break_signal.h"
 #include "platform/files.h"
+#include "platform/memory_measure.h"
 
 extern char** environ;
 
@@ -257,31 +258,11 @@ std::function<std::uint64_t()>& memoryProbe() {
   return probe;
 }
 
-std::uint64_t systemAvailableMemory() {
-  std::uint64_t available = UINT64_MAX;
-  if (std::FILE* meminfo = std::fopen("/proc/meminfo", "r")) {
-    char line[256];
-    while (std::fgets(line, sizeof line, meminfo)) {
-      unsigned long long kib = 0;
-      if (std::sscanf(line, "MemAvailable: %llu kB", &kib) == 1) {
-        available = static_cast<std::uint64_t>(kib) * 1024u;
-        break;
-      }
-    }
-    std::fclose(meminfo);
-  }
-  struct rlimit limit;
-  if (::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
-    // Without a cheap measure of what is mapped, the limit itself bounds the answer.
-    if (static_cast<std::uint64_t>(limit.rlim_cur) < available) available = limit.rlim_cur;
-  }
-  return available;
-}
 }  // namespace
 
 std::uint64_t availableMemory() {
   if (memoryProbe()) return memoryProbe()();
-  return systemAvailableMemory();
+  return systemMemoryRoom();
 }
 
 void setMemoryProbe(std::function<std::uint64_t()> probe) { memoryProbe() = std::move(probe); }

@@ -61,7 +61,8 @@ void ignoreBrokenPipes();
 /// Throws std::system_error when no thread can be started.
 std::thread startQuietThread(std::function<void()> work);
 
-/// Memory available to the process, in bytes.
+/// Memory the process may still take, in bytes: systemMemoryRoom() of
+/// memory_measure.h, or what a probe set for tests says.
 std::uint64_t availableMemory();
 
 /// Replaces the memory measure (tests); an empty function restores the system's.
