@@ -35,13 +35,6 @@ void confirmOverwrite(std::string_view unpackedFile) {
   writeStandardError("\n");
 }
 
-// The control file is unpacked over the user's own and then deleted by the
-// clean-up exactly when a .qwk packet is unpacked with it and qwikmail.cfg is
-// not in use; a .rep packet needs the board's control file, and network mode
-// keeps it.
-bool controlFileReplacedAndDeleted(const RunSettings& settings) {
-  return settings.isInputExt(".qwk") && settings.extractControlDat && !settings.readQwikmailCfg;
-}
 
 // The name shown when the archiver cannot be started.
 std::string startFailureName(ArchiverForm form, std::string_view baseName) {
@@ -92,7 +85,7 @@ void extractPacket(RunSettings& settings) {
   if (settings.archiverName.empty()) settings.archiverName = archiverForFirstBytes(readFirstBytes(settings));
   FixedText<9> baseName = archiverBaseName(settings.archiverName.view());
   confirmOverwrite(settings.messageFiles[0].view());
-  if (controlFileReplacedAndDeleted(settings)) confirmOverwrite(settings.controlPath.view());
+  if (controlFileDeletedAfterRun(settings)) confirmOverwrite(settings.controlPath.view());
 
   ArchiverForm form = archiverFormOf(baseName.view());
   if (form == ArchiverForm::Unknown) {
@@ -108,8 +101,12 @@ void extractPacket(RunSettings& settings) {
   if (result.exitStatus != 0) endRun(1);
 }
 
+bool controlFileDeletedAfterRun(const RunSettings& settings) {
+  return settings.isInputExt(".qwk") && settings.extractControlDat && !settings.readQwikmailCfg;
+}
+
 void removeExtractedFiles(const RunSettings& settings) {
   if (!settings.isPacketInput()) return;
   removeFile(settings.messageFiles[0].view());
-  if (controlFileReplacedAndDeleted(settings)) removeFile(settings.controlPath.view());
+  if (controlFileDeletedAfterRun(settings)) removeFile(settings.controlPath.view());
 }

@@ -40,6 +40,12 @@ std::vector<std::string> archiverArguments(const RunSettings& settings, Archiver
 /// ends with status 1.
 void extractPacket(RunSettings& settings);
 
+/// True when the control file is unpacked, over one of the user's if need
+/// be, and deleted after the run: a .qwk packet, extractControlDat on and
+/// qwikmail.cfg not in use (a .rep packet needs the board's control file,
+/// and network mode keeps it).
+bool controlFileDeletedAfterRun(const RunSettings& settings);
+
 /// Deletes the unpacked message file, and control.dat for a .qwk packet when
 /// it was unpacked and qwikmail.cfg is not in use. Reports nothing.
 void removeExtractedFiles(const RunSettings& settings);

@@ -13,6 +13,7 @@
 #include "console/console.h"
 #include "packet/out_of_memory.h"
 #include "platform/run_end.h"
+#include "platform/system.h"
 #include "support/fixtures.h"
 
 namespace {
@@ -508,6 +509,32 @@ TEST(MessageScanner, RunningOutOfMemoryForAPacketDeletesItsFilesAndEnds) {
   EXPECT_FALSE(pathExists(f.dir.file("control.dat")));
   EXPECT_FALSE(pathExists(f.dir.file("REPORT.TXT")));
   EXPECT_FALSE(f.output.reportFile.isOpen());
+}
+
+TEST(MessageScanner, TheMemoryGuardAbortsAsAFailedAllocationDoesAndNetworkModeKeepsTheControlFile) {
+  for (bool networkMode : {false, true}) {
+    ScanFixture f;
+    f.settings.inputExt = ".qwk";
+    f.settings.readQwikmailCfg = networkMode;
+    f.conferences({{"1", "One"}});
+    MessageFile file;
+    file.add(message(1, {mark::ezReader("no room")}));
+    std::string messages = f.addFile("messages.dat", file.bytes());
+    f.settings.controlPath = f.dir.file("control.dat");
+    writeFile(f.dir.file("control.dat"), "x");
+    f.settings.outputFileName = f.dir.file("REPORT.TXT");
+    ASSERT_TRUE(f.output.reportFile.open(f.settings.outputFileName.view(), TextOutputFile::Mode::Truncate));
+    // Less than the smallest reserve when the run begins.
+    setMemoryProbe([] { return std::uint64_t{8} << 20; });
+    testing::internal::CaptureStderr();
+    int status = scanExpectingEnd(f);
+    setMemoryProbe({});
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), kMemoryMessage);
+    EXPECT_EQ(status, 1);
+    EXPECT_FALSE(pathExists(messages));
+    EXPECT_EQ(pathExists(f.dir.file("control.dat")), networkMode);
+    EXPECT_FALSE(pathExists(f.dir.file("REPORT.TXT")));
+  }
 }
 
 TEST(MessageScanner, RunningOutOfMemoryOnAMessageFilePausesAndDeletesNothing) {

@@ -490,6 +490,28 @@ TEST(EnormousInput, AMessageFileOfActiveFlagsOnlyHasNoMessages) {
   EXPECT_NE(readFile(board.work.file("REPORT.TXT")).find("Fault Board"), std::string::npos);
 }
 
+TEST(EnormousInput, QuipletsBeyondAnAddressSpaceLimitEndTheRunWithTheMemoryMessage) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer reserves more address space than any limit here leaves";
+#endif
+  // 100,000 distinct quiplets of 78 bytes want some 8 MB more than a limit of
+  // 30 MB leaves the program: the guard (or a failed allocation) must end the
+  // run with the program's own message, not an abort by an uncaught exception.
+  Board board;
+  MessageFile messages;
+  for (int i = 0; i < 100000; ++i) {
+    std::string number = std::to_string(i);
+    messages.add(messageIn(0, std::string(7 - number.size(), '0') + number + " " + std::string(70, 'x')));
+  }
+  writeFile(board.work.file("messages.dat"), messages.bytes());
+  ProgramRun run =
+      runCommand({"/bin/sh", "-c", "ulimit -v 30000 && exec \"$0\" messages.dat REPORT.TXT", board.programPath()},
+                 board.work.path());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "\a\n\n\n\n\t      *** Insufficient Memory, Quiplets v1.05 Aborted ***");
+  EXPECT_NE(run.out.find("Press any key to continue..."), std::string::npos);
+}
+
 // ---- Ctrl-C at the quiplet listing's "-more-"
 
 namespace {
