@@ -1,23 +1,23 @@
-cmake_minimum_required(VERSION 3.20)
 # cmake -DSOURCE_DIR=... -DOUTPUT=... -P BuildOrigin.cmake
 # Writes the definition of buildOrigin() into OUTPUT: the git commit of the
 # source tree, with "and local changes" when tracked files differ from it, or
 # "a source tree" when the tree is not a git work tree of its own. Run at every
 # build; OUTPUT is rewritten only when its text changes, so an unchanged origin
-# rebuilds nothing.
+# rebuilds nothing. The queries only read, so a tree of another owner will do.
+cmake_minimum_required(VERSION 3.20)
 set(origin "a source tree")
 find_program(GIT_PROGRAM git)
 if(GIT_PROGRAM)
-  execute_process(COMMAND ${GIT_PROGRAM} -C ${SOURCE_DIR} rev-parse --show-toplevel
+  execute_process(COMMAND ${GIT_PROGRAM} -c safe.directory=* -C ${SOURCE_DIR} rev-parse --show-toplevel
     OUTPUT_VARIABLE top RESULT_VARIABLE failed OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
   get_filename_component(top_real "${top}" REALPATH)
   get_filename_component(source_real "${SOURCE_DIR}" REALPATH)
   # A tarball unpacked inside some other repository is no commit of ours.
   if(NOT failed AND top_real STREQUAL source_real)
-    execute_process(COMMAND ${GIT_PROGRAM} -C ${SOURCE_DIR} rev-parse --short=12 HEAD
+    execute_process(COMMAND ${GIT_PROGRAM} -c safe.directory=* -C ${SOURCE_DIR} rev-parse --short=12 HEAD
       OUTPUT_VARIABLE commit RESULT_VARIABLE failed OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
     if(NOT failed)
-      execute_process(COMMAND ${GIT_PROGRAM} -C ${SOURCE_DIR} status --porcelain --untracked-files=no
+      execute_process(COMMAND ${GIT_PROGRAM} -c safe.directory=* -C ${SOURCE_DIR} status --porcelain --untracked-files=no
         OUTPUT_VARIABLE changes OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
       set(origin "git commit ${commit}")
       if(NOT changes STREQUAL "")
