@@ -193,8 +193,7 @@ void scanMessageFiles(const RunSettings& settings, const ReportDates& dates, Con
     std::string_view path = settings.messageFiles[entry].view();
     scanner.baseName = splitPath(path).name.view();
     if (settings.screenColor && !settings.toFile()) screen.setTextAttribute(attr::kLightRedOnBlue);
-    if (!settings.toFile())
-      screen.print("\r\nSearching \"%s\" for Quiplets", settings.messageFiles[entry].c_str());
+    if (!settings.toFile()) screen.print("\r\nSearching \"%s\" for Quiplets", settings.messageFiles[entry].c_str());
     RawFile file;
     if (!file.open(path)) {
       int error = errno;

@@ -5,9 +5,9 @@
 #include "console/console.h"
 #include "console/prompts.h"
 #include "platform/wrapping.h"
+#include "reports/quiplet_listing.h"
 #include "reports/report_layout.h"
 #include "reports/report_sink.h"
-#include "reports/quiplet_listing.h"
 
 namespace {
 // The heading of the report file, before the listing: never in ANSI colours.
@@ -36,7 +36,8 @@ void showSummaryBox(const RunSettings& settings, const GrandTotals& totals, std:
   keyPause();
   screen.clearScreen();
   screen.gotoXY(1, 10);
-  screen.write("\r\n" + std::string(19, ' ') + cp437::kTopLeft + std::string(41, cp437::kSingleLine) + cp437::kTopRight);
+  screen.write("\r\n" + std::string(19, ' ') + cp437::kTopLeft + std::string(41, cp437::kSingleLine) +
+               cp437::kTopRight);
   boxLine("EZReader Quiplets", totals[Counter::EzReader]);
   boxLine("QMail Quiplets", totals[Counter::QMail]);
   boxLine("RelayMail Quiplets", totals[Counter::RelayMail]);
