@@ -31,8 +31,7 @@ void confirmOverwrite(std::string_view unpackedFile) {
   std::string question = "WARNING! \"";
   question.append(unpackedFile);
   question.append("\" exists.  Overwrite?");
-  if (!askYesNo(question)) endRun(1);
-  writeStandardError("\n");
+  if (!askYesNo(question, "\n")) endRun(1);
 }
 
 
