@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@
 
 #include "e2e/expected_reports.h"
 #include "e2e/fault_run.h"
+#include "model/run_settings.h"
 #include "support/fixtures.h"
 #include "support/run_program.h"
 
@@ -149,7 +151,9 @@ TEST(UserFiles, EscapesFromThePacketReachTheReportFilesAsQuestionMarks) {
 
 TEST(UserFiles, OnTheScreenTheEscapeIsShownAsItsGlyph) {
   ScratchDir dir;
-  writeFile(dir.file("control.dat"), controlDat("BBS", {{1, "Chat\x1b" "cRoom"}}));
+  writeFile(dir.file("control.dat"), controlDat("BBS", {{1,
+                                                         "Chat\x1b"
+                                                         "cRoom"}}));
   writeFile(dir.file("MESSAGES.DAT"), MessageFile().add(messageIn(1, mark::ezReader("q\x1b[2J"))).bytes());
   ProgramRun run = runQuipletsIn(dir.path(), {"MESSAGES.DAT"});
   ASSERT_EQ(run.status, 0) << run.err;
@@ -239,4 +243,27 @@ TEST(UserFiles, ARunThatWaitsForTheHistorySaysSoAndGoesOnWhenItIsFree) {
   EXPECT_NE(done.out.find(waiting + "Saving data to \"hist.sav\""), std::string::npos) << done.out;
   EXPECT_EQ(storedMessages(board.work.file("hist.sav")), "3");
   EXPECT_FALSE(pathExists(lockPath));
+}
+
+TEST(UserFiles, ABreakWhileWaitingForTheHistoryLeavesTheOtherRunsLockAlone) {
+  ListBoard board;
+  std::string lockPath = board.work.file("hist.sav.lock");
+  int held = ::open(lockPath.c_str(), O_RDWR | O_CREAT, 0644);
+  ASSERT_GE(held, 0);
+  struct flock whole {};
+  whole.l_type = F_WRLCK;
+  whole.l_whence = SEEK_SET;
+  ASSERT_EQ(::fcntl(held, F_SETLK, &whole), 0);
+
+  std::vector<std::string> argv = {quipletsBinary()};
+  for (const std::string& a : board.args("hist.sav")) argv.push_back(a);
+  StartedRun run(argv, board.work.path());
+  ASSERT_TRUE(run.waitForOutput("Waiting for \"hist.sav\""));
+  run.signal(SIGTERM);
+  ProgramRun done = run.finish();
+  EXPECT_EQ(done.status, 0);
+  EXPECT_EQ(done.err, std::string("\a\n\tUser Break in ") + titleBanner + "\n");
+  EXPECT_TRUE(pathExists(lockPath));
+  EXPECT_FALSE(pathExists(board.work.file("hist.sav")));
+  ::close(held);
 }
