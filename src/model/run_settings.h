@@ -70,6 +70,9 @@ struct RunSettings {
 
   /// Reports go to the output file (an input and an output were named).
   bool toFile() const { return fileArgCount == 2; }
+  /// The run writes the ANSI twin: plain and ANSI reports into a file, and a
+  /// usage table or bar chart to write.
+  bool writesAnsiTwin() const { return asciiAndAnsi && toFile() && !quipletsOnly && !(barChartOnly && tableOnly); }
   /// The number of entries of messageFiles in use (up to the first empty one).
   std::size_t messageFileCount() const;
   /// inputExt compared without regard to case, e.g. isInputExt(".qwk").
