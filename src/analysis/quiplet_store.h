@@ -60,7 +60,8 @@ class QuipletStore {
   /// for once for them all.
   void insertQuiplets(const std::string_view* texts, std::size_t count);
 
-  /// The memory guard: true while the free memory exceeds its reserve; from any thread.
+  /// The memory guard: true while the memory the process may still take
+  /// exceeds the reserve Linux keeps; from any thread.
   bool hasRoom() { return guard_.hasRoom(bytesHeld()); }
 
   /// The number of distinct texts (a 32-bit count), once no thread stores.
