@@ -97,10 +97,12 @@ const std::vector<std::vector<unsigned char>>& generatedChunks() {
   return chunks;
 }
 
-/// A table with a row for every conference byte, so every message counts.
+/// A table with a row for every conference below 251 and for the generator's
+/// five above 255, so every message counts.
 void fillEveryConference(ConferenceTable& table) {
+  static const int kAbove255[] = {256, 300, 513, 1000, 1100};
   for (std::size_t i = 0; i < kConferenceRows; ++i) {
-    table.row(i).number = std::to_string(i);
+    table.row(i).number = std::to_string(i < 251 ? static_cast<int>(i) : kAbove255[i - 251]);
     table.row(i).name = "Conf " + std::to_string(i);
   }
 }

@@ -48,7 +48,8 @@ bool olderThanFilter(const ChunkView& chunk, std::ptrdiff_t f, const DateFilter&
 bool findConference(ChunkScanner& scanner, const ChunkView& chunk, std::ptrdiff_t f) {
   if (scanner.rules.listMode) return scanner.lookup.findByName(scanner.baseName.view());
   if (scanner.rules.networkMode) return scanner.lookup.findByValue(numberValue(scanner.networkId.view()));
-  return scanner.lookup.findByNumber(chunk.at(f + 1));
+  // The two bytes after the flag, low byte first (zero past the chunk's end).
+  return scanner.lookup.findByValue(conferenceNumber(chunk.at(f + 1), chunk.at(f + 2)));
 }
 }  // namespace
 
@@ -193,8 +194,7 @@ void scanMessageFiles(const RunSettings& settings, const ReportDates& dates, Con
     std::string_view path = settings.messageFiles[entry].view();
     scanner.baseName = splitPath(path).name.view();
     if (settings.screenColor && !settings.toFile()) screen.setTextAttribute(attr::kLightRedOnBlue);
-    if (!settings.toFile())
-      screen.print("\r\nSearching \"%s\" for Quiplets", settings.messageFiles[entry].c_str());
+    if (!settings.toFile()) screen.print("\r\nSearching \"%s\" for Quiplets", settings.messageFiles[entry].c_str());
     RawFile file;
     if (!file.open(path)) {
       int error = errno;

@@ -139,16 +139,46 @@ TEST(MessageScanner, ProgressMarksAreOnePerReadOf10240BytesAndOneForTheEnd) {
   }
 }
 
-TEST(MessageScanner, ConferencesAbove255CountByTheirLowByte) {
+TEST(MessageScanner, TheConferenceIsTheWhole16BitNumberUnderNumberValuesWrap) {
   ScanFixture f;
-  f.conferences({{"300", "High"}, {"44", "Low byte"}});
+  // "-1" and 65535 are the same signed 16-bit value; 44 is 300's low byte.
+  f.conferences({{"44", "Low byte"}, {"300", "High"}, {"-1", "Minus one"}, {"9999", "Top"}});
   MessageFile file;
-  file.add(message(300, {mark::ezReader("q")}));
+  file.add(message(300, {mark::ezReader("q")}))
+      .add(message(65535, {"x"}))
+      .add(message(9999, {"x"}))
+      .add(message(556, {"no row, though its low byte is 44"}));
   f.addFile("MESSAGES.DAT", file.bytes());
   f.run();
   EXPECT_EQ(f.table.row(0).counts[Counter::Messages], 0);
   EXPECT_EQ(f.table.row(1).counts[Counter::Messages], 1);
   EXPECT_EQ(f.table.row(1).counts[Counter::EzReader], 1);
+  EXPECT_EQ(f.table.row(2).counts[Counter::Messages], 1);
+  EXPECT_EQ(f.table.row(3).counts[Counter::Messages], 1);
+}
+
+TEST(MessageScanner, AFalseHeaderTakesTheTwoBytesAfterItsFlagAndZerosPastTheChunk) {
+  // A flag on the chunk's last position reads conference 0; one before it
+  // reads its last byte and a zero.
+  struct Case {
+    std::size_t flag;
+    const char* expectedRow;
+  } cases[] = {{kChunkSize - 1, "Zero"}, {kChunkSize - 2, "Seven"}, {kChunkSize - 3, "0x0107"}};
+  for (const Case& c : cases) {
+    ScanFixture f;
+    f.conferences({{"0", "Zero"}, {"7", "Seven"}, {"263", "0x0107"}});
+    std::string bytes(kChunkSize, 'x');
+    bytes.replace(c.flag - 3, 3, "   ");
+    bytes[c.flag] = '\xE1';
+    if (c.flag + 1 < kChunkSize) bytes[c.flag + 1] = 7;
+    if (c.flag + 2 < kChunkSize) bytes[c.flag + 2] = 1;
+    f.addFile("M.DAT", bytes + std::string(kChunkSize, 'y'));
+    f.run();
+    for (std::size_t row = 0; row < 3; ++row) {
+      bool expected = f.table.row(row).name == c.expectedRow;
+      EXPECT_EQ(f.table.row(row).counts[Counter::Messages], expected ? 1 : 0) << c.flag << " row " << row;
+    }
+  }
 }
 
 TEST(MessageScanner, AMarkInTheNextChunkIsNotSeenAndAHeaderAtPositionZeroIs) {
@@ -206,9 +236,10 @@ TEST(MessageScanner, BlockCountsOf1000OrMoreHideTheHeader) {
 
 TEST(MessageScanner, ThreeSpacesAndSharpSInTextAreTakenForAHeader) {
   ScanFixture f;
-  f.conferences({{"1", "One"}, {"88", "X"}});
+  f.conferences({{"1", "One"}, {"8280", "X"}});
   MessageFile file;
-  // "Stra\xE1e" ends the mark search; "   \xE1X" in the text is a header of conference 'X' (88).
+  // "Stra\xE1e" ends the mark search; "   \xE1X " in the text is a header of
+  // conference 'X' and ' ' (0x2058, 8280).
   file.add(message(1, {"Stra\xE1"
                        "e",
                        mark::ezReader("never seen")}))
@@ -382,7 +413,10 @@ TEST(MessageScanner, AFileScansAsItsChunksScannedOneByOne) {
   // Large reads are taken apart into 10240-byte chunks: the counts and texts
   // of the whole file equal those of its chunks scanned as separate files.
   std::string bytes = noisyBytes(150 * kChunkSize + 777, 7);
-  auto setUp = [](ScanFixture& f) { f.conferences({{"0", "Zero"}, {"32", "Space"}, {"42", "Star"}, {"69", "E"}}); };
+  // The rows of flags followed by two spaces, "* ", "E " and "\xFE ".
+  auto setUp = [](ScanFixture& f) {
+    f.conferences({{"8224", "Spaces"}, {"8234", "Star"}, {"8261", "E"}, {"8446", "Square"}});
+  };
   ScanFixture whole;
   setUp(whole);
   whole.addFile("ALL.DAT", bytes);
@@ -406,7 +440,10 @@ TEST(MessageScanner, AFileThatIsNoRegularFileScansAsTheSameBytesInAFile) {
   // A regular file is looked at through windows, a pipe is read: the two
   // give the same counts, texts and progress marks.
   std::string bytes = noisyBytes(40 * kChunkSize + 321, 5);
-  auto setUp = [](ScanFixture& f) { f.conferences({{"0", "Zero"}, {"32", "Space"}, {"42", "Star"}, {"69", "E"}}); };
+  // The rows of flags followed by two spaces, "* ", "E " and "\xFE ".
+  auto setUp = [](ScanFixture& f) {
+    f.conferences({{"8224", "Spaces"}, {"8234", "Star"}, {"8261", "E"}, {"8446", "Square"}});
+  };
   ScanFixture regular;
   setUp(regular);
   regular.addFile("ALL.DAT", bytes);

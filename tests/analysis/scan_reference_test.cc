@@ -48,7 +48,8 @@ class ScanModel {
           networkId_.push_back(static_cast<char>(at(i)));
         if (at(f - 114) < '0' || at(f - 114) > '9') continue;
       }
-      int wanted = network_ ? numberValue(networkId_) : at(f + 1);
+      // The conference: bytes f+1 and f+2, low byte first, as a signed 16-bit value.
+      int wanted = network_ ? numberValue(networkId_) : static_cast<std::int16_t>(at(f + 1) | at(f + 2) << 8);
       if (!find(wanted)) continue;
       ModelRow& row = rows_[current_];
       ++row.counts[6];
@@ -249,7 +250,8 @@ std::string header(std::mt19937& random, int conference, std::size_t blocks, boo
 }
 
 std::string messageFile(std::mt19937& random, bool network) {
-  static const int kConferences[] = {0, 1, 2, 5, 7, 199, 200, 225, 255, 300, 44};
+  // 300 and 556 have the low byte 44; 65535 is the row numbered -1; 481 has the low byte 0xE1.
+  static const int kConferences[] = {0, 1, 2, 5, 7, 199, 200, 225, 255, 300, 44, 271, 306, 556, 1531, 65535, 481};
   std::string file = std::string("Produced by Qmail").append(111, ' ');
   int messages = 1 + static_cast<int>(random() % 300);
   for (int m = 0; m < messages; ++m) {
@@ -282,7 +284,9 @@ TEST(ScanReference, CountsAndTextsAgreeWithAByteByByteModelOfTheRules) {
     ConferenceTable table;
     for (std::size_t i = 0; i < rows; ++i) {
       // Rows from 200 on repeat numbers: the first match from the cursor wins.
-      std::string number = std::to_string(i % 200);
+      // Every seventh row from the fourth is numbered above 255 (271, 306,
+      // ... 1531), and the fifth is -1.
+      std::string number = i % 7 == 3 ? std::to_string(256 + i * 5) : i == 4 ? "-1" : std::to_string(i % 200);
       std::string name = "C" + std::to_string(i);
       table.row(i).number = number;
       table.row(i).name = name;
