@@ -56,6 +56,8 @@ class ConferenceLookup {
 
   /// The row the last search found (the first row after a failed one).
   std::size_t currentRow() const { return current_; }
+  /// Puts the cursor where an earlier search left it (a walk resumed in a new stretch).
+  void moveTo(std::size_t row) { current_ = row < kConferenceRows ? row : 0; }
 
   /// The row whose number value equals `wanted` under numberValue's signed
   /// 16-bit wrap, as findFrom finds it: true with the cursor on the match,

@@ -8,6 +8,7 @@
 #include "platform/run_end.h"
 #include "platform/wrapping.h"
 #include "setup/input_selection.h"
+#include "setup/program_mark_key.h"
 
 namespace {
 
@@ -147,6 +148,10 @@ void applySetting(std::string_view key, std::string_view value, RunSettings& s, 
     applyReportCharset(value, s);
     return;
   }
+  if (equalsIgnoringCase(key, "ProgramMark")) {
+    addProgramMark(value, s);
+    return;
+  }
   for (const FileKey& file : kFileKeys) {
     if (!equalsIgnoringCase(key, file.key)) continue;
     if (beginsBelow0x80(value)) s.*file.field = value;
@@ -173,7 +178,10 @@ void applyConfigurationLine(std::string_view line, RunSettings& settings, Confer
   if (equals == std::string_view::npos) return;
   std::string_view key = line.substr(start, equals - start);
   std::string_view value = line.substr(equals + 1);
-  if (!equalsIgnoringCase(key, "BBSName")) value = value.substr(0, value.find(' '));
+  // A BBS name and a ProgramMark form may hold spaces; other values end at one.
+  if (!equalsIgnoringCase(key, "BBSName") && !equalsIgnoringCase(key, "ProgramMark")) {
+    value = value.substr(0, value.find(' '));
+  }
   if (value.empty()) return;
   applySetting(key, value, settings, table);
 }
