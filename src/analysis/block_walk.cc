@@ -71,7 +71,9 @@ bool BlockWalk::findConference(const unsigned char* header, std::size_t& row) {
     found = lookup_.findByValue(conferenceNumber(header[123], header[124]));
   }
   row = lookup_.currentRow();
-  return found;
+  // The search compares the first row of a table without rows: that end row
+  // stands for no conference.
+  return found && row < usedRows_;
 }
 
 void BlockWalk::walkMessage(MessageWindow& window, std::uint64_t text, std::size_t length, std::size_t row,

@@ -8,7 +8,9 @@
 //
 // A message whose byte 122 is 0xE1 is counted in the row of its conference
 // (the 16-bit number of bytes 123-124, or in network mode the id of bytes
-// 1-3 when byte 8 is a digit), and the mark recognition and the census run on
+// 1-3 when byte 8 is a digit; a message of a conference that no used row
+// stands for is unlisted, also where the table's search would take it into
+// the end row of a table without rows), and the mark recognition and the census run on
 // its text alone: from the first byte of its first text block to the end of
 // its last block, zero before and after it. A message flagged 0xE2 is
 // inactive and skipped. A damaged place is a block where a header is due but
@@ -50,7 +52,7 @@ std::optional<std::uint32_t> blockCountOf(const unsigned char* header);
 struct WalkFigures {
   std::int64_t counted = 0;   // messages counted in a row of the table
   std::int64_t inactive = 0;  // messages flagged 0xE2, skipped
-  std::int64_t unlisted = 0;  // active messages of a conference no row stands for
+  std::int64_t unlisted = 0;  // active messages of a conference no used row stands for
   std::int64_t damaged = 0;   // damaged places passed
 
   std::int64_t met() const { return counted + inactive + unlisted + damaged; }
@@ -102,7 +104,8 @@ class BlockWalk {
  public:
   /// The table's rows must not change while the walk is used (their counters
   /// are not touched: the tallies hold the counts).
-  BlockWalk(const ConferenceTable& table, WalkRules rules) : lookup_(table), rules_(rules) {}
+  BlockWalk(const ConferenceTable& table, WalkRules rules)
+      : lookup_(table), usedRows_(table.usedCount()), rules_(rules) {}
 
   /// Walks the file through `window` from `from` while the next header is
   /// due before `end` (a message that starts before `end` is walked whole),
@@ -116,6 +119,7 @@ class BlockWalk {
   void walkMessage(MessageWindow& window, std::uint64_t text, std::size_t length, std::size_t row, WalkTally& tally);
 
   ConferenceLookup lookup_;
+  std::size_t usedRows_;
   WalkRules rules_;
 };
 

@@ -623,3 +623,109 @@ TEST(MessageScanner, TheNetworkTagOfTheHeaderIsTestedLikeAnyStar) {
   EXPECT_EQ(f.table.row(0).counts[Counter::ProDoor], 1);
   EXPECT_EQ(f.table.row(0).counts[Counter::EzReader], 0);
 }
+
+// ---- The walk by block counts (--blocks, --programs)
+
+TEST(MessageScannerWalk, RealPacketsOfTodayCountEveryMessageAndTheLineSaysSo) {
+  // ViSiON/3's right-aligned counts, PCBoard's and QWK.NET's left-aligned
+  // ones, and a reply packet of five bytes.
+  ScanFixture f;
+  f.settings.scanBlocks = true;
+  f.conferences({{"0", "Main"}, {"1", "General"}});
+  f.addFile("V3.DAT", realData("vision3-qwk/MESSAGES.DAT"));
+  f.addFile("PCB.DAT", realData("icyboard-pcboard/messages.dat"));
+  f.addFile("MULTI.DAT", realData("qwknet-multicnf/MESSAGES.DAT"));
+  f.addFile("V3.MSG", realData("vision3-truncated-rep/VISION3.MSG"));
+  f.run();
+  EXPECT_EQ(f.table.row(0).counts[Counter::Messages], 2);
+  EXPECT_EQ(f.table.row(1).counts[Counter::Messages], 4);
+  EXPECT_TRUE(f.scan.walked);
+  EXPECT_EQ(f.scan.walk.counted, 6);
+  EXPECT_EQ(f.scan.walk.met(), 6);
+  // The progress marks of the chunk scan: one per 10240 bytes and one for the end.
+  EXPECT_EQ(f.dots(), 8);
+  EXPECT_NE(f.screenText().find("|6 Messages Counted, 0 Inactive, 0 in Unlisted Conferences, 0 Damaged Places|"),
+            std::string::npos)
+      << f.screenText();
+}
+
+TEST(MessageScannerWalk, ProgramsImpliesTheWalkAndTakesTheCensusByScanRow) {
+  ScanFixture f;
+  f.settings.programCensus = true;
+  f.settings.usageOnly = true;  // counted, no text stored
+  f.conferences({{"5", "Five"}, {"300", "Wide"}});
+  MessageFile file;
+  Message right = message(300, {"hi", " * OLX 2.2 * tagline", " * PostLink(tm) v1.06  X (#1) : RelayNet(tm)"});
+  right.rightAligned = true;
+  file.add(right).add(message(5, {"no mark"}));
+  f.addFile("MESSAGES.DAT", file.bytes());
+  f.run();
+  EXPECT_EQ(f.table.row(1).counts[Counter::Messages], 1);
+  EXPECT_EQ(f.table.row(0).scanRow, 0);
+  EXPECT_EQ(f.table.row(1).scanRow, 1);
+  EXPECT_EQ(f.scan.programs.messages(), 2);
+  ProgramCensus census = programCensusOf(f.table, f.scan.programs);
+  ASSERT_EQ(census.conferences.size(), 2u);
+  EXPECT_EQ(census.conferences[1].programs[0].name.view(), "OLX");
+  EXPECT_EQ(census.conferences[0].programs[0].name.view(), "(no mark)");
+  ASSERT_EQ(census.relayTags.size(), 1u);
+  EXPECT_EQ(census.relayTags[0].name.view(), "PostLink");
+  EXPECT_TRUE(f.texts().empty());
+}
+
+TEST(MessageScannerWalk, ListModeKeepsItsChunkScan) {
+  ScanFixture f;
+  f.settings.listMode = true;
+  f.settings.scanBlocks = true;
+  f.settings.programCensus = true;
+  f.conferences({{"1", "BOARD"}});
+  f.addFile("BOARD.MSG", listBlock("01-15-94", mark::ezReader("listed")));
+  f.run();
+  EXPECT_FALSE(f.scan.walked);
+  EXPECT_EQ(f.table.row(0).counts[Counter::Messages], 1);
+  EXPECT_EQ(f.texts(), std::vector<std::string>{"listed"});
+  EXPECT_EQ(f.screenText().find("Messages Counted"), std::string::npos);
+}
+
+TEST(MessageScannerWalk, APipeIsWalkedAsTheSameBytesInAFile) {
+  MessageFile file;
+  for (int i = 0; i < 300; ++i) {
+    Message m = message(static_cast<std::uint16_t>(i % 4), {std::string(static_cast<std::size_t>(i * 13), 'x'),
+                                                            mark::ezReader("q" + std::to_string(i % 50))});
+    m.rightAligned = i % 2 == 0;
+    if (i % 17 == 0) m.blockCountText = "?";
+    file.add(m);
+  }
+  const std::string& bytes = file.bytes();
+  auto setUp = [](ScanFixture& f) {
+    f.settings.scanBlocks = true;
+    f.conferences({{"0", "A"}, {"1", "B"}, {"3", "D"}});
+  };
+  ScanFixture regular;
+  setUp(regular);
+  regular.addFile("ALL.DAT", bytes);
+  regular.run();
+
+  ScanFixture piped;
+  setUp(piped);
+  std::string fifo = piped.dir.file("PIPE.DAT");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  piped.settings.messageFiles[0] = fifo;
+  std::thread writer([&] {
+    int fd = ::open(fifo.c_str(), O_WRONLY);
+    for (std::size_t at = 0; fd >= 0 && at < bytes.size();) {
+      ssize_t n = ::write(fd, bytes.data() + at, std::min<std::size_t>(7000, bytes.size() - at));
+      if (n <= 0) break;
+      at += static_cast<std::size_t>(n);
+    }
+    if (fd >= 0) ::close(fd);
+  });
+  piped.run();
+  writer.join();
+  for (std::size_t row = 0; row < 3; ++row) EXPECT_EQ(regular.table.row(row).counts, piped.table.row(row).counts);
+  EXPECT_EQ(regular.texts(), piped.texts());
+  EXPECT_EQ(regular.scan.walk.damaged, piped.scan.walk.damaged);
+  EXPECT_GT(regular.scan.walk.damaged, 0);
+  EXPECT_EQ(regular.dots(), piped.dots());
+  EXPECT_EQ(regular.texts().size(), 50u);
+}
