@@ -6,8 +6,6 @@
 #include "platform/ascii.h"
 
 namespace {
-constexpr unsigned char kLineEnd = 0xE3;
-
 // The first position from `from` on that is no space or tab, or `end`.
 std::size_t skipBlanks(const MessageView& text, std::size_t from, std::size_t end) {
   while (from < end) {

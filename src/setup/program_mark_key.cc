@@ -30,11 +30,11 @@ std::optional<ProgramMarkForm> parseProgramMark(std::string_view value) {
   std::size_t second = rest.find('|');
   std::string_view name = trimmed(rest.substr(0, second));
   std::string_view kind = second == std::string_view::npos ? std::string_view() : trimmed(rest.substr(second + 1));
-  if (start.empty()) return std::nullopt;
   ProgramMarkForm form;
-  form.start = start;
+  form.start = start;  // cut at a NUL, as every text field is
   form.name = trimmed(withoutControlBytes(name));
   form.relayTag = equalsIgnoringCase(kind, "relay");
+  if (form.start.empty()) return std::nullopt;
   return form;
 }
 
