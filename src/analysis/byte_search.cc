@@ -68,6 +68,21 @@ __attribute__((target("avx2"))) std::size_t textEndAvx2(const unsigned char* dat
   return i;
 }
 
+__attribute__((target("avx2"))) std::size_t anyOfAvx2(const unsigned char* data, std::size_t i, std::size_t end,
+                                                      const unsigned char* bytes, std::size_t count) {
+  __m256i wanted[8];
+  for (std::size_t k = 0; k < count; ++k) wanted[k] = _mm256_set1_epi8(static_cast<char>(bytes[k]));
+  while (i + 32 <= end) {
+    __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i));
+    __m256i hit = _mm256_setzero_si256();
+    for (std::size_t k = 0; k < count; ++k) hit = _mm256_or_si256(hit, _mm256_cmpeq_epi8(v, wanted[k]));
+    auto mask = static_cast<std::uint32_t>(_mm256_movemask_epi8(hit));
+    if (mask != 0) return i + static_cast<std::size_t>(__builtin_ctz(mask));
+    i += 32;
+  }
+  return i;
+}
+
 template <bool withFlag>
 std::size_t markStartSse2(const unsigned char* data, std::size_t i, std::size_t end) {
   const __m128i square = _mm_set1_epi8(static_cast<char>(kSquare));
@@ -109,5 +124,24 @@ std::size_t findTextEnd(const unsigned char* data, std::size_t from, std::size_t
   if (kHaveAvx2) i = textEndAvx2(data, i, end);
 #endif
   while (i < end && data[i] != kLineEnd && data[i] != 0) ++i;
+  return i < end ? i : end;
+}
+
+void ByteSet::add(unsigned char byte) {
+  if (member_[byte]) return;
+  member_[byte] = true;
+  if (count_ < kCompared) list_[count_] = byte;
+  ++count_;
+}
+
+std::size_t findAnyOf(const unsigned char* data, std::size_t from, std::size_t end, const ByteSet& set) {
+  std::size_t i = from;
+  if (i >= end) return end;
+#if defined(QUIPLETS_X86_SIMD)
+  if (kHaveAvx2 && set.count_ > 0 && set.count_ <= ByteSet::kCompared) {
+    i = anyOfAvx2(data, i, end, set.list_.data(), set.count_);
+  }
+#endif
+  while (i < end && !set.member_[data[i]]) ++i;
   return i < end ? i : end;
 }

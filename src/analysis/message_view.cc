@@ -83,3 +83,9 @@ std::size_t MessageView::nextLineEnd(std::size_t from) const {
     return hit ? static_cast<std::size_t>(static_cast<const unsigned char*>(hit) - bytes) : end;
   });
 }
+
+std::size_t MessageView::nextByteOf(std::size_t from, const ByteSet& set) const {
+  return searchForward(from, [&set](const unsigned char* bytes, std::size_t at, std::size_t end) {
+    return findAnyOf(bytes, at, end, set);
+  });
+}

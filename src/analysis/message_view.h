@@ -9,6 +9,7 @@
 #include <memory>
 #include <string_view>
 
+#include "analysis/byte_search.h"
 #include "analysis/message_source.h"
 
 /// A window of up to kCapacity bytes of a source, read again only where it
@@ -75,6 +76,8 @@ class MessageView {
   std::size_t nextTextEnd(std::size_t from) const;
   /// The first position at or after `from` holding 0xE3 (a line end), or size().
   std::size_t nextLineEnd(std::size_t from) const;
+  /// The first position at or after `from` holding a byte of the set, or size().
+  std::size_t nextByteOf(std::size_t from, const ByteSet& bytes) const;
 
  private:
   unsigned char byteOutsidePiece(std::ptrdiff_t i) const;

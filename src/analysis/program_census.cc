@@ -6,15 +6,9 @@
 #include "platform/ascii.h"
 
 namespace {
-// The first position from `from` on that is no space or tab, or `end`.
-std::size_t skipBlanks(const MessageView& text, std::size_t from, std::size_t end) {
-  while (from < end) {
-    unsigned char c = text.at(static_cast<std::ptrdiff_t>(from));
-    if (c != ' ' && c != '\t') break;
-    ++from;
-  }
-  return from;
-}
+constexpr unsigned char kLineEnd = 0xE3;
+
+bool isBlank(unsigned char c) { return c == ' ' || c == '\t'; }
 
 void addTag(MessagePrograms& message, const ProgramName& name) {
   for (std::size_t i = 0; i < message.tagCount; ++i) {
@@ -47,12 +41,18 @@ ProgramCounts countsOf(ForEach&& forEach) {
 MessagePrograms readMessagePrograms(const MessageView& text, const MarkLineReader& reader) {
   MessagePrograms message;
   const std::size_t size = text.size();
+  // Only a line whose first byte after its blanks can start a mark line is
+  // read: those bytes are searched for, and a line is read where one stands
+  // first. `line` is always where a line starts.
   for (std::size_t line = 0; line < size;) {
-    std::size_t end = text.nextLineEnd(line);
-    std::size_t first = skipBlanks(text, line, end);
-    if (first < end && reader.mayStartMarkLine(text.at(static_cast<std::ptrdiff_t>(first)))) {
-      std::size_t length = std::min(end - first, MarkLineReader::kLookedAt);
-      MarkLine mark = reader.read(text.text(first, length));
+    std::size_t found = text.nextByteOf(line, reader.lineStarts());
+    if (found >= size) break;
+    std::size_t first = found;
+    while (first > line && isBlank(text.at(static_cast<std::ptrdiff_t>(first) - 1))) --first;
+    bool startsItsLine = first == 0 || text.at(static_cast<std::ptrdiff_t>(first) - 1) == kLineEnd;
+    std::size_t end = text.nextLineEnd(found);
+    if (startsItsLine) {
+      MarkLine mark = reader.read(text.text(found, std::min(end - found, MarkLineReader::kLookedAt)));
       if (mark.kind == MarkLine::Kind::Program && message.program.empty()) {
         message.program = mark.name;
       } else if (mark.kind != MarkLine::Kind::None) {

@@ -99,7 +99,7 @@ MarkLine markLineNaming(std::string_view name, bool relayTag) {
 }  // namespace
 
 MarkLine MarkLineReader::read(std::string_view line) const {
-  std::string_view rest = skipBlanks(line.substr(0, kLookedAt));
+  std::string_view rest = skipBlanks(line).substr(0, kLookedAt);
   for (const ProgramMarkForm& form : forms_) {
     if (form.start.empty() || !startsWithIgnoringCase(rest, form.start.view())) continue;
     if (form.name.empty()) return MarkLine{};
@@ -118,12 +118,16 @@ MarkLine MarkLineReader::read(std::string_view line) const {
   return markLineNaming(name, false);
 }
 
-bool MarkLineReader::mayStartMarkLine(unsigned char c) const {
-  if (c == kSquare || c == '*' || c == '-' || c == '~') return true;
-  for (const ProgramMarkForm& form : forms_) {
-    if (!form.start.empty() && asciiLower(form.start[0]) == asciiLower(static_cast<char>(c))) return true;
+MarkLineReader::MarkLineReader(std::span<const ProgramMarkForm> forms) : forms_(forms) {
+  for (unsigned char c :
+       {kSquare, static_cast<unsigned char>('*'), static_cast<unsigned char>('-'), static_cast<unsigned char>('~')}) {
+    lineStarts_.add(c);
   }
-  return false;
+  for (const ProgramMarkForm& form : forms_) {
+    if (form.start.empty()) continue;
+    lineStarts_.add(static_cast<unsigned char>(asciiLower(form.start[0])));
+    lineStarts_.add(static_cast<unsigned char>(asciiUpper(form.start[0])));
+  }
 }
 
 ProgramName programNameOf(std::string_view written) {

@@ -26,6 +26,7 @@
 #include <span>
 #include <string_view>
 
+#include "analysis/byte_search.h"
 #include "model/run_settings.h"
 
 /// What one line of a message says about the program that wrote it.
@@ -38,20 +39,24 @@ struct MarkLine {
 /// Reads mark lines by the built-in rules and the sysop's forms.
 class MarkLineReader {
  public:
-  /// The bytes of a line that are looked at; the rest cannot change the answer.
+  /// The bytes of a line after its blanks that are looked at; the rest
+  /// cannot change the answer.
   static constexpr std::size_t kLookedAt = 160;
 
-  explicit MarkLineReader(std::span<const ProgramMarkForm> forms = {}) : forms_(forms) {}
+  explicit MarkLineReader(std::span<const ProgramMarkForm> forms = {});
 
   /// The line's bytes, without its line end.
   MarkLine read(std::string_view line) const;
 
   /// True when a line whose first byte after its spaces is `c` can be a mark
   /// line (a mark's first byte, or the first byte of a sysop's form).
-  bool mayStartMarkLine(unsigned char c) const;
+  bool mayStartMarkLine(unsigned char c) const { return lineStarts_.has(c); }
+  /// Those bytes.
+  const ByteSet& lineStarts() const { return lineStarts_; }
 
  private:
   std::span<const ProgramMarkForm> forms_;
+  ByteSet lineStarts_;
 };
 
 /// The name the census counts for a program as a line writes it: without
