@@ -4,8 +4,12 @@
 
 ConferenceIndex::ConferenceIndex(const ConferenceTable& table) {
   for (std::size_t i = 0; i < kConferenceRows; ++i) values_[i] = numberValue(table.row(i).number.view());
-  // The search compares the used rows; a table without any compares its first row.
-  std::size_t searched = std::max<std::size_t>(table.usedCount(), 1);
+  // The search goes down from its row to the row before the next end row, so
+  // from the first row it compares every row up to the first end row after
+  // it: the used rows, or the first row and those after it when the first is
+  // itself an end row (a reader may leave its name empty and fill the rest).
+  std::size_t searched = 1;
+  while (searched < kConferenceRows && !table.isEndRow(searched)) ++searched;
   for (std::size_t i = 0; i < searched; ++i) rows_[i] = static_cast<std::uint8_t>(i);
   std::stable_sort(rows_.begin(), rows_.begin() + static_cast<std::ptrdiff_t>(searched),
                    [this](std::uint8_t a, std::uint8_t b) { return values_[a] < values_[b]; });

@@ -1,10 +1,11 @@
 #pragma once
 // The scan's conference search. The table's circular search from the current
 // row finds the first matching row at or after it, else the first matching
-// row from the top, and the rows do not change during the scan (only their
-// counters do): so the rows of each number value are listed once, in table
-// order, and a search costs one look in a small hash table however far its
-// row lies from the last one, for any 16-bit number.
+// row from the top (up to the first end row after the first row), and the
+// rows do not change during the scan (only their counters do): so the rows of
+// each number value are listed once, in table order, and a search costs one
+// look in a small hash table however far its row lies from the last one, for
+// any 16-bit number.
 
 #include <array>
 #include <cstddef>

@@ -106,8 +106,9 @@ class WalkModel {
     if (!wanted) return false;
     int wraps = 0;
     for (;;) {
-      // A match in the end row (of a table without rows) stands for no conference.
-      if (numberValue(rows_[current_].number) == *wanted) return !rows_[current_].name.empty();
+      // A match outside the used rows (where the search goes past an empty
+      // first row) stands for no conference.
+      if (numberValue(rows_[current_].number) == *wanted) return current_ < usedRows();
       if (current_ + 1 >= kConferenceRows || rows_[current_ + 1].name.empty()) {
         current_ = 0;
         if (++wraps > 2) return false;
@@ -115,6 +116,12 @@ class WalkModel {
         ++current_;
       }
     }
+  }
+
+  std::size_t usedRows() const {
+    std::size_t n = 0;
+    while (n < kConferenceRows && !rows_[n].name.empty()) ++n;
+    return n;
   }
 
   std::vector<ModelRow> rows_;

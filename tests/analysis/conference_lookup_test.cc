@@ -16,11 +16,15 @@ namespace {
 // no digits (value 0), and values that only the 16-bit wrap tells apart.
 const char* const kNumbers[] = {"0", "1", "7", "44", "300", "556", "-1", "+7", " 12", "abc", "", "9999", "255", "256"};
 
-void fillRandomTable(ConferenceTable& table, std::mt19937& random, std::size_t rows) {
+// Now and then a name is empty, the first row's too: a control file's name
+// line may hold nothing a name keeps, and the search then ends at the next
+// such row, not at the first row.
+void fillRandomTable(ConferenceTable& table, std::mt19937& random, std::size_t rows, bool emptyNames) {
   table.clear();
   for (std::size_t i = 0; i < rows; ++i) {
     table.row(i).number = kNumbers[random() % std::size(kNumbers)];
-    table.row(i).name = "N" + std::to_string(random() % 6);
+    bool empty = emptyNames && (i == 0 ? random() % 2 : random() % 20 == 0);
+    table.row(i).name = empty ? std::string() : "N" + std::to_string(random() % 6);
   }
   table.endAfter(rows);
 }
@@ -28,11 +32,11 @@ void fillRandomTable(ConferenceTable& table, std::mt19937& random, std::size_t r
 }  // namespace
 
 TEST(ConferenceLookup, FindsWhatTheTablesCircularSearchFindsFromTheSameRow) {
-  for (unsigned seed = 1; seed <= 40; ++seed) {
+  for (unsigned seed = 1; seed <= 60; ++seed) {
     std::mt19937 random(seed);
     std::size_t rows = std::vector<std::size_t>{0, 1, 2, 10, 255, 256}[seed % 6];
     ConferenceTable table;
-    fillRandomTable(table, random, rows);
+    fillRandomTable(table, random, rows, seed % 3 == 0);
     ConferenceLookup lookup(table);
     RowCursor model;
     SCOPED_TRACE("seed " + std::to_string(seed) + ", " + std::to_string(rows) + " rows");
