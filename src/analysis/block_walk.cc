@@ -1,5 +1,7 @@
 #include "analysis/block_walk.h"
 
+#include <new>
+
 #include "analysis/mark_recognition.h"
 #include "platform/ascii.h"
 #include "platform/text_format.h"
@@ -141,7 +143,9 @@ void mergeWalkTally(WalkTally& tally, ConferenceTable& table, QuipletStore& stor
   std::string_view batch[kBatch];
   std::size_t held = 0;
   for (std::size_t i = 0; i < tally.texts.size(); ++i) {
-    if (!store.hasRoom()) continue;
+    // Short of memory the run ends as when an allocation fails (the chunk
+    // scan's rule), with its own message.
+    if (!store.hasRoom()) throw std::bad_alloc();
     batch[held++] = tally.texts[i];
     if (held == kBatch) {
       store.insertQuiplets(batch, held);

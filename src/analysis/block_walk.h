@@ -123,7 +123,7 @@ class BlockWalk {
   WalkRules rules_;
 };
 
-/// Adds a stretch's counts to the table's rows and its texts to the store
-/// (while the memory guard allows), and empties the tally's texts. Throws
-/// std::bad_alloc when the store cannot get memory.
+/// Adds a stretch's counts to the table's rows and its texts to the store,
+/// and empties the tally's texts. Throws std::bad_alloc when the store cannot
+/// get memory or its memory guard says there is no room.
 void mergeWalkTally(WalkTally& tally, ConferenceTable& table, QuipletStore& store);

@@ -1,5 +1,6 @@
 #include "analysis/mark_recognition.h"
 
+#include <new>
 #include <string_view>
 
 #include "analysis/message_view.h"
@@ -183,6 +184,11 @@ template MarkFinding findMark<MessageView>(const MessageView&, std::size_t, Coun
 
 MarkAnswer recognizeMark(const ChunkView& chunk, std::size_t start, ConferenceRecord& row, QuipletIntake& intake) {
   MarkFinding finding = findMark(chunk, start, row.counts);
-  if (finding.taken && intake.storeTexts && intake.store.hasRoom()) offerQuiplet(intake, finding.text);
+  if (finding.taken && intake.storeTexts) {
+    // Short of memory the run ends as when an allocation fails, with its own
+    // message, before the kernel would kill it.
+    if (!intake.store.hasRoom()) throw std::bad_alloc();
+    offerQuiplet(intake, finding.text);
+  }
   return finding.answer;
 }

@@ -68,5 +68,7 @@ struct QuipletIntake {
 void flushQuiplets(QuipletIntake& intake);
 
 /// findMark on a chunk, counted in `row`, the text handed to the intake
-/// (unless texts are not stored, or the memory guard says no room).
+/// unless texts are not stored. Throws std::bad_alloc when the store's memory
+/// guard says there is no room for it (the scan then aborts the run for lack
+/// of memory).
 MarkAnswer recognizeMark(const ChunkView& chunk, std::size_t start, ConferenceRecord& row, QuipletIntake& intake);

@@ -18,25 +18,7 @@ std::size_t MemorySource::readAt(std::uint64_t offset, unsigned char* buffer, st
   return copyFrom(reinterpret_cast<const unsigned char*>(bytes_.data()), bytes_.size(), offset, buffer, length);
 }
 
-FileSource::FileSource(RawFile& file) : file_(file) {
-  if (std::optional<std::uint64_t> size = file.size()) {
-    regular_ = true;
-    size_ = *size;
-    return;
-  }
-  constexpr std::size_t kPiece = std::size_t{1} << 20;
-  for (;;) {
-    std::size_t had = spooled_.size();
-    spooled_.resize(had + kPiece);
-    std::size_t got = file.read(spooled_.data() + had, kPiece);
-    spooled_.resize(had + got);
-    if (got < kPiece) break;
-  }
-  size_ = spooled_.size();
-}
-
 std::size_t FileSource::readAt(std::uint64_t offset, unsigned char* buffer, std::size_t length) {
-  if (!regular_) return copyFrom(spooled_.data(), size_, offset, buffer, length);
   if (offset >= size_) return 0;
   return file_.readAt(offset, buffer, static_cast<std::size_t>(std::min<std::uint64_t>(length, size_ - offset)));
 }

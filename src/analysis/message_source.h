@@ -1,13 +1,11 @@
 #pragma once
 // Where the block walk takes a message file's bytes from: any place of the
-// file, read when asked. A regular file is read where it is asked; a file that
-// is no regular file (a pipe) cannot be read again, and the walk looks back
-// after a damaged count, so its bytes are read whole into memory first.
+// file, read when asked (message files are regular files: the file layer
+// refuses anything else).
 
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
-#include <vector>
 
 #include "platform/files.h"
 
@@ -33,17 +31,14 @@ class MemorySource : public MessageSource {
   std::string_view bytes_;
 };
 
-/// An open message file: read where it is asked when it is a regular file,
-/// else read whole at once.
+/// An open message file, read where it is asked; its size is taken once.
 class FileSource : public MessageSource {
  public:
-  explicit FileSource(RawFile& file);
+  explicit FileSource(RawFile& file) : file_(file), size_(file.size().value_or(0)) {}
   std::uint64_t size() const override { return size_; }
   std::size_t readAt(std::uint64_t offset, unsigned char* buffer, std::size_t length) override;
 
  private:
   RawFile& file_;
-  std::uint64_t size_ = 0;
-  bool regular_ = false;
-  std::vector<unsigned char> spooled_;  // the whole of a file that is no regular file
+  std::uint64_t size_;
 };

@@ -1,10 +1,12 @@
 #include "app/driver.h"
 
+#include <new>
 #include <string>
 
 #include "analysis/grand_totals.h"
 #include "analysis/message_scanner.h"
 #include "console/console.h"
+#include "console/prompts.h"
 #include "model/dos_path.h"
 #include "packet/control_file.h"
 #include "packet/extraction.h"
@@ -21,8 +23,10 @@
 #include "reports/report_dispatch.h"
 #include "setup/command_line.h"
 #include "setup/config_file.h"
+#include "setup/environment.h"
 #include "setup/help_screen.h"
 #include "setup/input_selection.h"
+#include "setup/long_options.h"
 
 void onUserBreak() {
   closeAllOpenFiles();
@@ -38,7 +42,7 @@ void locateProgram(const char* programPath, RunSettings& settings) {
   std::size_t slash = path.find_last_of("\\/");
   std::string directory(slash == std::string_view::npos ? std::string_view() : path.substr(0, slash + 1));
   settings.programDirectory = directory;
-  settings.configPath = directory + "quiplets.cfg";
+  settings.configPath = configurationPath(directory);
 }
 
 namespace {
@@ -63,7 +67,7 @@ void preparePacket(RunState& state) {
   if (!settings.listMode) openControlFile(settings, state.controlFile);
   if (settings.asciiAndAnsi && settings.toFile()) makeAnsiTwinName(settings, state.output);
   if (settings.cumulativeData && !settings.saveFileSet) {
-    settings.saveFileName = std::string(settings.programDirectory.view()) + "quiplets.sav";
+    settings.saveFileName = defaultHistoryPath(settings.programDirectory.view());
   }
   if (!settings.listMode) readControlHeader(state.controlFile, settings);
   stampReportDates(settings, state.dates);
@@ -93,6 +97,20 @@ void analyse(RunState& state) {
   if (settings.isPacketInput()) removeExtractedFiles(settings);
 }
 
+// The listing and summary, the history and the reports.
+void report(RunState& state) {
+  RunSettings& settings = state.settings;
+  // The report file announced, the quiplets listed and summed up.
+  showQuipletSummary(settings, state.dates, state.grandTotals, state.quiplets, state.output,
+                     state.scan.walked ? walkClosingLine(state.scan.walk) : std::string());
+  {
+    FileLock historyLock = lockHistoryFile(settings);
+    mergeHistoryFile(settings, state.scan.lastInputTime, state.table, state.grandTotals, state.dates, state.history);
+    writeHistoryFile(settings, state.table, state.dates, state.history);
+  }
+  runReports(settings, state.table, state.grandTotals, state.dates, state.output, state.census);
+}
+
 }  // namespace
 
 int runQuiplets(int argc, char** argv, RunState& state) {
@@ -101,22 +119,25 @@ int runQuiplets(int argc, char** argv, RunState& state) {
   setBreakHandler(onUserBreak);
   ignoreBrokenPipes();
   locateProgram(executablePath(argc > 0 ? argv[0] : nullptr).c_str(), settings);
+  answerInformationOptions(argc, argv);
+  applyColourPreference(settings);
 
   readConfigurationFile(settings, state.table);
   walkCommandLine(argc, argv, settings, state.table);
+  answerEveryQuestionYes(settings.assumeYes);
   checkSettings(settings);
 
   if (settings.readQwikmailCfg) placeQwikmailCfg(settings);
   if (settings.toFile()) openOutputFile(settings, state.output);
   preparePacket(state);
   analyse(state);
-
-  // The report file announced, the quiplets listed and summed up.
-  showQuipletSummary(settings, state.dates, state.grandTotals, state.quiplets, state.output,
-                     state.scan.walked ? walkClosingLine(state.scan.walk) : std::string());
-
-  mergeHistoryFile(settings, state.scan.lastInputTime, state.table, state.grandTotals, state.dates, state.history);
-  writeHistoryFile(settings, state.table, state.dates, state.history);
-  runReports(settings, state.table, state.grandTotals, state.dates, state.output, state.census);
+  try {
+    report(state);
+  } catch (const std::bad_alloc&) {
+    // Memory that runs out after the scan (the listing's sort, a report)
+    // ends the run as it does during the scan, not by the terminate of an
+    // exception nobody catches; the unpacked files are gone already.
+    abortForLackOfMemory(settings, kMessageFileEntries, state.output);
+  }
   return 0;
 }

@@ -9,7 +9,8 @@
 
 #include "platform/fixed_text.h"
 
-/// The title line of the program: name, version and the maker's notice.
+/// The title line of the program: name, version and the maker's notice,
+/// short enough that the break line "\tUser Break in " and it fit 80 columns.
 extern const char* const titleBanner;
 
 using PathText = FixedText<80>;  // a path of at most 79 characters
@@ -87,6 +88,9 @@ struct RunSettings {
 
   /// Reports go to the output file (an input and an output were named).
   bool toFile() const { return fileArgCount == 2; }
+  /// The run writes the ANSI twin: plain and ANSI reports into a file, and a
+  /// usage table or bar chart to write.
+  bool writesAnsiTwin() const { return asciiAndAnsi && toFile() && !quipletsOnly && !(barChartOnly && tableOnly); }
   /// The number of entries of messageFiles in use (up to the first empty one).
   std::size_t messageFileCount() const;
   /// inputExt compared without regard to case, e.g. isInputExt(".qwk").

@@ -7,6 +7,7 @@
 
 #include "console/console.h"
 #include "console/prompts.h"
+#include "platform/text_format.h"
 #include "platform/wrapping.h"
 #include "reports/count_format.h"
 #include "reports/report_layout.h"
@@ -78,14 +79,14 @@ bool writeReaderBarLine(ReportSink& sink, const ReaderBar& reader, std::int32_t 
 void writeReaderFormLabel(ReportSink& sink, const ConferenceRecord& row) {
   sink.endLine();
   writeNumberBracket(sink, row);
-  sink.print(" %-11s", (row.name.str() + ":").c_str());
+  sink.writeForeign(formatText(" %-11s", (row.name.str() + ":").c_str()));
   sink.endLine();
 }
 
 // "[12] Name" with the bar following on the same line.
 void writeOneLineLabel(ReportSink& sink, const ConferenceRecord& row) {
   writeNumberBracket(sink, row);
-  sink.print(" %-11s", row.name.c_str());
+  sink.writeForeign(formatText(" %-11s", row.name.c_str()));
 }
 
 void writeOneLineBar(ReportSink& sink, const BarStyle& style, const ConferenceRecord& row, std::int32_t messageScale) {
@@ -199,8 +200,7 @@ void drawScreenCharts(ReportSink& sink, const ReportContext& context) {
   }
   screen.gotoXY(1, 25);
   screen.clearToEndOfLine();
-  screen.write("Press any key to continue...");
-  screen.readKey();
+  keyPause();
   screen.clearScreen();
   screen.gotoXY(1, 8);
   if (!options.totalBarOnly && !options.confOnly) {

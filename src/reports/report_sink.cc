@@ -15,14 +15,34 @@ void ReportSink::write(std::string_view text) {
   }
 }
 
-void ReportSink::writeLine(std::string_view prefix, std::string_view text) {
-  if (file_) {
-    file_->writeLine(prefix, text);
+std::string_view ReportSink::foreignForFile(std::string_view text, std::string& scratch) {
+  constexpr char kEscape = '\x1b';
+  if (text.find(kEscape) == std::string_view::npos) return text;
+  scratch.assign(text);
+  for (char& c : scratch) {
+    if (c == kEscape) c = '?';
+  }
+  return scratch;
+}
+
+void ReportSink::writeForeign(std::string_view text) {
+  if (!file_) {
+    console().write(text);
     return;
   }
-  write(prefix);
-  write(text);
-  endLine();
+  std::string scratch;
+  file_->write(foreignForFile(text, scratch));
+}
+
+void ReportSink::writeForeignLine(std::string_view prefix, std::string_view text) {
+  if (!file_) {
+    write(prefix);
+    writeForeign(text);
+    endLine();
+    return;
+  }
+  std::string scratch;
+  file_->writeLine(prefix, foreignForFile(text, scratch));
 }
 
 void ReportSink::print(const char* format, ...) {

@@ -4,6 +4,7 @@
 // against this sink, so the file form and the screen form share their layout;
 // the few places where the two differ ask onScreen().
 
+#include <string>
 #include <string_view>
 
 #include "platform/files.h"
@@ -32,10 +33,17 @@ class ReportSink {
   bool onScreen() const { return file_ == nullptr; }
   bool inColour() const { return colour_; }
 
+  /// The program's own text, as it is.
   void write(std::string_view text);
-  /// write(prefix + text) and the line end, without building the line: for
-  /// many short lines, such as a listing.
-  void writeLine(std::string_view prefix, std::string_view text);
+  /// Text that comes from outside the program (the packet, the control file,
+  /// a list, the configuration, the history): in a file each ESC byte is
+  /// written as '?', so that no stranger's text starts a terminal sequence
+  /// when the report is shown; on the screen it goes as it is, since the
+  /// console shows every byte as its glyph.
+  void writeForeign(std::string_view text);
+  /// write(prefix) and writeForeign(text) and the line end, without building
+  /// the line: for many short lines, such as the quiplet listing.
+  void writeForeignLine(std::string_view prefix, std::string_view text);
   void print(const char* format, ...) __attribute__((format(printf, 2, 3)));
   /// "\n" in the file (stored as CR LF), "\r\n" on the screen.
   void endLine();
@@ -49,6 +57,9 @@ class ReportSink {
  private:
   ReportSink(TextOutputFile* file, bool ansiOutput, bool screenColor)
       : file_(file), ansi_(ansiOutput), colour_(screenColor) {}
+  /// Outside text as a file receives it: `text` itself when it holds no ESC,
+  /// else its copy in `scratch` with each ESC made '?'.
+  static std::string_view foreignForFile(std::string_view text, std::string& scratch);
   TextOutputFile* file_;
   bool ansi_;
   bool colour_;

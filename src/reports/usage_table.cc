@@ -4,6 +4,7 @@
 
 #include "console/console.h"
 #include "console/prompts.h"
+#include "platform/text_format.h"
 #include "reports/count_format.h"
 #include "reports/report_layout.h"
 #include "reports/report_sink.h"
@@ -69,7 +70,7 @@ void writeBoxHeading(ReportSink& sink, bool wide) {
 void writeRow(ReportSink& sink, bool wide, const ConferenceRecord& row) {
   sink.write(" ");
   writeNumberBracket(sink, row);
-  sink.print(" %-14s", row.name.c_str());
+  sink.writeForeign(formatText(" %-14s", row.name.c_str()));
   writeCountColumns(sink, wide, row.counts);
 }
 

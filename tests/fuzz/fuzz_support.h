@@ -76,13 +76,14 @@ inline void silenceConsole() {
 }
 
 /// Runs a phase; a run ended by its error path is a normal outcome. Returns
-/// the exit status, or -1 when the phase returned.
+/// the exit status (0, 1, or 2 for a wrong long option), or -1 when the phase
+/// returned.
 template <typename Phase>
 int runPhase(Phase&& phase) {
   try {
     phase();
   } catch (const RunEnd& end) {
-    if (end.status != 0 && end.status != 1) violated("an exit status other than 0 or 1");
+    if (end.status < 0 || end.status > 2) violated("an exit status other than 0, 1 or 2");
     return end.status;
   }
   return -1;
