@@ -2,8 +2,9 @@
 # Times the program against `cat` of the same warm file, in interleaved rounds:
 # in each round every file is read by
 #   cat FILE > /dev/null
-#   quiplets MESSAGES.DAT REPORT.TXT /o /u   (scan, counts and reports; no quiplet store)
-#   quiplets MESSAGES.DAT REPORT.TXT /o      (the whole run)
+#   quiplets MESSAGES.DAT REPORT.TXT /o /u            (scan, counts and reports; no quiplet store)
+#   quiplets MESSAGES.DAT REPORT.TXT /o /u --blocks   (the same, the file walked by its block counts)
+#   quiplets MESSAGES.DAT REPORT.TXT /o               (the whole run)
 # one after the other, so that cat is measured under the same load as the
 # program. The files: generated message files of several sizes, and the
 # hostile shapes (hash collisions, '*' floods, flag floods, one sort bucket).
@@ -119,6 +120,7 @@ round() {
     cd "$data_dir/$name"
     time_one "$work/$name.cat" "${pin[@]}" cat messages.dat
     time_one "$work/$name.u" "${pin[@]}" "$program" MESSAGES.DAT REPORT.TXT /o /u
+    time_one "$work/$name.walk" "${pin[@]}" "$program" MESSAGES.DAT WALK.TXT /o /u --blocks
     time_one "$work/$name.whole" "${pin[@]}" "$program" MESSAGES.DAT REPORT.TXT /o
     cd - >/dev/null
   done
@@ -128,18 +130,21 @@ round() {
 report() {
   local work=$1 label=$2 name
   echo "$label"
-  echo "                      ---- wall time, s (ratio to cat) ----   ----- peak resident memory, MiB -----"
-  printf "%-18s %8s  %8s %6s  %8s %6s  %6s %6s %7s %7s\n" \
-    "file" "cat" "/u" "x cat" "whole" "x cat" "cat" "/u" "whole" "bound"
+  echo "                      ----------- wall time, s (ratio to cat) -----------   -------- peak resident memory, MiB --------"
+  printf "%-12s %8s  %8s %6s  %8s %6s  %8s %6s  %6s %6s %6s %7s %7s\n" \
+    "file" "cat" "/u" "x cat" "walk /u" "x cat" "whole" "x cat" "cat" "/u" "walk" "whole" "bound"
   for name in "${files[@]}"; do
-    local cat_s u_s whole_s
+    local cat_s u_s walk_s whole_s
     cat_s=$(median "$work/$name.cat")
     u_s=$(median "$work/$name.u")
+    walk_s=$(median "$work/$name.walk")
     whole_s=$(median "$work/$name.whole")
-    printf "%-18s %8.3f  %8.3f %6s  %8.3f %6s  %6s %6s %7s %7s\n" "$name" "$cat_s" \
-      "$u_s" "$(ratio "$u_s" "$cat_s")" "$whole_s" "$(ratio "$whole_s" "$cat_s")" \
+    printf "%-12s %8.3f  %8.3f %6s  %8.3f %6s  %8.3f %6s  %6s %6s %6s %7s %7s\n" "$name" "$cat_s" \
+      "$u_s" "$(ratio "$u_s" "$cat_s")" "$walk_s" "$(ratio "$walk_s" "$cat_s")" \
+      "$whole_s" "$(ratio "$whole_s" "$cat_s")" \
       "$(mib "$(maximum "$work/$name.cat.rss")")" "$(mib "$(maximum "$work/$name.u.rss")")" \
-      "$(mib "$(maximum "$work/$name.whole.rss")")" "$(mib "$(memory_bound "$data_dir/$name/REPORT.TXT")")"
+      "$(mib "$(maximum "$work/$name.walk.rss")")" "$(mib "$(maximum "$work/$name.whole.rss")")" \
+      "$(mib "$(memory_bound "$data_dir/$name/REPORT.TXT")")"
   done
   # The whole run's growth from 1 GiB to 4 GiB.
   if [[ -f $work/1024MiB.whole && -f $work/4096MiB.whole ]]; then
@@ -158,6 +163,7 @@ bench() {
     cat messages.dat >/dev/null
     cat messages.dat >/dev/null  # warm
     time_one "$work/warm" "$program" MESSAGES.DAT REPORT.TXT /o /u
+    time_one "$work/warm" "$program" MESSAGES.DAT WALK.TXT /o /u --blocks
     time_one "$work/warm" "$program" MESSAGES.DAT REPORT.TXT /o
     cd - >/dev/null
   done

@@ -91,6 +91,8 @@ void analyse(RunState& state) {
   }
   if (settings.readQwikmailCfg) applyNetworkMapping(settings, state.table);
   if (settings.listMode) sortConferenceRows(state.table, static_cast<std::size_t>(settings.listCount));
+  // The census follows each row, renumbered and sorted, by its scan place.
+  if (settings.takesProgramCensus()) state.census = programCensusOf(state.table, state.scan.programs);
   state.grandTotals = formGrandTotals(state.table);
   if (settings.isPacketInput()) removeExtractedFiles(settings);
 }
@@ -99,13 +101,14 @@ void analyse(RunState& state) {
 void report(RunState& state) {
   RunSettings& settings = state.settings;
   // The report file announced, the quiplets listed and summed up.
-  showQuipletSummary(settings, state.dates, state.grandTotals, state.quiplets, state.output);
+  showQuipletSummary(settings, state.dates, state.grandTotals, state.quiplets, state.output,
+                     state.scan.walked ? walkClosingLine(state.scan.walk) : std::string());
   {
     FileLock historyLock = lockHistoryFile(settings);
     mergeHistoryFile(settings, state.scan.lastInputTime, state.table, state.grandTotals, state.dates, state.history);
     writeHistoryFile(settings, state.table, state.dates, state.history);
   }
-  runReports(settings, state.table, state.grandTotals, state.dates, state.output);
+  runReports(settings, state.table, state.grandTotals, state.dates, state.output, state.census);
 }
 
 }  // namespace
