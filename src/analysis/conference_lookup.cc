@@ -17,6 +17,7 @@ ConferenceIndex::ConferenceIndex(const ConferenceTable& table) {
     std::int16_t value = values_[rows_[start]];
     std::size_t end = start;
     while (end < searched && values_[rows_[end]] == value) ++end;
+    if (end - start > 1) eachValueHasOneRow_ = false;
     std::size_t slot = slotOf(value);
     while (slots_[slot].count != 0) slot = (slot + 1) % kSlots;
     slots_[slot] = {value, static_cast<std::uint16_t>(start), static_cast<std::uint16_t>(end - start)};

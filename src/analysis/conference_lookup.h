@@ -33,6 +33,10 @@ class ConferenceIndex {
   /// true with `row` set, or false (the search's cursor then goes to the first row).
   bool find(std::int16_t wanted, std::size_t from, std::size_t& row) const;
 
+  /// True when no two searched rows share a number value: the row a search
+  /// finds then depends on the value alone, not on where the search starts.
+  bool eachValueHasOneRow() const { return eachValueHasOneRow_; }
+
  private:
   // One number value: where its rows start in rows_, and how many there are.
   struct Slot {
@@ -46,6 +50,7 @@ class ConferenceIndex {
   std::array<std::int16_t, kConferenceRows> values_{};
   std::array<std::uint8_t, kConferenceRows> rows_{};  // the searched rows by value, then in table order
   std::array<Slot, kSlots> slots_{};
+  bool eachValueHasOneRow_ = true;
 };
 
 /// The scan's look-up: the index and the search's cursor (on the first row
@@ -57,6 +62,8 @@ class ConferenceLookup {
 
   /// The row the last search found (the first row after a failed one).
   std::size_t currentRow() const { return current_; }
+  /// The rows by number value.
+  const ConferenceIndex& index() const { return index_; }
   /// Puts the cursor where an earlier search left it (a walk resumed in a new stretch).
   void moveTo(std::size_t row) { current_ = row < kConferenceRows ? row : 0; }
 

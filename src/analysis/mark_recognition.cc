@@ -182,13 +182,14 @@ template MarkClass classifyMarkIn<MessageView>(const MessageView&, std::size_t);
 template MarkFinding findMark<ChunkView>(const ChunkView&, std::size_t, Counts&);
 template MarkFinding findMark<MessageView>(const MessageView&, std::size_t, Counts&);
 
+void takeQuiplet(QuipletIntake& intake, std::string_view text) {
+  if (!intake.storeTexts) return;
+  if (!intake.store.hasRoom()) throw std::bad_alloc();
+  offerQuiplet(intake, text);
+}
+
 MarkAnswer recognizeMark(const ChunkView& chunk, std::size_t start, ConferenceRecord& row, QuipletIntake& intake) {
   MarkFinding finding = findMark(chunk, start, row.counts);
-  if (finding.taken && intake.storeTexts) {
-    // Short of memory the run ends as when an allocation fails, with its own
-    // message, before the kernel would kill it.
-    if (!intake.store.hasRoom()) throw std::bad_alloc();
-    offerQuiplet(intake, finding.text);
-  }
+  if (finding.taken) takeQuiplet(intake, finding.text);
   return finding.answer;
 }

@@ -67,6 +67,12 @@ struct QuipletIntake {
 /// Stores the texts held back.
 void flushQuiplets(QuipletIntake& intake);
 
+/// Hands a taken quiplet to the intake (when texts are stored). Short of
+/// memory, as the memory guard says, it throws std::bad_alloc: the run ends
+/// as when an allocation fails, with its own message, before the kernel
+/// would kill it.
+void takeQuiplet(QuipletIntake& intake, std::string_view text);
+
 /// findMark on a chunk, counted in `row`, the text handed to the intake
 /// unless texts are not stored. Throws std::bad_alloc when the store's memory
 /// guard says there is no room for it (the scan then aborts the run for lack

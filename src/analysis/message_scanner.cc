@@ -10,6 +10,8 @@
 
 #include "analysis/message_source.h"
 #include "analysis/message_view.h"
+#include "analysis/parallel_scan.h"
+#include "analysis/progress_marks.h"
 #include "console/console.h"
 #include "model/dos_path.h"
 #include "platform/ascii.h"
@@ -33,96 +35,6 @@ struct AlignedDelete {
   void operator()(unsigned char* p) const { ::operator delete[](p, kReadAlignment); }
 };
 using ReadBuffer = std::unique_ptr<unsigned char[], AlignedDelete>;
-
-std::int16_t twoCharValue(const ChunkView& chunk, std::ptrdiff_t at) {
-  char text[2] = {static_cast<char>(chunk.at(at)), static_cast<char>(chunk.at(at + 1))};
-  return numberValue(std::string_view(text, 2));
-}
-
-// True when the message of the flag at f is older than the filter's date.
-bool olderThanFilter(const ChunkView& chunk, std::ptrdiff_t f, const DateFilter& filter) {
-  int month = twoCharValue(chunk, f - 110);
-  int day = twoCharValue(chunk, f - 107);
-  int year = messageYearSince1900(twoCharValue(chunk, f - 104));
-  if (year != filter.year) return year < filter.year;
-  if (month != filter.month) return month < filter.month;
-  return day < filter.day;
-}
-
-bool findConference(ChunkScanner& scanner, const ChunkView& chunk, std::ptrdiff_t f) {
-  if (scanner.rules.listMode) return scanner.lookup.findByName(scanner.baseName.view());
-  if (scanner.rules.networkMode) return scanner.lookup.findByValue(numberValue(scanner.networkId.view()));
-  // The two bytes after the flag, low byte first (zero past the chunk's end).
-  return scanner.lookup.findByValue(conferenceNumber(chunk.at(f + 1), chunk.at(f + 2)));
-}
-}  // namespace
-
-namespace {
-void scanHeaders(ChunkScanner& scanner, const ChunkView& chunk);
-}  // namespace
-
-int messageYearSince1900(int twoDigitYear) {
-  return (twoDigitYear >= 0 && twoDigitYear <= 79) ? twoDigitYear + 100 : twoDigitYear;
-}
-
-void scanChunk(ChunkScanner& scanner, const ChunkView& chunk) {
-  scanHeaders(scanner, chunk);
-  // The texts held back are views of this chunk: stored before it goes.
-  if (scanner.intake.heldCount > 0) flushQuiplets(scanner.intake);
-}
-
-namespace {
-void scanHeaders(ChunkScanner& scanner, const ChunkView& chunk) {
-  std::size_t position = 0;
-  for (;;) {
-    std::size_t flag = nextHeaderFlag(chunk, position);
-    if (flag >= kChunkSize) return;
-    auto f = static_cast<std::ptrdiff_t>(flag);
-    position = flag + 1;
-    if (scanner.rules.networkMode && f >= 121) {
-      char id[3] = {static_cast<char>(chunk.at(f - 121)), static_cast<char>(chunk.at(f - 120)),
-                    static_cast<char>(chunk.at(f - 119))};
-      scanner.networkId.assign(std::string_view(id, 3));
-      if (!isAsciiDigit(chunk.at(f - 114))) continue;
-    } else if (scanner.rules.dateFilterOn && f >= 110 && olderThanFilter(chunk, f, scanner.rules.dateFilter)) {
-      continue;
-    }
-    if (!findConference(scanner, chunk, f)) continue;
-    ConferenceRecord& row = scanner.table.row(scanner.lookup.currentRow());
-    row.counts.raise(Counter::Messages);
-    MarkAnswer answer = recognizeMark(chunk, flag + 1, row, scanner.intake);
-    if (answer.kind == MarkAnswer::Kind::ChunkDone) return;
-    position = answer.position;
-  }
-}
-}  // namespace
-
-namespace {
-// The progress marks, one per chunk. They are owed as the chunks go and
-// written sixteen at a time, before each read and before the out-of-memory
-// abort, so the console shows what one write per chunk would have shown, at
-// a fraction of the cost. (A break, which the console handles before it
-// writes, may find up to fifteen marks still owed.)
-class ProgressMarks {
- public:
-  static constexpr std::size_t kBatch = 16;
-  explicit ProgressMarks(Console& screen) : screen_(screen) {}
-  void owe() {
-    if (++owed_ >= kBatch) write();
-  }
-  void write() {
-    static constexpr char kDots[] = "................................................................";
-    while (owed_ > 0) {
-      std::size_t n = owed_ < sizeof kDots - 1 ? owed_ : sizeof kDots - 1;
-      screen_.write(std::string_view(kDots, n));
-      owed_ -= n;
-    }
-  }
-
- private:
-  Console& screen_;
-  std::size_t owed_ = 0;
-};
 
 // The scan of a chunk, its progress mark counted and the break tested first.
 void scanNextChunk(ChunkScanner& scanner, ProgressMarks& marks, const unsigned char* bytes) {
@@ -173,7 +85,9 @@ void scanByWindows(ChunkScanner& scanner, RawFile& file, unsigned char* buffer, 
 }
 
 void scanFile(ChunkScanner& scanner, RawFile& file, unsigned char* buffer, ProgressMarks& marks) {
-  if (file.windowsPossible()) {
+  if (scansInParallel(file, scanner)) {
+    scanChunksInParallel(scanner, file, marks);
+  } else if (file.windowsPossible()) {
     scanByWindows(scanner, file, buffer, marks);
   } else {
     scanByReads(scanner, file, buffer, marks);
@@ -235,8 +149,10 @@ void scanMessageFiles(const RunSettings& settings, const ReportDates& dates, Con
   for (std::size_t i = 0; i < kConferenceRows; ++i) table.row(i).scanRow = static_cast<std::uint16_t>(i);
   const bool walking = settings.walksBlocks();
   MarkLineReader marks(std::span(settings.programMarks.data(), settings.programMarkCount));
-  Walker walker{
-      BlockWalk(table, {settings.qNetPacket, storeTexts, settings.takesProgramCensus() ? &marks : nullptr}), {}, {}};
+  const WalkRules walkRules{settings.qNetPacket, storeTexts, settings.takesProgramCensus() ? &marks : nullptr};
+  Walker walker{BlockWalk(table, walkRules), {}, {}};
+  // Threads that scan stretches of a file store into shards of their own.
+  if (store.size() == 0) store.useShards(shardsForParallelScan());
   scan.walked = walking;
 
   ReadBuffer buffer(new (kReadAlignment) unsigned char[kChunksPerRead * kChunkSize]);
@@ -260,7 +176,9 @@ void scanMessageFiles(const RunSettings& settings, const ReportDates& dates, Con
     scan.lastInputTime = file.modificationTime();
     ProgressMarks progress(screen);
     try {
-      if (walking) {
+      if (walking && scansInParallel(file, scanner)) {
+        walkInParallel(walkRules, table, file, store, scan.walk, scan.programs, progress);
+      } else if (walking) {
         walkFile(walker, file, table, store, scan, progress);
       } else {
         scanFile(scanner, file, buffer.get(), progress);

@@ -20,5 +20,6 @@ std::size_t MemorySource::readAt(std::uint64_t offset, unsigned char* buffer, st
 
 std::size_t FileSource::readAt(std::uint64_t offset, unsigned char* buffer, std::size_t length) {
   if (offset >= size_) return 0;
-  return file_.readAt(offset, buffer, static_cast<std::size_t>(std::min<std::uint64_t>(length, size_ - offset)));
+  std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(length, size_ - offset));
+  return quiet_ ? file_.readAtQuietly(offset, buffer, wanted) : file_.readAt(offset, buffer, wanted);
 }

@@ -35,10 +35,18 @@ class MemorySource : public MessageSource {
 class FileSource : public MessageSource {
  public:
   explicit FileSource(RawFile& file) : file_(file), size_(file.size().value_or(0)) {}
+  /// The source for a thread beside the main one: it reads without testing
+  /// for a break (the main thread tests it).
+  static FileSource quiet(RawFile& file) {
+    FileSource source(file);
+    source.quiet_ = true;
+    return source;
+  }
   std::uint64_t size() const override { return size_; }
   std::size_t readAt(std::uint64_t offset, unsigned char* buffer, std::size_t length) override;
 
  private:
   RawFile& file_;
   std::uint64_t size_;
+  bool quiet_ = false;
 };

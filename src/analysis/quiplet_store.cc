@@ -16,12 +16,6 @@ void QuipletStore::limitBytesForTest(std::size_t bytes) {
   arena_.limitBytes(bytes);
 }
 
-std::size_t QuipletStore::bytesHeld() const {
-  std::size_t bytes = arena_.bytesHeld();
-  for (const auto& shard : shards_) bytes += shard->table.bytesHeld();
-  return bytes;
-}
-
 std::uint32_t QuipletStore::size() const {
   std::uint32_t count = 0;
   for (const auto& shard : shards_) count += shard->texts;
@@ -36,12 +30,19 @@ void QuipletStore::buildTablesAgain() {
     std::uint64_t hash = hash_(text);
     shards_[shardOf(hash)]->table.adopt(arena_, ref, hash, hash_, byteLimit_);
   });
+  std::size_t bytes = 0;
+  for (const auto& shard : shards_) bytes += shard->table.bytesHeld();
+  tableBytes_.store(bytes, std::memory_order_relaxed);
 }
 
 void QuipletStore::insertIntoShard(std::size_t shard, std::string_view keptText, std::uint64_t hash) {
   if (released_) buildTablesAgain();
   Shard& s = *shards_[shard];
-  if (!s.table.insert(arena_, s.writer, keptText, hash, hash_, byteLimit_)) return;
+  std::size_t before = s.table.bytesHeld();
+  bool isNew = s.table.insert(arena_, s.writer, keptText, hash, hash_, byteLimit_);
+  std::size_t after = s.table.bytesHeld();
+  if (after != before) tableBytes_.fetch_add(after - before, std::memory_order_relaxed);
+  if (!isNew) return;
   ++s.texts;
   if (sorted_) {
     // The listing's order no longer holds every text.
@@ -69,6 +70,7 @@ void QuipletStore::startListing() {
   if (sorted_) return;  // nothing new since the last listing: its order stands
   // The tables are given up for the sorted list, and built again should texts arrive after it.
   for (auto& shard : shards_) shard->table.release();
+  tableBytes_.store(0, std::memory_order_relaxed);
   released_ = true;
   sorter_.start(arena_, size());
 }

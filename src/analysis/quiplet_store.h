@@ -6,6 +6,7 @@
 // gives the tables up; they are built again from the arena should texts
 // arrive after a listing. A memory guard says when no more texts may be kept.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -85,7 +86,7 @@ class QuipletStore {
     std::uint32_t texts = 0;  // the distinct texts of the shard
   };
 
-  std::size_t bytesHeld() const;
+  std::size_t bytesHeld() const { return arena_.bytesHeld() + tableBytes_.load(std::memory_order_relaxed); }
   void buildTablesAgain();
   void startListing();
 
@@ -94,8 +95,9 @@ class QuipletStore {
   std::vector<std::unique_ptr<Shard>> shards_;
   TextSorter sorter_;
   MemoryGuard guard_;
-  bool sorted_ = false;    // the sorter's order holds every text
-  bool released_ = false;  // the tables were given up for a listing
+  std::atomic<std::size_t> tableBytes_{0};  // the shards' tables together, kept by their inserters
+  bool sorted_ = false;                     // the sorter's order holds every text
+  bool released_ = false;                   // the tables were given up for a listing
   std::size_t byteLimit_ = SIZE_MAX;
 };
 

@@ -4,17 +4,14 @@
 // and leave it in a ring of slots; the taking thread (the scan's) takes the
 // results one after another, so whatever depends on the order (the rows'
 // counts, the progress marks, the end of a run) is done exactly as one
-// thread working the stretches in turn would do it. A worker that fails
-// leaves its failure in its slot, and the taker meets it in its turn.
+// thread working the stretches in turn would do it. What ends a worker's work
+// is kept in its result's `failure`, which the taker meets in its turn.
 
 #include <atomic>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
-#include <mutex>
-#include <optional>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -48,19 +45,21 @@ class StretchPipeline {
   StretchPipeline& operator=(const StretchPipeline&) = delete;
 
   /// The result of the next stretch in file order (the one of index
-  /// `taken()`); rethrows what ended its work. Valid until the next call.
+  /// `taken()`). Valid until release().
   Result& next() {
     std::size_t index = taken_;
     Slot& slot = slots_[index % slots_.size()];
     if (threads_.empty()) {
       // No worker: the taker works the stretch itself.
       slot.result = Result{};
-      work_(0, index, slot.result);
-    } else {
-      std::unique_lock<std::mutex> hold(lock_);
-      ready_.wait(hold, [&] { return slot.filled == index + 1; });
+      try {
+        work_(0, index, slot.result);
+      } catch (...) {
+        slot.result.failure = std::current_exception();
+      }
+      return slot.result;
     }
-    if (slot.failure) std::rethrow_exception(slot.failure);
+    waitFor(slot.filled, index + 1);
     return slot.result;
   }
 
@@ -68,55 +67,63 @@ class StretchPipeline {
   void release() {
     std::size_t index = taken_++;
     if (threads_.empty()) return;
-    std::lock_guard<std::mutex> hold(lock_);
-    slots_[index % slots_.size()].freed = index + 1;
-    freed_.notify_all();
+    Slot& slot = slots_[index % slots_.size()];
+    slot.freed.store(index + 1, std::memory_order_release);
+    slot.freed.notify_all();
   }
 
   std::size_t taken() const { return taken_; }
 
   /// Stops the workers (the results not taken are dropped).
   void stop() {
-    {
-      std::lock_guard<std::mutex> hold(lock_);
-      stopping_ = true;
+    stopping_.store(true, std::memory_order_release);
+    for (Slot& slot : slots_) {
+      slot.freed.store(SIZE_MAX, std::memory_order_release);  // wakes a worker waiting for its slot
+      slot.freed.notify_all();
     }
-    freed_.notify_all();
     for (std::thread& thread : threads_) {
       if (thread.joinable()) thread.join();
     }
+    threads_.clear();
   }
 
  private:
   struct Slot {
     Result result{};
-    std::exception_ptr failure;
-    std::size_t filled = 0;  // the index of the stretch in it, plus one
-    std::size_t freed = 0;   // the index of the stretch taken from it, plus one
+    std::atomic<std::size_t> filled{0};  // the index of the stretch in it, plus one
+    std::atomic<std::size_t> freed{0};   // the index of the stretch taken from it, plus one
   };
+
+  // Waits until `counter` reaches `value`: a short spin (the next result is
+  // often a moment away), then a sleep until it changes.
+  static void waitFor(std::atomic<std::size_t>& counter, std::size_t value) {
+    for (int spin = 0; spin < 2000; ++spin) {
+      if (counter.load(std::memory_order_acquire) >= value) return;
+      __builtin_ia32_pause();
+    }
+    for (std::size_t seen; (seen = counter.load(std::memory_order_acquire)) < value;) counter.wait(seen);
+  }
 
   void runWorker(unsigned worker) {
     for (;;) {
       std::size_t index = nextStretch_.fetch_add(1, std::memory_order_relaxed);
       if (index >= stretches_) return;
       Slot& slot = slots_[index % slots_.size()];
-      {
-        // The slot is free once the stretch a ring before this one was taken.
-        std::unique_lock<std::mutex> hold(lock_);
-        std::size_t before = index >= slots_.size() ? index - slots_.size() + 1 : 0;
-        freed_.wait(hold, [&] { return stopping_ || slot.freed >= before; });
-        if (stopping_) return;
+      // The slot is free once the stretch a ring before this one was taken.
+      std::size_t before = index >= slots_.size() ? index - slots_.size() + 1 : 0;
+      for (std::size_t seen; (seen = slot.freed.load(std::memory_order_acquire)) < before;) {
+        if (stopping_.load(std::memory_order_acquire)) return;
+        slot.freed.wait(seen);
       }
+      if (stopping_.load(std::memory_order_acquire)) return;
       slot.result = Result{};
-      slot.failure = nullptr;
       try {
         work_(worker, index, slot.result);
       } catch (...) {
-        slot.failure = std::current_exception();
+        slot.result.failure = std::current_exception();
       }
-      std::lock_guard<std::mutex> hold(lock_);
-      slot.filled = index + 1;
-      ready_.notify_all();
+      slot.filled.store(index + 1, std::memory_order_release);
+      slot.filled.notify_one();
     }
   }
 
@@ -126,8 +133,5 @@ class StretchPipeline {
   std::vector<std::thread> threads_;
   std::atomic<std::size_t> nextStretch_{0};
   std::size_t taken_ = 0;
-  std::mutex lock_;
-  std::condition_variable ready_;
-  std::condition_variable freed_;
-  bool stopping_ = false;
+  std::atomic<bool> stopping_{false};
 };

@@ -269,16 +269,17 @@ std::size_t RawFile::read(void* buffer, std::size_t size) {
 
 std::size_t RawFile::readAt(std::uint64_t offset, void* buffer, std::size_t size) {
   checkBreak();
+  return readAtQuietly(offset, buffer, size);
+}
+
+std::size_t RawFile::readAtQuietly(std::uint64_t offset, void* buffer, std::size_t size) const {
   if (fd_ < 0 || !mappable_) return 0;
   auto* out = static_cast<unsigned char*>(buffer);
   std::size_t total = 0;
   while (total < size) {
     ssize_t n = ::pread(fd_, out + total, size - total, static_cast<off_t>(offset + total));
     if (n < 0) {
-      if (errno == EINTR) {
-        checkBreak();
-        continue;
-      }
+      if (errno == EINTR) continue;
       break;
     }
     if (n == 0) break;

@@ -73,6 +73,9 @@ class RawFile {
   /// reads, without moving the file position; returns the count (fewer only
   /// at the end; a read error counts as the end).
   std::size_t readAt(std::uint64_t offset, void* buffer, std::size_t size);
+  /// readAt without a test for a pending break: for threads beside the main
+  /// one, which must never run the break's handler (the main thread tests it).
+  std::size_t readAtQuietly(std::uint64_t offset, void* buffer, std::size_t size) const;
   /// The size of the open file when it is a regular file.
   std::optional<std::uint64_t> size() const;
   /// Last-change time of the open file.

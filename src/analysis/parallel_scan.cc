@@ -1,0 +1,381 @@
+#include "analysis/parallel_scan.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "analysis/message_source.h"
+#include "analysis/message_view.h"
+#include "analysis/stretch_pipeline.h"
+#include "platform/break_signal.h"
+#include "platform/system.h"
+#include "platform/wrapping.h"
+
+namespace {
+
+// A stretch of the chunk scan is read in pieces into a buffer that stays in
+// the processor's cache; a stretch of several pieces keeps the threads'
+// meetings few.
+constexpr std::size_t kChunksPerPiece = 16;
+constexpr std::size_t kChunkPiece = kChunksPerPiece * kChunkSize;
+constexpr std::size_t kPiecesPerStretch = 4;
+constexpr std::size_t kChunkStretch = kPiecesPerStretch * kChunkPiece;
+constexpr std::uint64_t kWalkStretch = 200 * kChunkSize;
+constexpr unsigned kMostThreads = 32;
+constexpr std::size_t kResultsAheadPerThread = 2;
+
+// The system copies into a page-aligned buffer several times faster than into
+// one that starts inside a cache line.
+constexpr std::align_val_t kReadAlignment{4096};
+struct AlignedDelete {
+  void operator()(unsigned char* p) const { ::operator delete[](p, kReadAlignment); }
+};
+using ReadBuffer = std::unique_ptr<unsigned char[], AlignedDelete>;
+ReadBuffer pieceBuffer() { return ReadBuffer(new (kReadAlignment) unsigned char[kChunkPiece]); }
+
+unsigned threadsForTest = 0;
+
+unsigned threadsForScan() {
+  return threadsForTest != 0 ? threadsForTest : std::min(kMostThreads, availableProcessors());
+}
+
+void addCounts(Counts& into, const Counts& more) {
+  for (Counter counter : kAllCounters) into[counter] = wrapAdd(into[counter], more[counter]);
+}
+
+// Reads the piece of chunks from `offset`: the chunks read, each zero past
+// the bytes the file gave.
+std::size_t readChunks(RawFile& file, std::uint64_t offset, unsigned char* buffer, bool quiet) {
+  std::size_t got = quiet ? file.readAtQuietly(offset, buffer, kChunkPiece) : file.readAt(offset, buffer, kChunkPiece);
+  std::size_t chunks = (got + kChunkSize - 1) / kChunkSize;
+  std::memset(buffer + got, 0, chunks * kChunkSize - got);
+  return chunks;
+}
+
+// ---- The chunk scan's stretches
+
+// What a thread found in a stretch of chunks.
+struct ChunkTally {
+  std::array<Counts, kConferenceRows> rows{};
+  // Network mode: the messages before the stretch's first network header take
+  // the id of the stretch before, which the thread does not know: they are
+  // counted here, as if that id has a row (as it mostly has).
+  Counts incoming;
+  bool usedIncoming = false;
+  NetworkId lastId;  // the id the stretch leaves, when one of its headers set it
+  bool setId = false;
+  TakenTexts texts;  // network mode: the texts, stored once the guess is known to hold
+  std::size_t chunks = 0;
+  std::exception_ptr failure;  // at chunk `chunks - 1`
+};
+
+// The thread's sink: the rows a search finds by the value alone, and the
+// store's shards under their locks.
+class TallySink {
+ public:
+  TallySink(const ChunkScanner& scanner, const ConferenceIndex& index, std::size_t listRow, bool listFound,
+            ChunkTally& tally)
+      : scanner_(scanner), index_(index), listRow_(listRow), listFound_(listFound), tally_(tally) {}
+
+  Counts* countsOf(const ChunkView& chunk, std::ptrdiff_t f, const NetworkId& id, bool idSet) {
+    if (scanner_.rules.listMode) return listFound_ ? &tally_.rows[listRow_] : nullptr;
+    std::int16_t value = 0;
+    if (scanner_.rules.networkMode) {
+      if (!idSet) {
+        tally_.usedIncoming = true;
+        return &tally_.incoming;
+      }
+      value = numberValue(id.view());
+    } else {
+      value = conferenceNumber(chunk.at(f + 1), chunk.at(f + 2));
+    }
+    std::size_t row = 0;
+    return index_.find(value, 0, row) ? &tally_.rows[row] : nullptr;
+  }
+
+  void take(std::string_view text) {
+    if (!scanner_.intake.storeTexts) return;
+    if (!scanner_.intake.store.hasRoom()) throw std::bad_alloc();
+    if (scanner_.rules.networkMode) {
+      tally_.texts.add(text);
+    } else {
+      texts_.push_back(text);
+      chunkOfText_.push_back(static_cast<std::uint32_t>(tally_.chunks - 1));
+    }
+  }
+
+  // The texts of the piece read, views of its buffer, go to their shards.
+  void storeTexts(QuipletStore& store, std::vector<std::mutex>& locks) {
+    const std::size_t n = texts_.size();
+    hashes_.resize(n);
+    order_.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      texts_[i] = QuipletStore::kept(texts_[i]);
+      hashes_[i] = store.hashOf(texts_[i]);
+      order_[i] = static_cast<std::uint32_t>(i);
+    }
+    std::sort(order_.begin(), order_.end(),
+              [&](std::uint32_t a, std::uint32_t b) { return store.shardOf(hashes_[a]) < store.shardOf(hashes_[b]); });
+    for (std::size_t i = 0; i < n;) {
+      std::size_t shard = store.shardOf(hashes_[order_[i]]);
+      std::lock_guard<std::mutex> hold(locks[shard]);
+      for (; i < n && store.shardOf(hashes_[order_[i]]) == shard; ++i) {
+        try {
+          store.insertIntoShard(shard, texts_[order_[i]], hashes_[order_[i]]);
+        } catch (const std::bad_alloc&) {
+          tally_.chunks = chunkOfText_[order_[i]] + 1;
+          throw;
+        }
+      }
+    }
+    texts_.clear();
+    chunkOfText_.clear();
+  }
+
+ private:
+  const ChunkScanner& scanner_;
+  const ConferenceIndex& index_;
+  std::size_t listRow_;
+  bool listFound_;
+  ChunkTally& tally_;
+  std::vector<std::string_view> texts_;
+  std::vector<std::uint32_t> chunkOfText_;
+  std::vector<std::uint64_t> hashes_;
+  std::vector<std::uint32_t> order_;
+};
+
+// Scans the stretch's chunks in the scan's own thread, into the table and
+// the store (a guess about the stretch did not hold).
+void scanStretchHere(ChunkScanner& scanner, RawFile& file, std::uint64_t offset, unsigned char* buffer) {
+  for (std::size_t piece = 0; piece < kPiecesPerStretch; ++piece) {
+    std::size_t chunks = readChunks(file, offset + piece * kChunkPiece, buffer, false);
+    for (std::size_t i = 0; i < chunks; ++i) scanChunk(scanner, ChunkView{buffer + i * kChunkSize});
+    if (chunks < kChunksPerPiece) return;
+  }
+}
+
+void storeTextsHere(QuipletIntake& intake, const TakenTexts& texts) {
+  constexpr std::size_t kBatch = 64;
+  std::string_view batch[kBatch];
+  std::size_t held = 0;
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    batch[held++] = texts[i];
+    if (held == kBatch) {
+      intake.store.insertQuiplets(batch, held);
+      held = 0;
+    }
+  }
+  intake.store.insertQuiplets(batch, held);
+}
+
+// ---- The block walk's stretches
+
+// What a thread found in a stretch of the walk.
+struct WalkResult {
+  WalkTally tally;
+  std::exception_ptr failure;
+  std::uint64_t start = 0;  // the first header the thread's walk took as due
+  WalkPosition end;         // where the stretch after it starts
+};
+
+// A block that can stand where a header is due, as the walk's resync looks for it.
+bool looksLikeHeader(const unsigned char* block) {
+  return (block[122] == 0xE1 || block[122] == 0xE2) && blockCountOf(block).has_value();
+}
+
+// The first block from `offset` that looks like a header, or the end of the file.
+std::uint64_t firstHeaderFrom(MessageWindow& window, std::uint64_t offset) {
+  const std::uint64_t size = window.fileSize();
+  while (offset + kBlockSize <= size && !looksLikeHeader(window.bytes(offset, kBlockSize))) offset += kBlockSize;
+  return offset + kBlockSize <= size ? offset : size;
+}
+
+}  // namespace
+
+void setScanThreadsForTest(unsigned threads) { threadsForTest = threads; }
+
+std::size_t shardsForParallelScan() { return std::min<std::size_t>(64, 2 * std::size_t{threadsForScan()}); }
+
+bool scansInParallel(const RawFile& file, const ChunkScanner& scanner) {
+  if (threadsForScan() < 2) return false;
+  std::optional<std::uint64_t> size = file.size();
+  if (!size || *size <= kChunkPiece) return false;
+  if (!scanner.lookup.index().eachValueHasOneRow()) return false;
+  if (scanner.rules.listMode) {
+    // A list's files find their rows by name: each name once.
+    std::set<std::string> names;
+    std::size_t searched = std::max<std::size_t>(1, scanner.table.usedCount());
+    for (std::size_t i = 0; i < searched; ++i) {
+      if (!names.insert(scanner.table.row(i).name.str()).second) return false;
+    }
+  }
+  return true;
+}
+
+void scanChunksInParallel(ChunkScanner& scanner, RawFile& file, ProgressMarks& marks) {
+  const std::uint64_t size = file.size().value_or(0);
+  const std::size_t stretches = static_cast<std::size_t>((size + kChunkStretch - 1) / kChunkStretch);
+  const ConferenceIndex& index = scanner.lookup.index();
+  // A list's file has one row, found by its name.
+  bool listFound = false;
+  std::size_t listRow = 0;
+  if (scanner.rules.listMode) {
+    listFound = scanner.lookup.findByName(scanner.baseName.view());
+    listRow = scanner.lookup.currentRow();
+  }
+  std::vector<std::mutex> shardLocks(scanner.intake.store.shardCount());
+  const unsigned threads = threadsForScan();
+  std::vector<ReadBuffer> buffers(threads);
+  ReadBuffer ownBuffer = pieceBuffer();
+
+  StretchPipeline<ChunkTally> pipeline(
+      stretches, threads, kResultsAheadPerThread * threads,
+      [&](unsigned worker, std::size_t stretch, ChunkTally& tally) {
+        if (!buffers[worker]) buffers[worker] = pieceBuffer();
+        unsigned char* buffer = buffers[worker].get();
+        TallySink sink(scanner, index, listRow, listFound, tally);
+        try {
+          for (std::size_t piece = 0; piece < kPiecesPerStretch; ++piece) {
+            std::uint64_t offset = stretch * std::uint64_t{kChunkStretch} + piece * kChunkPiece;
+            std::size_t chunks = readChunks(file, offset, buffer, true);
+            for (std::size_t i = 0; i < chunks; ++i) {
+              // The chunk's mark is owed before it is scanned, so a chunk that
+              // fails is counted among the chunks passed.
+              ++tally.chunks;
+              scanHeaders(ChunkView{buffer + i * kChunkSize}, scanner.rules, tally.lastId, tally.setId, sink);
+            }
+            sink.storeTexts(scanner.intake.store, shardLocks);
+            if (chunks < kChunksPerPiece) break;
+          }
+        } catch (const std::bad_alloc&) {
+          tally.failure = std::current_exception();
+        }
+      });
+
+  for (std::size_t stretch = 0; stretch < stretches; ++stretch) {
+    checkBreak();
+    ChunkTally& tally = pipeline.next();
+    if (tally.failure) {
+      marks.owe(tally.chunks);
+      std::rethrow_exception(tally.failure);
+    }
+    bool scannedHere = false;
+    if (tally.usedIncoming) {
+      // The messages before the stretch's first network header: the guess
+      // holds when the id of the stretch before has a row.
+      std::size_t row = 0;
+      if (index.find(numberValue(scanner.networkId.view()), 0, row)) {
+        addCounts(scanner.table.row(row).counts, tally.incoming);
+      } else {
+        scanStretchHere(scanner, file, stretch * std::uint64_t{kChunkStretch}, ownBuffer.get());
+        scannedHere = true;
+      }
+    }
+    if (!scannedHere) {
+      for (std::size_t row = 0; row < kConferenceRows; ++row) addCounts(scanner.table.row(row).counts, tally.rows[row]);
+      storeTextsHere(scanner.intake, tally.texts);
+      if (tally.setId) scanner.networkId = tally.lastId;
+    }
+    marks.owe(tally.chunks);
+    pipeline.release();
+  }
+  pipeline.stop();
+
+  // A file that ends in a whole chunk may have grown since: the scan reads
+  // on until a read brings nothing, as the one-thread scan does.
+  std::uint64_t offset = std::uint64_t{stretches} * kChunkStretch;
+  if (size % kChunkSize == 0) offset = size;
+  while (size % kChunkSize == 0) {
+    std::size_t chunks = readChunks(file, offset, ownBuffer.get(), false);
+    for (std::size_t i = 0; i < chunks; ++i) {
+      marks.owe();
+      scanChunk(scanner, ChunkView{ownBuffer.get() + i * kChunkSize});
+    }
+    if (chunks < kChunksPerPiece) break;
+    offset += kChunkPiece;
+  }
+  if (scanner.intake.heldCount > 0) flushQuiplets(scanner.intake);
+  marks.owe();
+  marks.write();
+}
+
+void walkInParallel(const WalkRules& rules, ConferenceTable& table, RawFile& file, QuipletStore& store,
+                    WalkFigures& figures, ProgramTally& programs, ProgressMarks& marks) {
+  FileSource mainSource(file);
+  MessageWindow mainWindow(mainSource);
+  const std::uint64_t size = mainSource.size();
+  const std::size_t stretches = static_cast<std::size_t>((size + kWalkStretch - 1) / kWalkStretch);
+  const unsigned threads = threadsForScan();
+
+  struct Worker {
+    explicit Worker(RawFile& file, const ConferenceTable& table, const WalkRules& rules)
+        : source(FileSource::quiet(file)), window(source), walk(table, rules) {}
+    FileSource source;
+    MessageWindow window;
+    BlockWalk walk;
+  };
+  std::vector<std::unique_ptr<Worker>> workers(threads);
+  StretchPipeline<WalkResult> pipeline(
+      stretches, threads, kResultsAheadPerThread * threads, [&](unsigned w, std::size_t stretch, WalkResult& result) {
+        if (!workers[w]) workers[w] = std::make_unique<Worker>(file, table, rules);
+        Worker& worker = *workers[w];
+        // The first stretch starts at block 1; any other at the first block
+        // that looks like a header, which is where the walk before most
+        // likely arrives.
+        std::uint64_t begin = stretch * kWalkStretch;
+        result.start = stretch == 0 ? kBlockSize : firstHeaderFrom(worker.window, begin);
+        WalkPosition from;
+        from.offset = result.start;
+        result.end = worker.walk.walkStretch(worker.window, from, begin + kWalkStretch, result.tally);
+      });
+
+  BlockWalk here(table, rules);
+  WalkPosition at;
+  at.offset = kBlockSize;
+  std::uint64_t chunksPassed = 0;
+  auto owePassed = [&](std::uint64_t offset) {
+    std::uint64_t chunks = (std::min(offset, size) + kChunkSize - 1) / kChunkSize;
+    if (chunks > chunksPassed) marks.owe(static_cast<std::size_t>(chunks - chunksPassed));
+    chunksPassed = std::max(chunksPassed, chunks);
+  };
+  WalkTally redone;
+  for (std::size_t stretch = 0; stretch < stretches; ++stretch) {
+    checkBreak();
+    WalkResult& result = pipeline.next();
+    if (result.failure) std::rethrow_exception(result.failure);
+    const std::uint64_t end = (stretch + 1) * kWalkStretch;
+    // The thread's walk holds when the walk before arrives at its first
+    // header: there as due, or resyncing before it (the blocks between look
+    // like no header). Arriving as due on a block before it, the walk would
+    // meet a damaged place there first.
+    bool holds = (at.offset == result.start) || (at.offset < result.start && at.offset >= stretch * kWalkStretch);
+    WalkTally* tally = &result.tally;
+    if (holds) {
+      if (at.offset < result.start && !at.resyncing) ++tally->figures.damaged;
+      at = result.end;
+    } else if (at.offset < end) {
+      redone = WalkTally{};
+      at = here.walkStretch(mainWindow, at, end, redone);
+      tally = &redone;
+    } else {
+      tally = nullptr;  // the walk before passed the whole stretch
+    }
+    owePassed(at.offset);
+    if (tally) {
+      figures += tally->figures;
+      programs.add(tally->programs);
+      mergeWalkTally(*tally, table, store);
+    }
+    pipeline.release();
+  }
+  pipeline.stop();
+  owePassed(size);
+  marks.owe();
+  marks.write();
+}
