@@ -10,3 +10,9 @@ struct ReportOutput {
   TextOutputFile reportFile;
   PathText ansiTwinFileName;
 };
+
+/// How the report file and its twin store a line feed: as CR LF, or as it is
+/// in UTF-8 reports.
+inline TextOutputFile::LineEnds reportLineEnds(const RunSettings& settings) {
+  return settings.utf8Reports ? TextOutputFile::LineEnds::Lf : TextOutputFile::LineEnds::CrLf;
+}

@@ -24,7 +24,7 @@ void openOutputFile(const RunSettings& settings, ReportOutput& output) {
   const PathText& name = settings.outputFileName;
   // The file created is the one of exactly this name, so that is the one asked about.
   if (exactFileExists(name.view()) && !settings.autoDeleteOutput) confirmOverwrite(name);
-  if (!output.reportFile.open(name.view(), TextOutputFile::Mode::Truncate)) {
+  if (!output.reportFile.open(name.view(), TextOutputFile::Mode::Truncate, reportLineEnds(settings))) {
     int error = errno;
     failRunWithSystemError(formatText("Unable to create \"%s\"", name.c_str()), error);
   }

@@ -78,14 +78,16 @@ bool writeReaderBarLine(ReportSink& sink, const ReaderBar& reader, std::int32_t 
 void writeReaderFormLabel(ReportSink& sink, const ConferenceRecord& row) {
   sink.endLine();
   writeNumberBracket(sink, row);
-  sink.print(" %-11s", (row.name.str() + ":").c_str());
+  sink.write(" ");
+  sink.writeForeign(row.name.view(), 11, ":");
   sink.endLine();
 }
 
 // "[12] Name" with the bar following on the same line.
 void writeOneLineLabel(ReportSink& sink, const ConferenceRecord& row) {
   writeNumberBracket(sink, row);
-  sink.print(" %-11s", row.name.c_str());
+  sink.write(" ");
+  sink.writeForeign(row.name.view(), 11);
 }
 
 void writeOneLineBar(ReportSink& sink, const BarStyle& style, const ConferenceRecord& row, std::int32_t messageScale) {

@@ -38,7 +38,7 @@ std::int32_t listQuiplets(QuipletStore& store, ReportSink& sink) {
     if (sink.onScreen()) {
       pages.writeLine(text);
     } else {
-      sink.writeLine("\t", text);
+      sink.writeForeignLine("\t", text);
     }
     ++listed;
   });

@@ -5,14 +5,14 @@
 #include "console/console.h"
 #include "console/prompts.h"
 #include "platform/wrapping.h"
+#include "reports/quiplet_listing.h"
 #include "reports/report_layout.h"
 #include "reports/report_sink.h"
-#include "reports/quiplet_listing.h"
 
 namespace {
 // The heading of the report file, before the listing: never in ANSI colours.
 void writeReportHeading(const RunSettings& settings, const ReportDates& dates, TextOutputFile& report) {
-  ReportSink sink = ReportSink::toFile(report, false);
+  ReportSink sink = ReportSink::toFile(report, false, reportCharsetOf(settings));
   writeBannerRules(sink);
   writePeriodLine(sink, {settings.bbsName.view(), dates.startDateText.view(), dates.endDateText.view()},
                   PeriodLine::QuipletList);
@@ -36,7 +36,8 @@ void showSummaryBox(const RunSettings& settings, const GrandTotals& totals, std:
   keyPause();
   screen.clearScreen();
   screen.gotoXY(1, 10);
-  screen.write("\r\n" + std::string(19, ' ') + cp437::kTopLeft + std::string(41, cp437::kSingleLine) + cp437::kTopRight);
+  screen.write("\r\n" + std::string(19, ' ') + cp437::kTopLeft + std::string(41, cp437::kSingleLine) +
+               cp437::kTopRight);
   boxLine("EZReader Quiplets", totals[Counter::EzReader]);
   boxLine("QMail Quiplets", totals[Counter::QMail]);
   boxLine("RelayMail Quiplets", totals[Counter::RelayMail]);
@@ -65,7 +66,8 @@ void showQuipletSummary(const RunSettings& settings, const ReportDates& dates, c
   if (settings.usageOnly || settings.barChartOnly || settings.tableOnly) return;
   if (toFile) writeReportHeading(settings, dates, output.reportFile);
   if (settings.screenColor && !toFile) screen.setTextAttribute(attr::kWhiteOnBlue);
-  ReportSink sink = toFile ? ReportSink::toFile(output.reportFile, false) : ReportSink::toScreen(settings.screenColor);
+  ReportSink sink = toFile ? ReportSink::toFile(output.reportFile, false, reportCharsetOf(settings))
+                           : ReportSink::toScreen(settings.screenColor);
   std::int32_t distinct = listQuiplets(store, sink);
   std::int32_t duplicates = duplicateCount(totals, distinct);
   if (toFile) {

@@ -6,22 +6,39 @@
 
 #include "console/console.h"
 #include "platform/text_format.h"
+#include "reports/packet_text.h"
 
 void ReportSink::write(std::string_view text) {
-  if (file_) {
+  if (!file_) {
+    console().write(text);
+  } else if (utf8_) {
+    file_->write(ownTextToUtf8(text));
+  } else {
+    file_->write(text);
+  }
+}
+
+void ReportSink::writeForeign(std::string_view text, int width, std::string_view ownSuffix) {
+  std::size_t columns = text.size() + ownSuffix.size();
+  if (file_ && utf8_) {
+    file_->write(packetTextToUtf8(text));
+    columns = characterCount(text) + ownSuffix.size();
+  } else if (file_) {
     file_->write(text);
   } else {
     console().write(text);
   }
+  if (!ownSuffix.empty()) write(ownSuffix);
+  if (width > 0 && columns < static_cast<std::size_t>(width)) repeat(' ', width - static_cast<int>(columns));
 }
 
-void ReportSink::writeLine(std::string_view prefix, std::string_view text) {
-  if (file_) {
+void ReportSink::writeForeignLine(std::string_view prefix, std::string_view text) {
+  if (file_ && !utf8_) {
     file_->writeLine(prefix, text);
     return;
   }
   write(prefix);
-  write(text);
+  writeForeign(text);
   endLine();
 }
 

@@ -69,7 +69,8 @@ void writeBoxHeading(ReportSink& sink, bool wide) {
 void writeRow(ReportSink& sink, bool wide, const ConferenceRecord& row) {
   sink.write(" ");
   writeNumberBracket(sink, row);
-  sink.print(" %-14s", row.name.c_str());
+  sink.write(" ");
+  sink.writeForeign(row.name.view(), 14);
   writeCountColumns(sink, wide, row.counts);
 }
 

@@ -204,3 +204,14 @@ TEST(TextOutputFile, AnAtomicReplacementLeavesTheOldFileUntilItIsComplete) {
   out.close();
   EXPECT_EQ(readFile(dir.file("h.sav")), "new\r\n");
 }
+
+TEST(TextOutputFile, KeepsLineFeedsWhenAskedTo) {
+  ScratchDir dir;
+  TextOutputFile out;
+  ASSERT_TRUE(out.open(dir.file("r.txt"), TextOutputFile::Mode::ReplaceAtomically, TextOutputFile::LineEnds::Lf));
+  out.write("a\nb\r\n");
+  out.writeLine("\t", "quip");
+  out.print("%d\n", 7);
+  out.close();
+  EXPECT_EQ(readFile(dir.file("r.txt")), "a\nb\r\n\tquip\n7\n");
+}
