@@ -178,7 +178,7 @@ void scanFile(ChunkScanner& scanner, RawFile& file, unsigned char* buffer, Progr
 
 void scanMessageFiles(const RunSettings& settings, const ReportDates& dates, ConferenceTable& table,
                       QuipletStore& store, ScanState& scan) {
-  bool storeTexts = !settings.usageOnly && !settings.barChartOnly && !settings.tableOnly;
+  bool storeTexts = (!settings.usageOnly && !settings.barChartOnly && !settings.tableOnly) || settings.exportsQuiplets();
   ChunkScanner scanner(table, {store, storeTexts});
   scanner.intake.heldBack = true;
   scanner.rules.listMode = settings.listMode;

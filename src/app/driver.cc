@@ -16,6 +16,7 @@
 #include "platform/files.h"
 #include "platform/run_end.h"
 #include "platform/system.h"
+#include "reports/export_files.h"
 #include "reports/history_file.h"
 #include "reports/quiplet_summary.h"
 #include "reports/report_dispatch.h"
@@ -106,14 +107,21 @@ int runQuiplets(int argc, char** argv, RunState& state) {
 
   if (settings.readQwikmailCfg) placeQwikmailCfg(settings);
   if (settings.toFile()) openOutputFile(settings, state.output);
+  openExportFiles(settings, state.output);
   preparePacket(state);
   analyse(state);
 
   // The report file announced, the quiplets listed and summed up.
   showQuipletSummary(settings, state.dates, state.grandTotals, state.quiplets, state.output);
 
+  state.countsBeforeMerge = countsOf(state.table, state.grandTotals);
   mergeHistoryFile(settings, state.scan.lastInputTime, state.table, state.grandTotals, state.dates, state.history);
   writeHistoryFile(settings, state.table, state.dates, state.history);
   runReports(settings, state.table, state.grandTotals, state.dates, state.output);
+
+  // settings.scale now holds the reader scale the charts were drawn with.
+  RunRecord record{reportContextOf(settings, state.table, state.grandTotals, state.dates, settings.scale),
+                   state.countsBeforeMerge, state.history, settings.cumulativeData, state.quiplets};
+  writeExportFiles(record, state.output);
   return 0;
 }

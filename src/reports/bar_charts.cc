@@ -113,10 +113,8 @@ void writeReaderBarLines(ReportSink& sink, const Counts& counts, std::int32_t sc
   }
 }
 
-// "Messages Analyzed" counts the five reader totals, not the messages total.
 void writeMessagesAnalyzed(ReportSink& sink, const GrandTotals& totals) {
-  std::int32_t sum = 0;
-  for (Counter reader : kChartedReaders) sum = wrapAdd(sum, totals[reader]);
+  std::int32_t sum = messagesAnalyzed(totals);
   CountText text;
   // The "%*s" field is as wide as the plain digits, never wider than the grouped text.
   sink.endLine();
@@ -127,9 +125,7 @@ void writeMessagesAnalyzed(ReportSink& sink, const GrandTotals& totals) {
 }
 
 void writeTotalsBars(ReportSink& sink, const GrandTotals& totals) {
-  std::int32_t largest = 0;
-  for (Counter reader : kChartedReaders) largest = std::max(largest, totals[reader]);
-  writeReaderBarLines(sink, totals, barScale(largest, 55));
+  writeReaderBarLines(sink, totals, totalsScale(totals));
 }
 
 void drawFileCharts(ReportSink& sink, const ReportContext& context) {
@@ -215,6 +211,18 @@ void drawScreenCharts(ReportSink& sink, const ReportContext& context) {
 }
 
 }  // namespace
+
+std::int32_t messagesAnalyzed(const GrandTotals& totals) {
+  std::int32_t sum = 0;
+  for (Counter reader : kChartedReaders) sum = wrapAdd(sum, totals[reader]);
+  return sum;
+}
+
+std::int32_t totalsScale(const GrandTotals& totals) {
+  std::int32_t largest = 0;
+  for (Counter reader : kChartedReaders) largest = std::max(largest, totals[reader]);
+  return barScale(largest, 55);
+}
 
 std::int32_t barScale(std::int32_t largest, std::int32_t divisor) {
   if (divisor <= 0 || largest < divisor) return 1;
