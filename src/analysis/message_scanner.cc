@@ -178,7 +178,8 @@ void scanFile(ChunkScanner& scanner, RawFile& file, unsigned char* buffer, Progr
 
 void scanMessageFiles(const RunSettings& settings, const ReportDates& dates, ConferenceTable& table,
                       QuipletStore& store, ScanState& scan) {
-  bool storeTexts = (!settings.usageOnly && !settings.barChartOnly && !settings.tableOnly) || settings.exportsQuiplets();
+  bool storeTexts =
+      (!settings.usageOnly && !settings.barChartOnly && !settings.tableOnly) || settings.exportsQuiplets();
   ChunkScanner scanner(table, {store, storeTexts});
   scanner.intake.heldBack = true;
   scanner.rules.listMode = settings.listMode;
@@ -193,8 +194,7 @@ void scanMessageFiles(const RunSettings& settings, const ReportDates& dates, Con
     std::string_view path = settings.messageFiles[entry].view();
     scanner.baseName = splitPath(path).name.view();
     if (settings.screenColor && !settings.toFile()) screen.setTextAttribute(attr::kLightRedOnBlue);
-    if (!settings.toFile())
-      screen.print("\r\nSearching \"%s\" for Quiplets", settings.messageFiles[entry].c_str());
+    if (!settings.toFile()) screen.print("\r\nSearching \"%s\" for Quiplets", settings.messageFiles[entry].c_str());
     RawFile file;
     if (!file.open(path)) {
       int error = errno;

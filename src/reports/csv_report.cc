@@ -9,8 +9,8 @@ namespace {
 
 // The counts of a row or of the totals, in the table's column order.
 void writeCountFields(TextOutputFile& file, const Counts& counts) {
-  for (Counter counter : {Counter::EzReader, Counter::QMail, Counter::ProDoor, Counter::PcBoard, Counter::RelayMail,
-                          Counter::Messages}) {
+  for (Counter counter :
+       {Counter::EzReader, Counter::QMail, Counter::ProDoor, Counter::PcBoard, Counter::RelayMail, Counter::Messages}) {
     file.write(",");
     file.write(std::to_string(counts[counter]));
   }

@@ -29,7 +29,10 @@ void writeExportFiles(const RunRecord& run, ReportOutput& output) {
   if (output.jsonFile.isOpen()) writeJsonReport(run, output.jsonFile);
   if (output.csvFile.isOpen()) writeCsvReport(run.report, output.csvFile);
   if (output.htmlFile.isOpen()) writeHtmlReport(run, output.htmlFile);
-  // Put in place only once all are written, so a full disk leaves none of them new.
+  // Put in place only once all are written out, so a full disk leaves none of them new.
+  output.jsonFile.flush();
+  output.csvFile.flush();
+  output.htmlFile.flush();
   output.jsonFile.close();
   output.csvFile.close();
   output.htmlFile.close();

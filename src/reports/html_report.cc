@@ -122,8 +122,8 @@ void writeHeader(const ReportHeading& heading, TextOutputFile& page) {
 }
 
 void writeCountCells(TextOutputFile& page, const Counts& counts, bool wide, std::string_view cell) {
-  for (Counter counter : {Counter::EzReader, Counter::QMail, Counter::ProDoor, Counter::PcBoard, Counter::RelayMail,
-                          Counter::Messages}) {
+  for (Counter counter :
+       {Counter::EzReader, Counter::QMail, Counter::ProDoor, Counter::PcBoard, Counter::RelayMail, Counter::Messages}) {
     if (counter == Counter::RelayMail && !wide) continue;
     page.write(formatText("<%s>%s</%s>", std::string(cell).c_str(), countText(counts[counter]).c_str(),
                           std::string(cell).c_str()));
@@ -135,8 +135,9 @@ void writeCountCells(TextOutputFile& page, const Counts& counts, bool wide, std:
 void writeUsageTable(const ReportContext& context, TextOutputFile& page) {
   const bool wide = context.totals[Counter::RelayMail] > 0;
   page.write("<section id=\"usage\">\n<h2>Mail programs by conference</h2>\n<div class=\"scroll\">\n<table>\n");
-  page.write("<thead><tr><th scope=\"col\">No.</th><th scope=\"col\">Conference</th><th scope=\"col\">EZReader</th>"
-             "<th scope=\"col\">QMail</th><th scope=\"col\">ProDoor</th><th scope=\"col\">PCBoard</th>");
+  page.write(
+      "<thead><tr><th scope=\"col\">No.</th><th scope=\"col\">Conference</th><th scope=\"col\">EZReader</th>"
+      "<th scope=\"col\">QMail</th><th scope=\"col\">ProDoor</th><th scope=\"col\">PCBoard</th>");
   if (wide) page.write("<th scope=\"col\">Relay</th>");
   page.write("<th scope=\"col\">Total</th></tr></thead>\n<tbody>\n");
   forEachRowWithMessages(context.table, [&](const ConferenceRecord& row) {
@@ -156,10 +157,10 @@ void writeBars(TextOutputFile& page, const Counts& counts, std::int32_t scale) {
     std::int32_t count = counts[reader.counter];
     if (count <= 0) continue;
     double width = 100.0 * barLength(count, scale) / kLongestBar;
-    page.write(formatText("<div class=\"bar\"><span>%s</span><span class=\"track\"><span class=\"fill\" "
-                          "style=\"width:%.2f%%;background:%s\"></span></span><span class=\"n\">%s</span></div>\n",
-                          std::string(reader.name).c_str(), width, std::string(reader.colour).c_str(),
-                          countText(count).c_str()));
+    page.write(formatText(
+        "<div class=\"bar\"><span>%s</span><span class=\"track\"><span class=\"fill\" "
+        "style=\"width:%.2f%%;background:%s\"></span></span><span class=\"n\">%s</span></div>\n",
+        std::string(reader.name).c_str(), width, std::string(reader.colour).c_str(), countText(count).c_str()));
   }
 }
 

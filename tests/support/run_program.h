@@ -18,6 +18,9 @@ std::string buildDirectory();
 /// The source tree.
 std::string sourceDirectory();
 
+/// The first executable `name` in the directories of PATH, or "" when there is none.
+std::string programOnPath(const std::string& name);
+
 /// The environment of a test run: ours, with the build directory first on
 /// PATH; `extraEnv` entries ("NAME=value") replace inherited ones.
 std::vector<std::string> testEnvironment(const std::vector<std::string>& extraEnv = {});
