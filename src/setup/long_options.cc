@@ -14,12 +14,9 @@ struct LongOption {
 };
 
 constexpr LongOption kLongOptions[] = {
-    {"blocks", &RunSettings::scanBlocks, nullptr},
-    {"programs", &RunSettings::programCensus, nullptr},
-    {"utf8", &RunSettings::utf8Reports, nullptr},
-    {"yes", &RunSettings::assumeYes, nullptr},
-    {"json", nullptr, &RunSettings::jsonFileName},
-    {"csv", nullptr, &RunSettings::csvFileName},
+    {"blocks", &RunSettings::scanBlocks, nullptr}, {"programs", &RunSettings::programCensus, nullptr},
+    {"utf8", &RunSettings::utf8Reports, nullptr},  {"yes", &RunSettings::assumeYes, nullptr},
+    {"json", nullptr, &RunSettings::jsonFileName}, {"csv", nullptr, &RunSettings::csvFileName},
     {"html", nullptr, &RunSettings::htmlFileName},
 };
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <new>
 #include <random>
 #include <stdexcept>
@@ -24,6 +25,28 @@ TEST(QuipletStore, KeepsDistinctTextsInUnsignedByteOrder) {
   for (const char* t : {"abc", "Abc", "abc ", "abc", "", "\x80high", "Zed", "ab", "", "~tilde"}) store.insertQuiplet(t);
   EXPECT_EQ(store.size(), 8u);
   EXPECT_EQ(listed(store), (std::vector<std::string>{"", "Abc", "Zed", "ab", "abc", "abc ", "~tilde", "\x80high"}));
+}
+
+TEST(QuipletStore, CountsHowOftenEachTextCameWhenAsked) {
+  for (std::size_t copies : {1, 3000}) {  // whole, and through the buckets
+    QuipletStore store;
+    store.countOccurrences();
+    for (std::size_t i = 0; i < copies; ++i) {
+      store.insertQuiplet("Text " + std::to_string(i));
+      if (i % 3 == 0) store.insertQuiplet("Text " + std::to_string(i));
+      store.insertQuiplet(std::string(90, 'y'));  // counted as its first 80 characters
+    }
+    store.insertQuiplet(std::string(80, 'y'));
+    std::map<std::string, std::uint32_t> seen;
+    store.forEachInOrder(
+        [&](std::string_view text, std::uint32_t occurrences) { seen[std::string(text)] = occurrences; });
+    EXPECT_EQ(seen.size(), copies + 1);
+    EXPECT_EQ(seen[std::string(80, 'y')], copies + 1);
+    EXPECT_EQ(seen["Text 0"], 2u);
+    if (copies > 2) {
+      EXPECT_EQ(seen["Text 2"], 1u);
+    }
+  }
 }
 
 TEST(QuipletStore, AnEmptyStoreListsNothing) {
@@ -78,6 +101,31 @@ TEST(QuipletStore, ListsInByteOrderTextsWithLongCommonStartsAndZeroBytes) {
     EXPECT_EQ(store.size(), texts.size());
     EXPECT_EQ(listed(store), texts);
   }
+}
+
+TEST(QuipletStore, TextsThatAgreeLongPastTheirBucketsSharedStartListInByteOrder) {
+  // Enough texts for the buckets. In the bucket "AB" the texts share only
+  // those two bytes, in "Ne" a long frame; past that start each text agrees
+  // with many others for more than the sixteen bytes of a sort key, and
+  // differs only in a tail further on.
+  std::mt19937 random(5);
+  const std::vector<std::string> openings = {
+      "AB" + std::string(20, 'x'),  "AB" + std::string(20, 'x') + "y",       "AB" + std::string(19, 'x') + "z",
+      "ABq" + std::string(30, 'w'), "Never trust a " + std::string(17, '-'), "Never trust a " + std::string(40, '-')};
+  std::vector<std::string> texts;
+  for (int i = 0; i < 12000; ++i) {
+    std::string text = openings[random() % openings.size()];
+    for (std::size_t n = random() % 8; n > 0; --n) text.push_back("ab-x\xFF"[random() % 5]);
+    texts.push_back(text);
+  }
+  QuipletStore store;
+  for (const std::string& text : texts) store.insertQuiplet(text);
+  std::sort(texts.begin(), texts.end(), [](const std::string& a, const std::string& b) {
+    return std::string_view(a) < std::string_view(b);  // as unsigned bytes
+  });
+  texts.erase(std::unique(texts.begin(), texts.end()), texts.end());
+  ASSERT_GT(texts.size(), 4096u);
+  EXPECT_EQ(listed(store), texts);
 }
 
 TEST(QuipletStore, AListingLeftByAnExceptionCanBeMadeAgain) {

@@ -82,7 +82,8 @@ int runPhase(Phase&& phase) {
   try {
     phase();
   } catch (const RunEnd& end) {
-    if (end.status != 0 && end.status != 1) violated("an exit status other than 0 or 1");
+    // 2 is the status of a long option the program does not know.
+    if (end.status < 0 || end.status > 2) violated("an exit status other than 0, 1 or 2");
     return end.status;
   }
   return -1;

@@ -220,3 +220,27 @@ TEST(ConferenceRows, ACountBeyondTheTableSortsAllRows) {
   sortConferenceRows(table, static_cast<std::size_t>(-1));
   for (std::size_t i = 0; i < kConferenceRows; ++i) EXPECT_EQ(table.row(i).number, std::to_string(i + 1));
 }
+
+TEST(ConferenceRows, RowsOfEqualNumbersKeepTheirTableOrderInALongTable) {
+  // Many rows of each number, so that a sort that is not stable would move
+  // them about (short ranges are sorted by insertion, which keeps the order).
+  ConferenceTable table;
+  const char* numbers[] = {"3", "1", "2", " 1", "03"};
+  constexpr std::size_t kRows = 90;
+  for (std::size_t i = 0; i < kRows; ++i) {
+    table.row(i).number = numbers[(i * 7) % 5];
+    table.row(i).name = "R" + std::to_string(i);
+    table.row(i).counts[Counter::Messages] = static_cast<std::int32_t>(i);
+  }
+  sortConferenceRows(table, kRows);
+  for (std::size_t i = 1; i < kRows; ++i) {
+    const ConferenceRecord& before = table.row(i - 1);
+    const ConferenceRecord& row = table.row(i);
+    ASSERT_LE(numberValue(before.number.view()), numberValue(row.number.view())) << i;
+    if (numberValue(before.number.view()) == numberValue(row.number.view())) {
+      EXPECT_LT(before.counts[Counter::Messages], row.counts[Counter::Messages])
+          << "row " << i << " " << row.name.str();
+    }
+    EXPECT_EQ(row.name.str(), "R" + std::to_string(row.counts[Counter::Messages]));  // the counters moved with it
+  }
+}
