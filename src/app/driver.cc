@@ -81,6 +81,8 @@ void analyse(RunState& state) {
   RunSettings& settings = state.settings;
   console().clearScreen();
   console().write(titleBanner);
+  // The JSON document and the web page tell how often each quiplet came.
+  if (settings.exportsQuiplets()) state.quiplets.countOccurrences();
   try {
     scanMessageFiles(settings, state.dates, state.table, state.quiplets, state.scan);
   } catch (const ScanOutOfMemory& full) {

@@ -54,8 +54,10 @@ constexpr std::string_view kStyle =
     ".summary dd{text-align:right;font-variant-numeric:tabular-nums}\n"
     ".quiplets{list-style:none;margin:0;padding:0;columns:2 22rem;column-gap:2rem}\n"
     ".quiplets li{white-space:pre-wrap;overflow-wrap:anywhere;padding:.2rem 0;border-bottom:1px solid #eceef4;"
-    "break-inside:avoid}\n"
-    ".quiplets li:empty::before{content:\"(blank)\";font-style:italic;color:#778}\n"
+    "break-inside:avoid;display:flex;gap:1rem;justify-content:space-between}\n"
+    ".quiplets .text:empty::before{content:\"(blank)\";font-style:italic;color:#778}\n"
+    ".times{color:#556;font-variant-numeric:tabular-nums;white-space:nowrap}\n"
+    ".times::before{content:\"× \"}\n"
     "footer{color:#556;font-size:.85rem;text-align:center;margin:1rem 0}\n"
     "@media (max-width:40rem){main{padding:.4rem}section,header{padding:.75rem}"
     "th,td{padding:.25rem .3rem;font-size:.9rem}.bar{grid-template-columns:5.5rem 1fr 3.5rem;gap:.35rem}}\n"
@@ -190,7 +192,10 @@ void writeQuiplets(const RunRecord& run, TextOutputFile& page) {
   line("Duplicate or blank Quiplets", duplicateCount(totals, distinct));
   line("Distinct Quiplets", distinct);
   page.write("</dl>\n<ul class=\"quiplets\">\n");
-  run.quiplets.forEachInOrder([&page](std::string_view text) { page.write("<li>" + htmlText(text) + "</li>\n"); });
+  run.quiplets.forEachInOrder([&page](std::string_view text, std::uint32_t occurrences) {
+    page.write("<li><span class=\"text\">" + htmlText(text) + "</span><span class=\"times\">" +
+               std::to_string(occurrences) + "</span></li>\n");
+  });
   page.write("</ul>\n</section>\n");
 }
 

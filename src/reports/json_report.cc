@@ -184,9 +184,10 @@ void writeQuipletSummary(JsonWriter& json, const RunRecord& run) {
 
 void writeQuiplets(JsonWriter& json, QuipletStore& store) {
   json.beginArray("quiplets");
-  store.forEachInOrder([&json](std::string_view text) {
+  store.forEachInOrder([&json](std::string_view text, std::uint32_t occurrences) {
     json.beginObject({}, true);
     json.text("text", text);
+    json.number("count", occurrences);
     json.endObject();
   });
   json.endArray();

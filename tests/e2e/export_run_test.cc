@@ -263,10 +263,16 @@ TEST(ExportRun, TextsFromOutsideArriveAsUnicode) {
   writeFile(dir.file("CONFS.LST"),
             dosText({"in/=1+2.MSG 1", "CAF\xC3\x89.MSG 2", "CAF\x90.MSG 3", "in/\"Q\"\x01.MSG 4"}));
   std::filesystem::create_directory(dir.file("in"));
-  writeFile(dir.file("in/=1+2.MSG"), boardMessage("01-15-94", mark::ezReader("Gr\xC3\xBC\xC3\x9F"
-                                                                             "e")));
-  writeFile(dir.file("CAF\xC3\x89.MSG"), boardMessage("01-15-94", mark::ezReader("Gr\x81\xE1"
-                                                                                 "e")));
+  const std::string utf8Word =
+      "Gr\xC3\xBC\xC3\x9F"
+      "e";  // "Grüße" in UTF-8
+  const std::string cp437Word =
+      "Gr\x81\xE1"
+      "e";  // and in code page 437
+  writeFile(dir.file("in/=1+2.MSG"), boardMessage("01-15-94", mark::ezReader(utf8Word)));
+  writeFile(dir.file("CAF\xC3\x89.MSG"), boardMessage("01-15-94", mark::ezReader(cp437Word)) +
+                                             boardMessage("01-16-94", mark::ezReader(cp437Word)) +
+                                             boardMessage("01-17-94", mark::ezReader(cp437Word)));
   writeFile(dir.file("CAF\x90.MSG"),
             boardMessage("01-15-94", mark::ezReader("Bell\x07 tab\t esc\x1B]52;c;eA==\x07 del\x7F")));
   writeFile(dir.file("in/\"Q\"\x01.MSG"), boardMessage("01-15-94", mark::ezReader("\xE2\x80\xA8 line separator")) +
@@ -284,7 +290,9 @@ TEST(ExportRun, TextsFromOutsideArriveAsUnicode) {
   // before the UTF-8 one (0x47 0x72 0xC3).
   EXPECT_EQ(json["quiplets.0.text"], jsonQuoted("Bell\x07 tab\t esc\x1B]52;c;eA==\x07 del\x7F"));
   EXPECT_EQ(json["quiplets.1.text"], jsonQuoted("Grüße"));
+  EXPECT_EQ(json["quiplets.1.count"], "3");
   EXPECT_EQ(json["quiplets.2.text"], jsonQuoted("Grüße"));
+  EXPECT_EQ(json["quiplets.2.count"], "1");
   EXPECT_EQ(json["quiplets.3.text"], jsonQuoted("\xE2\x80\xA8 line separator"));
   // Control characters never stand raw in the document, nor do the line separators.
   std::string bytes = readFile(dir.file("t.json"));
@@ -295,10 +303,10 @@ TEST(ExportRun, TextsFromOutsideArriveAsUnicode) {
   EXPECT_EQ(readFile(dir.file("t.csv")),
             "Conference,Name,EZReader,QMail,ProDoor,PCBoard,RelayMail,Total\r\n"
             "1,\"'=1+2\",1,0,0,0,0,1\r\n"
-            "2,\"CAFÉ\",1,0,0,0,0,1\r\n"
+            "2,\"CAFÉ\",3,0,0,0,0,3\r\n"
             "3,\"CAFÉ\",1,0,0,0,0,1\r\n"
             "4,\"\"\"Q\"\"☺\",1,0,0,1,0,2\r\n"
-            "Total,,4,0,0,1,0,5\r\n");
+            "Total,,6,0,0,1,0,7\r\n");
 }
 
 TEST(ExportRun, ARunOfUsageReportsOnlyStillListsTheQuiplets) {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,8 @@
 #include "support/run_program.h"
 
 namespace {
+
+using Leaves = std::map<std::string, std::string>;
 
 // Quiplets that would run a script if the page let them in as markup; each
 // marks the body so that the dumped DOM shows it.
@@ -80,7 +83,8 @@ TEST(WebPage, RenderedInChromiumItHoldsThePlainReportsNumbersAndRunsNoScript) {
       << "this test needs Chromium: install the Debian package chromium, or name one in QUIPLETS_CHROMIUM";
   ScratchDir dir;
   writeBoard(dir);
-  ProgramRun run = runQuipletsCopy(dir.path(), dir.path(), {"messages.dat", "REPORT.TXT", "/o", "--html", "page.html"});
+  ProgramRun run = runQuipletsCopy(dir.path(), dir.path(),
+                                   {"messages.dat", "REPORT.TXT", "/o", "--html", "page.html", "--json", "page.json"});
   ASSERT_EQ(run.status, 0) << run.err;
   ReportNumbers report = readReportNumbers(readFile(dir.file("REPORT.TXT")));
   ASSERT_EQ(report.rows.size(), 4u);
@@ -144,8 +148,15 @@ TEST(WebPage, RenderedInChromiumItHoldsThePlainReportsNumbersAndRunsNoScript) {
   auto quiplets = fieldsOf(dom, "quiplet");
   EXPECT_EQ(summary[4], (std::vector<std::string>{"\"Distinct Quiplets\"", quotedCount(quiplets.size())}));
   for (const std::string& hostile : kHostileQuiplets) {
-    EXPECT_NE(std::find(quiplets.begin(), quiplets.end(), std::vector<std::string>{quoted(hostile)}), quiplets.end())
-        << hostile;
+    std::vector<std::string> once = {quoted(hostile), "\"1\""};
+    EXPECT_NE(std::find(quiplets.begin(), quiplets.end(), once), quiplets.end()) << hostile;
+  }
+  // Each quiplet with how often it came, as the JSON document of the run says.
+  Leaves json = jsonLeaves(dir.file("page.json"));
+  ASSERT_EQ(quiplets.size(), static_cast<std::size_t>(std::stol(json["quipletSummary.distinct"])));
+  for (std::size_t q = 0; q < quiplets.size(); ++q) {
+    std::string at = "quiplets." + std::to_string(q);
+    EXPECT_EQ(quiplets[q], (std::vector<std::string>{json[at + ".text"], "\"" + json[at + ".count"] + "\""}));
   }
 
   // Screenshots for a person to look at: a desktop and a phone.

@@ -10,7 +10,7 @@ each text as JSON with non-ASCII characters escaped:
   bar       CHART READER COUNT WIDTH bars of the charts, WIDTH from the style
   analyzed  TEXT
   summary   LABEL COUNT
-  quiplet   TEXT
+  quiplet   TEXT  COUNT
 """
 import html.parser
 import json
@@ -34,6 +34,7 @@ class Page(html.parser.HTMLParser):
         self.bar = None
         self.summary_label = None
         self.bar_width = "none"
+        self.quiplet = None
 
     def inside(self, tag=None, cls=None, ident=None):
         for open_tag, attributes in self.stack:
@@ -72,6 +73,8 @@ class Page(html.parser.HTMLParser):
         elif tag in ("dt", "dd") and self.inside(cls="summary"):
             self.collecting = ""
         elif tag == "li" and self.inside(cls="quiplets"):
+            self.quiplet = []
+        elif tag == "span" and self.quiplet is not None:
             self.collecting = ""
         elif tag == "title":
             self.collecting = ""
@@ -91,6 +94,8 @@ class Page(html.parser.HTMLParser):
             self.chart = gathered
         elif tag == "span" and self.bar is not None and gathered is not None:
             self.bar.append(gathered)
+        elif tag == "span" and self.quiplet is not None and gathered is not None:
+            self.quiplet.append(gathered)
         elif tag == "div" and self.bar is not None:
             label, count = (self.bar + ["", ""])[:2]
             self.out.append(("bar", text(self.chart), text(label), text(count), self.bar_width))
@@ -101,8 +106,9 @@ class Page(html.parser.HTMLParser):
             self.summary_label = gathered
         elif tag == "dd" and gathered is not None:
             self.out.append(("summary", text(self.summary_label), text(gathered)))
-        elif tag == "li" and gathered is not None:
-            self.out.append(("quiplet", text(gathered)))
+        elif tag == "li" and self.quiplet is not None:
+            self.out.append(("quiplet",) + tuple(text(part) for part in self.quiplet))
+            self.quiplet = None
         elif tag == "title" and gathered is not None:
             self.out.append(("title", text(gathered)))
         if tag in ("td", "th", "h3", "span", "p", "dt", "dd", "li", "title"):
