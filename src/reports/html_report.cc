@@ -87,8 +87,13 @@ std::string countText(std::int32_t count) {
   return formatCount(count, text);
 }
 
+// "[12] Name", as the charts label a conference.
 std::string conferenceLabel(const ConferenceRecord& row) {
-  return "[" + std::to_string(numberValue(row.number.view())) + "] " + htmlText(row.name.view());
+  std::string label = "[";
+  label += std::to_string(numberValue(row.number.view()));
+  label += "] ";
+  label += htmlText(row.name.view());
+  return label;
 }
 
 // The rest of the head: the generator, the title and the styles.
