@@ -61,13 +61,13 @@ struct RunSettings {
   ProgramPathText configPath;
 
   // Beyond the DOS program: each a long option and a configuration key, off by default.
-  bool scanBlocks = false;       // --blocks, ScanBlocks: walk QWK message files by their block counts
-  bool programCensus = false;    // --programs, ProgramCensus: name each message's mail program
-  bool utf8Reports = false;      // --utf8, ReportCharset=UTF-8: report files in UTF-8 with line feeds
-  ProgramPathText jsonFileName;  // --json FILE, JsonFile: the run as one JSON document
-  ProgramPathText csvFileName;   // --csv FILE, CsvFile: the usage table as CSV
-  ProgramPathText htmlFileName;  // --html FILE, HtmlFile: a web page of the reports
-  bool assumeYes = false;        // --yes, AssumeYes: every overwrite question answered yes
+  bool scanBlocks = false;        // --blocks, ScanBlocks: walk QWK message files by their block counts
+  bool programCensus = false;     // --programs, ProgramCensus: name each message's mail program
+  bool utf8Reports = false;       // --utf8, ReportCharset=UTF-8: report files in UTF-8 with line feeds
+  ProgramPathText jsonFileName;   // --json FILE, JsonFile: the run as one JSON document
+  ProgramPathText csvFileName;    // --csv FILE, CsvFile: the usage table as CSV
+  ProgramPathText htmlFileName;   // --html FILE, HtmlFile: a web page of the reports
+  bool assumeYes = false;         // --yes, AssumeYes: every overwrite question answered yes
 
   /// Reports go to the output file (an input and an output were named).
   bool toFile() const { return fileArgCount == 2; }

@@ -18,6 +18,9 @@ void ReportSink::write(std::string_view text) {
   }
 }
 
+// Every text from outside reaches a file here, so that what a file makes of
+// its bytes (ESC above all) is decided in one place: a UTF-8 file shows each
+// control byte as its glyph; a code page 437 file takes the bytes as they came.
 void ReportSink::writeForeign(std::string_view text, int width, std::string_view ownSuffix) {
   std::size_t columns = text.size() + ownSuffix.size();
   if (file_ && utf8_) {
@@ -26,13 +29,14 @@ void ReportSink::writeForeign(std::string_view text, int width, std::string_view
   } else if (file_) {
     file_->write(text);
   } else {
-    console().write(text);
+    console().write(text);  // the screen shows every byte as its glyph
   }
   if (!ownSuffix.empty()) write(ownSuffix);
   if (width > 0 && columns < static_cast<std::size_t>(width)) repeat(' ', width - static_cast<int>(columns));
 }
 
 void ReportSink::writeForeignLine(std::string_view prefix, std::string_view text) {
+  // A code page 437 file: the listing's fast path, the bytes as writeForeign takes them.
   if (file_ && !utf8_) {
     file_->writeLine(prefix, text);
     return;
