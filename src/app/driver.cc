@@ -108,8 +108,9 @@ int runQuiplets(int argc, char** argv, RunState& state) {
   checkSettings(settings);
 
   if (settings.readQwikmailCfg) placeQwikmailCfg(settings);
-  if (settings.toFile()) openOutputFile(settings, state.output);
+  // The new files first: a name that cannot be written leaves the report file as it was.
   openExportFiles(settings, state.output);
+  if (settings.toFile()) openOutputFile(settings, state.output);
   preparePacket(state);
   analyse(state);
 

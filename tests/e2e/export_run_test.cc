@@ -125,6 +125,16 @@ long leafNumber(const Leaves& leaves, const std::string& path) {
   return std::stol(found->second);
 }
 
+// The files whose names begin with a dot: temporary files left behind.
+std::vector<std::string> hiddenFiles(const std::string& directory) {
+  std::vector<std::string> hidden;
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+    std::string name = entry.path().filename().string();
+    if (name[0] == '.') hidden.push_back(name);
+  }
+  return hidden;
+}
+
 // The indexes of the conferences the usage table shows, in the document's order.
 std::vector<std::string> shownConferences(const Leaves& leaves) {
   std::vector<std::string> shown;
@@ -323,11 +333,15 @@ TEST(ExportRun, ARunOfUsageReportsOnlyStillListsTheQuiplets) {
 
 // ---- The files appear whole or not at all
 
-TEST(ExportFault, AFileThatCannotBeCreatedEndsTheRunBeforeTheScan) {
+TEST(ExportFault, AFileThatCannotBeCreatedEndsTheRunBeforeTheReportIsTouched) {
   CountingBoard board;
-  ProgramRun run = board.run({"messages.dat", "REPORT.TXT", "/o", "--csv", "gone/run.csv"});
+  writeFile(board.work.file("REPORT.TXT"), "last week's report");
+  ProgramRun run = board.run({"messages.dat", "REPORT.TXT", "/o", "--json", "run.json", "--csv", "gone/run.csv"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "\a\nUnable to create \"gone/run.csv\": No such file or directory\n");
+  EXPECT_EQ(readFile(board.work.file("REPORT.TXT")), "last week's report");
+  EXPECT_FALSE(pathExists(board.work.file("run.json")));
+  EXPECT_EQ(hiddenFiles(board.work.path()), std::vector<std::string>{});
 }
 
 TEST(ExportFault, AFullDiskEndsTheRunWithTheWriteMessageAndLeavesNoFile) {
@@ -341,11 +355,8 @@ TEST(ExportFault, AFullDiskEndsTheRunWithTheWriteMessageAndLeavesNoFile) {
   // Neither the page nor the JSON document written before it is put in place.
   EXPECT_FALSE(pathExists(board.work.file("run.json")));
   EXPECT_FALSE(pathExists(board.work.file("disk/run.html")));
-  for (const std::string& directory : {board.work.path(), board.work.file("disk")}) {
-    for (const auto& entry : std::filesystem::directory_iterator(directory)) {
-      EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
-    }
-  }
+  EXPECT_EQ(hiddenFiles(board.work.path()), std::vector<std::string>{});
+  EXPECT_EQ(hiddenFiles(board.work.file("disk")), std::vector<std::string>{});
 }
 
 TEST(ExportFault, ABreakDuringTheScanLeavesTheOldFilesAsTheyWere) {
@@ -358,7 +369,5 @@ TEST(ExportFault, ABreakDuringTheScanLeavesTheOldFilesAsTheyWere) {
   EXPECT_EQ(broken.run.status, 0);
   EXPECT_EQ(readFile(board.work.file("run.json")), "old");
   EXPECT_FALSE(pathExists(board.work.file("run.csv")));
-  for (const auto& entry : std::filesystem::directory_iterator(board.work.path())) {
-    EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
-  }
+  EXPECT_EQ(hiddenFiles(board.work.path()), std::vector<std::string>{});
 }
