@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # Warnings are errors, as in CI; WERROR=OFF builds with them as warnings.
 WERROR ?= ON
 
-.PHONY: build build-asan demo test clean
+.PHONY: build build-asan demo test deb clean
 
 build:
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUIPLETS_WERROR=$(WERROR) >/dev/null
@@ -21,6 +21,10 @@ demo: build
 test: build build-asan
 	cd build && ctest --output-on-failure -j $(JOBS)
 	cd build-asan && ctest --output-on-failure -j $(JOBS)
+
+# The Debian package, build/quiplets_1.08_ARCH.deb, from the plain build.
+deb: build
+	cd build && cpack -G DEB
 
 clean:
 	rm -rf build build-asan

@@ -5,6 +5,7 @@
 #include "analysis/grand_totals.h"
 #include "analysis/message_scanner.h"
 #include "console/console.h"
+#include "console/prompts.h"
 #include "model/dos_path.h"
 #include "packet/control_file.h"
 #include "packet/extraction.h"
@@ -22,8 +23,10 @@
 #include "reports/report_dispatch.h"
 #include "setup/command_line.h"
 #include "setup/config_file.h"
+#include "setup/environment.h"
 #include "setup/help_screen.h"
 #include "setup/input_selection.h"
+#include "setup/long_options.h"
 
 void onUserBreak() {
   closeAllOpenFiles();
@@ -39,7 +42,7 @@ void locateProgram(const char* programPath, RunSettings& settings) {
   std::size_t slash = path.find_last_of("\\/");
   std::string directory(slash == std::string_view::npos ? std::string_view() : path.substr(0, slash + 1));
   settings.programDirectory = directory;
-  settings.configPath = directory + "quiplets.cfg";
+  settings.configPath = configurationPath(directory);
 }
 
 namespace {
@@ -64,7 +67,7 @@ void preparePacket(RunState& state) {
   if (!settings.listMode) openControlFile(settings, state.controlFile);
   if (settings.asciiAndAnsi && settings.toFile()) makeAnsiTwinName(settings, state.output);
   if (settings.cumulativeData && !settings.saveFileSet) {
-    settings.saveFileName = std::string(settings.programDirectory.view()) + "quiplets.sav";
+    settings.saveFileName = defaultHistoryPath(settings.programDirectory.view());
   }
   if (!settings.listMode) readControlHeader(state.controlFile, settings);
   stampReportDates(settings, state.dates);
@@ -102,9 +105,12 @@ int runQuiplets(int argc, char** argv, RunState& state) {
   setBreakHandler(onUserBreak);
   ignoreBrokenPipes();
   locateProgram(executablePath(argc > 0 ? argv[0] : nullptr).c_str(), settings);
+  answerInformationOptions(argc, argv);
+  applyColourPreference(settings);
 
   readConfigurationFile(settings, state.table);
   walkCommandLine(argc, argv, settings, state.table);
+  answerEveryQuestionYes(settings.assumeYes);
   checkSettings(settings);
 
   if (settings.readQwikmailCfg) placeQwikmailCfg(settings);

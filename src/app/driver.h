@@ -11,5 +11,6 @@ int runQuiplets(int argc, char** argv, RunState& state);
 /// banner on the standard error stream, normal video, exit status 0.
 [[noreturn]] void onUserBreak();
 
-/// Program directory and configuration path from the program's own path.
+/// The program directory from the program's own path, and the configuration
+/// file found for it (beside the program, the user's, or the system's).
 void locateProgram(const char* programPath, RunSettings& settings);

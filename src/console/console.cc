@@ -17,6 +17,7 @@ void Console::updated() { renderer_->update(screen_); }
 void Console::clearScreen() {
   checkBreak();
   screen_.clear();
+  renderer_->cleared();
   updated();
 }
 

@@ -45,6 +45,8 @@ class Console {
   void clearToEndOfLine();
 
   void flush();
+  /// Someone watches the screen: the pauses write their prompts and wait for a key.
+  bool watched() const { return renderer_->watched(); }
   /// The run ends: the last screen stays, the terminal's modes are restored.
   void finish();
 
@@ -69,5 +71,6 @@ std::unique_ptr<Console> installConsole(std::unique_ptr<Console> console);
 std::unique_ptr<Console> makeTestConsole(std::deque<int> keys = {});
 
 /// The console on the real standard output and input: a terminal renderer and
-/// terminal keys when they are terminals, the plain stream and byte keys otherwise.
+/// terminal keys when they are terminals, the plain stream and byte keys
+/// otherwise. A terminal whose TERM is "dumb" gets the plain stream too.
 std::unique_ptr<Console> makeSystemConsole();

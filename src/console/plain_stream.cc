@@ -23,8 +23,16 @@ void PlainStreamRenderer::transcode(std::string_view bytes, std::string& out) {
 }
 
 void PlainStreamRenderer::written(std::string_view bytes) {
+  std::size_t before = buffer_.size();
   transcode(bytes, buffer_);
+  if (buffer_.size() > before) atLineStart_ = buffer_.back() == '\n';
   if (buffer_.size() >= 65536) flush();
+}
+
+void PlainStreamRenderer::cleared() {
+  if (atLineStart_) return;
+  buffer_.append("\r\n");
+  atLineStart_ = true;
 }
 
 void PlainStreamRenderer::flush() {

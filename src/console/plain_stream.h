@@ -2,7 +2,10 @@
 // The console's output when standard output is not a terminal: the text
 // stream without positioning or colour, code page 437 transcoded to UTF-8;
 // carriage return and line feed pass, bell and backspace are dropped, every
-// other control byte is shown as its glyph.
+// other control byte is shown as its glyph. Nobody watches a screen there,
+// so the pauses neither write their prompts nor wait; a cleared screen ends
+// the line the stream stands on, so that one page's last line and the next
+// page's first line do not run together.
 
 #include <string>
 
@@ -14,8 +17,11 @@ class PlainStreamRenderer : public Renderer {
   explicit PlainStreamRenderer(int fd) : fd_(fd) {}
   ~PlainStreamRenderer() override;
   void written(std::string_view bytes) override;
+  void cleared() override;
   void flush() override;
   void finish(Screen& screen) override;
+  /// The stream goes to a file, a pipe or a dumb terminal: no screen to page.
+  bool watched() const override { return false; }
 
   /// The transcoding alone.
   static void transcode(std::string_view bytes, std::string& out);
@@ -23,4 +29,5 @@ class PlainStreamRenderer : public Renderer {
  private:
   int fd_;
   std::string buffer_;
+  bool atLineStart_ = true;  // nothing written yet, or a line feed last
 };

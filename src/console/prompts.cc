@@ -8,27 +8,42 @@
 void keyPause() {
   Console& screen = console();
   screen.gotoXY(1, 25);
+  if (!screen.watched()) return;
   screen.write("Press any key to continue...");
   screen.readKey();
 }
 
 void pagePause(std::string_view prompt, bool screenColor) {
   Console& screen = console();
-  screen.write(prompt);
-  int key = screen.readKey();
-  if (key == 'N' || key == 'n') {
-    if (screenColor) screen.normalVideo();
-    endRun(1);
+  if (screen.watched()) {
+    screen.write(prompt);
+    int key = screen.readKey();
+    if (key == 'N' || key == 'n') {
+      if (screenColor) screen.normalVideo();
+      endRun(1);
+    }
   }
   screen.gotoXY(1, 25);
   screen.deleteLine();
   screen.clearScreen();
 }
 
-bool askYesNo(std::string_view question) {
+namespace {
+bool everyAnswerYes = false;
+}  // namespace
+
+void answerEveryQuestionYes(bool on) { everyAnswerYes = on; }
+
+bool askYesNo(std::string_view question, std::string_view afterYes) {
+  if (everyAnswerYes) {
+    writeStandardError("\n" + std::string(question) + " yes (--yes)\n");
+    return true;
+  }
   std::string text = "\a\n";
   text.append(question);
   writeStandardError(text);
   int key = console().readKey();
-  return key == 'Y' || key == 'y';
+  bool yes = key == 'Y' || key == 'y';
+  if (yes && !afterYes.empty()) writeStandardError(afterYes);
+  return yes;
 }

@@ -14,10 +14,14 @@ class Renderer {
   virtual void written(std::string_view bytes) { (void)bytes; }
   /// The model after an operation.
   virtual void update(Screen& screen) { (void)screen; }
+  /// The screen was cleared (before the update that shows it).
+  virtual void cleared() {}
   /// Pushes out what is buffered (before a key is read, before standard error is written).
   virtual void flush() {}
   /// The run ends: last picture, terminal modes restored.
   virtual void finish(Screen& screen) { (void)screen; }
+  /// Someone watches a screen, so the pauses show their prompts and wait.
+  virtual bool watched() const { return true; }
 };
 
 /// Draws nothing; tests read the model.

@@ -9,7 +9,8 @@
 
 #include "platform/fixed_text.h"
 
-/// The title line of the program: name, version and the maker's notice.
+/// The title line of the program: name, version and the maker's notice,
+/// short enough that the break line "\tUser Break in " and it fit 80 columns.
 extern const char* const titleBanner;
 /// The program's version, as the banner shows it ("1.08").
 extern const char* const programVersion;

@@ -30,8 +30,7 @@ void confirmOverwrite(std::string_view messageFile) {
   std::string question = "WARNING! \"";
   question.append(messageFile);
   question.append("\" exists.  Overwrite?");
-  if (!askYesNo(question)) endRun(1);
-  writeStandardError("\n");
+  if (!askYesNo(question, "\n")) endRun(1);
 }
 
 // The name shown when the archiver cannot be started.

@@ -197,8 +197,7 @@ void drawScreenCharts(ReportSink& sink, const ReportContext& context) {
   }
   screen.gotoXY(1, 25);
   screen.clearToEndOfLine();
-  screen.write("Press any key to continue...");
-  screen.readKey();
+  keyPause();
   screen.clearScreen();
   screen.gotoXY(1, 8);
   if (!options.totalBarOnly && !options.confOnly) {

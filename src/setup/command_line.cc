@@ -21,6 +21,14 @@ void refuseOverlongName(std::string_view name) {
 
 void toggle(bool& flag) { flag = !flag; }
 
+// A character of the switch table other than f: it toggles or sets something,
+// or ('?') shows the help screen.
+bool isSwitchCharacter(char c) {
+  constexpr std::string_view kLetters = "abcdghinoqstuwx";
+  if (c >= '1' && c <= '9') return true;
+  return c == '?' || kLetters.find(asciiLower(c)) != std::string_view::npos;
+}
+
 // One switch character other than f.
 void applySwitch(char letter, RunSettings& s) {
   switch (asciiLower(letter)) {
@@ -118,20 +126,33 @@ void applyFileArgument(std::string_view argument, RunSettings& settings, Confere
   }
 }
 
-bool isAbsolutePath(std::string_view argument) {
-  if (argument.size() < 2 || argument[0] != '/') return false;
-  std::size_t last = argument.rfind('/');
-  // A switch group holds no second '/' except in the name after an f; an
-  // existing directory before the file name makes it a path.
-  return last > 0 && directoryExists(argument.substr(0, last + 1));
+bool isValidSwitchGroup(std::string_view argument) {
+  if (argument.empty() || (argument[0] != '/' && argument[0] != '-')) return false;
+  for (char c : argument.substr(1)) {
+    if (asciiLower(c) == 'f') return true;  // the rest is its file name
+    if (c != '/' && !isSwitchCharacter(c)) return false;
+  }
+  return true;
+}
+
+bool isSwitchGroupArgument(std::string_view argument) {
+  if (argument.empty()) return false;
+  if (argument[0] == '-') return true;
+  if (argument[0] != '/') return false;
+  return argument.find('/', 1) == std::string_view::npos || isValidSwitchGroup(argument);
 }
 
 void walkCommandLine(int argc, char** argv, RunSettings& settings, ConferenceTable& table) {
+  bool optionsEnded = false;
   for (int i = 1; i < argc; ++i) {
     std::string_view argument = argv[i] ? argv[i] : "";
-    if (isLongOption(argument)) {
+    if (optionsEnded) {
+      applyFileArgument(argument, settings, table);
+    } else if (endsOptions(argument)) {
+      optionsEnded = true;
+    } else if (isLongOption(argument)) {
       i = applyLongOption(argc, argv, i, settings);
-    } else if (!argument.empty() && (argument[0] == '/' || argument[0] == '-') && !isAbsolutePath(argument)) {
+    } else if (isSwitchGroupArgument(argument)) {
       applySwitchGroup(argument, settings);
     } else {
       applyFileArgument(argument, settings, table);

@@ -1,17 +1,26 @@
 #pragma once
 // The command line: switch groups ('/' or '-' and switch letters, acting on
-// what the defaults and the configuration file left) and file arguments,
-// whose role (list file, input, output) comes from their names.
+// what the defaults and the configuration file left), long options ("--name",
+// up to a bare "--") and file arguments, whose role (list file, input,
+// output) comes from their names.
 
 #include <string_view>
 
 #include "model/conference_table.h"
 #include "model/run_settings.h"
 
-/// True for an argument that begins with '/' and names a file by its absolute
-/// path: the directory before its last '/' exists. Such an argument is a file
-/// argument; every other argument beginning with '/' is a switch group.
-bool isAbsolutePath(std::string_view argument);
+/// True for a valid switch group: the prefix ('/' or '-'), then parts
+/// separated by '/', each made of characters of the switch table only (the
+/// letters a b c d g h i n o q s t u w x in either case, the digits 1 to 9 and
+/// '?'). An f ends the group wherever it stands, and whatever follows it is its
+/// file name. So /tb, /t/b, /f/new/name and / are valid; /e and /home/bbs are not.
+bool isValidSwitchGroup(std::string_view argument);
+
+/// True for an argument the walk takes as a switch group: it begins with '-',
+/// or with '/' and holds no second '/', or it is a valid switch group. Any
+/// other argument that begins with '/' (a second '/' in it, and not a valid
+/// group) is a path, such as /home/bbs/MAIL.QWK: a file argument.
+bool isSwitchGroupArgument(std::string_view argument);
 
 /// Walks the arguments after the program's own path, in order. Ends the run
 /// with the help screen for an unknown switch, and with a message for a

@@ -30,129 +30,145 @@ std::int32_t scaleValue(std::string_view value) {
   return wrapTo16(number);
 }
 
-// The plain flag keys: the field they set.
-struct FlagKey {
-  const char* key;
-  bool RunSettings::*field;
-};
-constexpr FlagKey kPlainFlags[] = {
-    {"QuipletsOnly", &RunSettings::quipletsOnly},
-    {"UsageOnly", &RunSettings::usageOnly},
-    {"BarChartOnly", &RunSettings::barChartOnly},
-    {"TableOnly", &RunSettings::tableOnly},
-    {"CumulativeData", &RunSettings::cumulativeData},
-    {"InterlinkSysOp", &RunSettings::readQwikmailCfg},
-    {"ExtractControlDatFile", &RunSettings::extractControlDat},
-    {"ScreenColor", &RunSettings::screenColor},
-    {"AutoDeleteOutput", &RunSettings::autoDeleteOutput},
-    {"DirectScreenWrite", &RunSettings::directScreenWrite},
-    {"ScanBlocks", &RunSettings::scanBlocks},
-    {"ProgramCensus", &RunSettings::programCensus},
-    {"AssumeYes", &RunSettings::assumeYes},
-};
+// A flag key without side effects: on for YES, off for any other value that
+// begins with a letter; other values leave it.
+template <bool RunSettings::*Field>
+void plainFlag(std::string_view value, RunSettings& s, ConferenceTable&) {
+  if (beginsWithLetter(value)) s.*Field = isYes(value);
+}
 
-// The keys that name a new output file: the file name they set.
-struct FileKey {
-  const char* key;
-  ProgramPathText RunSettings::*field;
-};
-constexpr FileKey kFileKeys[] = {
-    {"JsonFile", &RunSettings::jsonFileName},
-    {"CsvFile", &RunSettings::csvFileName},
-    {"HtmlFile", &RunSettings::htmlFileName},
-};
+// A key that names a new output file; a value from byte 0x80 up is ignored.
+template <ProgramPathText RunSettings::*Field>
+void outputFileKey(std::string_view value, RunSettings& s, ConferenceTable&) {
+  if (beginsBelow0x80(value)) s.*Field = value;
+}
+
+void totalBarOnlyKey(std::string_view value, RunSettings& s, ConferenceTable&) {
+  if (beginsWithLetter(value) && !s.confOnly) s.totalBarOnly = isYes(value);
+}
+
+void confOnlyKey(std::string_view value, RunSettings& s, ConferenceTable&) {
+  if (beginsWithLetter(value)) s.confOnly = isYes(value);
+  if (s.confOnly) s.totalBarOnly = false;
+}
+
+void ansiKey(std::string_view value, RunSettings& s, ConferenceTable&) {
+  if (s.asciiAndAnsi) {
+    s.ansiOutput = false;
+  } else if (beginsWithLetter(value)) {
+    s.ansiOutput = isYes(value);
+    if (s.ansiOutput) s.screenColor = false;
+  }
+}
+
+void asciiAndAnsiKey(std::string_view value, RunSettings& s, ConferenceTable&) {
+  if (beginsWithLetter(value)) s.asciiAndAnsi = isYes(value);
+  if (s.asciiAndAnsi) s.ansiOutput = false;
+}
+
+void qNetPacketKey(std::string_view value, RunSettings& s, ConferenceTable&) {
+  if (!beginsWithLetter(value)) return;
+  s.qNetPacket = isYes(value);
+  if (s.qNetPacket) s.readQwikmailCfg = true;
+}
+
+void scaleKey(std::string_view value, RunSettings& s, ConferenceTable&) {
+  if (!beginsWithDigit(value)) return;
+  s.autoScale = false;
+  s.scale = scaleValue(value);
+}
 
 // ReportCharset: UTF-8 (or UTF8) writes the report files in UTF-8, CP437 (or
-// 437) in code page 437; any other value is ignored.
-void applyReportCharset(std::string_view value, RunSettings& s) {
+// 437) in code page 437, in any letter case; any other value is ignored.
+void reportCharsetKey(std::string_view value, RunSettings& s, ConferenceTable&) {
   if (equalsIgnoringCase(value, "UTF-8") || equalsIgnoringCase(value, "UTF8")) s.utf8Reports = true;
   if (equalsIgnoringCase(value, "CP437") || value == "437") s.utf8Reports = false;
 }
 
-// The flag keys with side effects; false when the key is none of them.
-bool applyLinkedFlag(std::string_view key, std::string_view value, RunSettings& s) {
-  bool letter = beginsWithLetter(value);
-  bool on = isYes(value);
-  if (equalsIgnoringCase(key, "TotalBarOnly")) {
-    if (letter && !s.confOnly) s.totalBarOnly = on;
-  } else if (equalsIgnoringCase(key, "ConfOnly")) {
-    if (letter) s.confOnly = on;
-    if (s.confOnly) s.totalBarOnly = false;
-  } else if (equalsIgnoringCase(key, "ANSI")) {
-    if (s.asciiAndAnsi) {
-      s.ansiOutput = false;
-    } else if (letter) {
-      s.ansiOutput = on;
-      if (on) s.screenColor = false;
-    }
-  } else if (equalsIgnoringCase(key, "ASCIIandANSI")) {
-    if (letter) s.asciiAndAnsi = on;
-    if (s.asciiAndAnsi) s.ansiOutput = false;
-  } else if (equalsIgnoringCase(key, "QNetPacket")) {
-    if (letter) s.qNetPacket = on;
-    if (letter && on) s.readQwikmailCfg = true;
-  } else {
-    return false;
-  }
-  return true;
+// The text keys act only on a value whose first byte is below 0x80.
+void bbsNameKey(std::string_view value, RunSettings& s, ConferenceTable&) {
+  if (!beginsBelow0x80(value)) return;
+  s.bbsName = value;  // the field keeps the first 50 bytes
+  s.bbsNameSet = true;
 }
 
-// The text and number keys; false when the key is none of them.
-bool applyTextKey(std::string_view key, std::string_view value, RunSettings& s, ConferenceTable& table) {
-  if (equalsIgnoringCase(key, "Scale")) {
-    if (beginsWithDigit(value)) {
-      s.autoScale = false;
-      s.scale = scaleValue(value);
-    }
-    return true;
-  }
-  bool isText = equalsIgnoringCase(key, "BBSName") || equalsIgnoringCase(key, "QwkCfgPath") ||
-                equalsIgnoringCase(key, "QuipletsSaveFile") || equalsIgnoringCase(key, "Archive") ||
-                equalsIgnoringCase(key, "InputFile") || equalsIgnoringCase(key, "OutputFile");
-  if (!isText) return false;
-  if (!beginsBelow0x80(value)) return true;
-
-  if (equalsIgnoringCase(key, "BBSName")) {
-    s.bbsName = value;  // the field keeps the first 50 bytes
-    s.bbsNameSet = true;
-  } else if (equalsIgnoringCase(key, "QwkCfgPath")) {
-    s.qwkCfgPath = value;
-    char last = s.qwkCfgPath.back();
-    if (last != '\\' && last != '/') s.qwkCfgPath.push_back('\\');
-  } else if (equalsIgnoringCase(key, "QuipletsSaveFile")) {
-    s.saveFileName = value;
-    s.saveFileSet = true;
-  } else if (equalsIgnoringCase(key, "Archive")) {
-    s.archiverName = value;
-  } else if (equalsIgnoringCase(key, "InputFile")) {
-    if (classifyInput(value) == InputKind::NotAnInput) return true;
-    selectInput(value, s, table);
-    ++s.inputArgCount;
-    ++s.fileArgCount;
-  } else {
-    s.outputFileName = value;
-    ++s.fileArgCount;
-  }
-  return true;
+void qwkCfgPathKey(std::string_view value, RunSettings& s, ConferenceTable&) {
+  if (!beginsBelow0x80(value)) return;
+  s.qwkCfgPath = value;
+  char last = s.qwkCfgPath.back();
+  if (last != '\\' && last != '/') s.qwkCfgPath.push_back('\\');
 }
+
+void saveFileKey(std::string_view value, RunSettings& s, ConferenceTable&) {
+  if (!beginsBelow0x80(value)) return;
+  s.saveFileName = value;
+  s.saveFileSet = true;
+}
+
+void archiveKey(std::string_view value, RunSettings& s, ConferenceTable&) {
+  if (beginsBelow0x80(value)) s.archiverName = value;
+}
+
+void inputFileKey(std::string_view value, RunSettings& s, ConferenceTable& table) {
+  if (!beginsBelow0x80(value) || classifyInput(value) == InputKind::NotAnInput) return;
+  selectInput(value, s, table);
+  ++s.inputArgCount;
+  ++s.fileArgCount;
+}
+
+void outputFileNameKey(std::string_view value, RunSettings& s, ConferenceTable&) {
+  if (!beginsBelow0x80(value)) return;
+  s.outputFileName = value;
+  ++s.fileArgCount;
+}
+
+// The key table: every key the reader knows and what its value does.
+struct ConfigurationKey {
+  std::string_view name;
+  void (*apply)(std::string_view value, RunSettings& settings, ConferenceTable& table);
+};
+
+constexpr ConfigurationKey kKeys[] = {
+    {"QuipletsOnly", plainFlag<&RunSettings::quipletsOnly>},
+    {"UsageOnly", plainFlag<&RunSettings::usageOnly>},
+    {"BarChartOnly", plainFlag<&RunSettings::barChartOnly>},
+    {"TableOnly", plainFlag<&RunSettings::tableOnly>},
+    {"TotalBarOnly", totalBarOnlyKey},
+    {"ConfOnly", confOnlyKey},
+    {"ANSI", ansiKey},
+    {"ASCIIandANSI", asciiAndAnsiKey},
+    {"CumulativeData", plainFlag<&RunSettings::cumulativeData>},
+    {"InterlinkSysOp", plainFlag<&RunSettings::readQwikmailCfg>},
+    {"QNetPacket", qNetPacketKey},
+    {"ExtractControlDatFile", plainFlag<&RunSettings::extractControlDat>},
+    {"ScreenColor", plainFlag<&RunSettings::screenColor>},
+    {"AutoDeleteOutput", plainFlag<&RunSettings::autoDeleteOutput>},
+    {"DirectScreenWrite", plainFlag<&RunSettings::directScreenWrite>},
+    {"Scale", scaleKey},
+    {"BBSName", bbsNameKey},
+    {"QwkCfgPath", qwkCfgPathKey},
+    {"QuipletsSaveFile", saveFileKey},
+    {"Archive", archiveKey},
+    {"InputFile", inputFileKey},
+    {"OutputFile", outputFileNameKey},
+    // Beyond the DOS program: each also a long option, off by default.
+    {"ScanBlocks", plainFlag<&RunSettings::scanBlocks>},
+    {"ProgramCensus", plainFlag<&RunSettings::programCensus>},
+    {"AssumeYes", plainFlag<&RunSettings::assumeYes>},
+    {"ReportCharset", reportCharsetKey},
+    {"JsonFile", outputFileKey<&RunSettings::jsonFileName>},
+    {"CsvFile", outputFileKey<&RunSettings::csvFileName>},
+    {"HtmlFile", outputFileKey<&RunSettings::htmlFileName>},
+};
 
 void applySetting(std::string_view key, std::string_view value, RunSettings& s, ConferenceTable& table) {
-  for (const FlagKey& flag : kPlainFlags) {
-    if (!equalsIgnoringCase(key, flag.key)) continue;
-    if (beginsWithLetter(value)) s.*flag.field = isYes(value);
-    return;
+  for (const ConfigurationKey& known : kKeys) {
+    if (equalsIgnoringCase(key, known.name)) {
+      known.apply(value, s, table);
+      return;
+    }
   }
-  if (applyLinkedFlag(key, value, s)) return;
-  if (equalsIgnoringCase(key, "ReportCharset")) {
-    applyReportCharset(value, s);
-    return;
-  }
-  for (const FileKey& file : kFileKeys) {
-    if (!equalsIgnoringCase(key, file.key)) continue;
-    if (beginsBelow0x80(value)) s.*file.field = value;
-    return;
-  }
-  applyTextKey(key, value, s, table);  // any other key is ignored
+  // Any other key is ignored.
 }
 
 }  // namespace
@@ -176,6 +192,12 @@ void applyConfigurationLine(std::string_view line, RunSettings& settings, Confer
   if (!equalsIgnoringCase(key, "BBSName")) value = value.substr(0, value.find(' '));
   if (value.empty()) return;
   applySetting(key, value, settings, table);
+}
+
+std::vector<std::string_view> configurationKeys() {
+  std::vector<std::string_view> names;
+  for (const ConfigurationKey& key : kKeys) names.push_back(key.name);
+  return names;
 }
 
 void readConfigurationFile(RunSettings& settings, ConferenceTable& table) {

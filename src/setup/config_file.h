@@ -4,6 +4,7 @@
 // comments. Read in pieces of at most 79 bytes, each taken as a line.
 
 #include <string_view>
+#include <vector>
 
 #include "model/conference_table.h"
 #include "model/run_settings.h"
@@ -14,3 +15,7 @@ void readConfigurationFile(RunSettings& settings, ConferenceTable& table);
 
 /// Applies one line (its line feed included or not) as the file's reader does.
 void applyConfigurationLine(std::string_view line, RunSettings& settings, ConferenceTable& table);
+
+/// The keys the reader knows, as its key table writes them (the help texts
+/// and the manual page name every one).
+std::vector<std::string_view> configurationKeys();

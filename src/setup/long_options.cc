@@ -3,21 +3,37 @@
 #include <string>
 
 #include "platform/run_end.h"
+#include "setup/usage_text.h"
 
 namespace {
 
-// A long option: its name and what it does with its value (null for a flag).
+// What a long option does.
+enum class OptionKind { Flag, FileName, Help, Version };
+
 struct LongOption {
   std::string_view name;
-  bool RunSettings::*flag;             // set on by the option, or null
-  ProgramPathText RunSettings::*file;  // the option's file name, or null
+  OptionKind kind;
+  bool RunSettings::*flag = nullptr;             // a Flag: set on by the option
+  ProgramPathText RunSettings::*file = nullptr;  // a FileName: the field it names
 };
 
 constexpr LongOption kLongOptions[] = {
-    {"blocks", &RunSettings::scanBlocks, nullptr}, {"programs", &RunSettings::programCensus, nullptr},
-    {"utf8", &RunSettings::utf8Reports, nullptr},  {"yes", &RunSettings::assumeYes, nullptr},
-    {"json", nullptr, &RunSettings::jsonFileName}, {"csv", nullptr, &RunSettings::csvFileName},
-    {"html", nullptr, &RunSettings::htmlFileName},
+    {"blocks", OptionKind::Flag, &RunSettings::scanBlocks},
+    {"programs", OptionKind::Flag, &RunSettings::programCensus},
+    {"utf8", OptionKind::Flag, &RunSettings::utf8Reports},
+    {"json", OptionKind::FileName, nullptr, &RunSettings::jsonFileName},
+    {"csv", OptionKind::FileName, nullptr, &RunSettings::csvFileName},
+    {"html", OptionKind::FileName, nullptr, &RunSettings::htmlFileName},
+    {"yes", OptionKind::Flag, &RunSettings::assumeYes},
+    {"help", OptionKind::Help},
+    {"version", OptionKind::Version},
+};
+
+// One long option as written: the option and its value.
+struct ParsedOption {
+  const LongOption* option;
+  std::string_view value;
+  int lastIndex;  // the argument that held the value, or the option's own
 };
 
 // The run ends with status 2 and a message in the form of Linux programs.
@@ -33,11 +49,8 @@ const LongOption* findLongOption(std::string_view name) {
   return nullptr;
 }
 
-}  // namespace
-
-bool isLongOption(std::string_view argument) { return argument.size() >= 2 && argument.substr(0, 2) == "--"; }
-
-int applyLongOption(int argc, char** argv, int index, RunSettings& settings) {
+// Reads the option at argv[index] and its value; refuses what is wrong.
+ParsedOption parseLongOption(int argc, char** argv, int index) {
   std::string_view argument = argv[index];
   std::string_view name = argument.substr(2);
   std::size_t equals = name.find('=');
@@ -45,20 +58,11 @@ int applyLongOption(int argc, char** argv, int index, RunSettings& settings) {
   std::string_view value = hasValue ? name.substr(equals + 1) : std::string_view();
   if (hasValue) name = name.substr(0, equals);
 
-  if (name == "help" && !hasValue) {
-    writeStandardOutput(usageText());
-    endRun(0);
-  }
-  if (name == "version" && !hasValue) {
-    writeStandardOutput(versionText());
-    endRun(0);
-  }
   const LongOption* option = findLongOption(name);
-  if (!option) refuse("unknown option " + std::string(argument.substr(0, hasValue ? equals + 2 : argument.size())));
-  if (option->flag) {
+  if (!option) refuse("unknown option --" + std::string(name));
+  if (option->kind != OptionKind::FileName) {
     if (hasValue) refuse("option --" + std::string(name) + " takes no value");
-    settings.*option->flag = true;
-    return index;
+    return {option, {}, index};
   }
   if (!hasValue) {
     if (index + 1 >= argc || !argv[index + 1]) refuse("option --" + std::string(name) + " needs a file name");
@@ -66,23 +70,49 @@ int applyLongOption(int argc, char** argv, int index, RunSettings& settings) {
   }
   if (value.empty()) refuse("option --" + std::string(name) + " needs a file name");
   if (value.size() > ProgramPathText::kMaxLength) refuse("the file name of --" + std::string(name) + " is too long");
-  settings.*option->file = value;
-  return index;
+  return {option, value, index};
 }
 
-std::string_view usageText() {
-  return "Usage: quiplets [d:][path]filename [output] [switches] [long options]\n"
-         "\n"
-         "Long options:\n"
-         "  --blocks       walk QWK message files by their block counts\n"
-         "  --programs     name the mail program of each message (implies --blocks)\n"
-         "  --utf8         write the report files in UTF-8 with line feeds\n"
-         "  --json FILE    write the run as one JSON document\n"
-         "  --csv FILE     write the usage table as CSV\n"
-         "  --html FILE    write a web page of the reports\n"
-         "  --yes          answer every overwrite question yes\n"
-         "  --help         show this text\n"
-         "  --version      show the version\n";
+// --help and --version answer on standard output and end the run.
+void answerIfInformation(const LongOption& option) {
+  if (option.kind == OptionKind::Help) {
+    writeStandardOutput(usageText());
+    endRun(0);
+  }
+  if (option.kind == OptionKind::Version) {
+    writeStandardOutput(versionText());
+    endRun(0);
+  }
 }
 
-std::string versionText() { return "quiplets 1.08\n"; }
+}  // namespace
+
+bool isLongOption(std::string_view argument) { return argument.size() > 2 && argument.substr(0, 2) == "--"; }
+
+bool endsOptions(std::string_view argument) { return argument == "--"; }
+
+void answerInformationOptions(int argc, char** argv) {
+  for (int i = 1; i < argc && argv[i]; ++i) {
+    std::string_view argument = argv[i];
+    if (endsOptions(argument)) return;
+    if (!isLongOption(argument)) continue;
+    ParsedOption parsed = parseLongOption(argc, argv, i);
+    answerIfInformation(*parsed.option);
+    i = parsed.lastIndex;
+  }
+}
+
+int applyLongOption(int argc, char** argv, int index, RunSettings& settings) {
+  ParsedOption parsed = parseLongOption(argc, argv, index);
+  const LongOption& option = *parsed.option;
+  answerIfInformation(option);
+  if (option.kind == OptionKind::Flag) settings.*option.flag = true;
+  if (option.kind == OptionKind::FileName) settings.*option.file = parsed.value;
+  return parsed.lastIndex;
+}
+
+std::vector<std::string_view> longOptionNames() {
+  std::vector<std::string_view> names;
+  for (const LongOption& option : kLongOptions) names.push_back(option.name);
+  return names;
+}

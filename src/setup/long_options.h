@@ -1,26 +1,34 @@
 #pragma once
-// The long options: "--name" or "--name=value" (a value may also come as the
-// next argument). They set what the DOS switches cannot, each the same as a
-// configuration key; no DOS switch group begins with "--".
+// The long options: "--name", "--name=value", or "--name value" for an option
+// that takes a file name. They set what the DOS switches cannot, each the same
+// as a configuration key. No valid DOS switch group begins with "--": a '-'
+// after a group's prefix is a character outside the switch table, which shows
+// the help screen. A bare "--" ends the options: every argument after it is a
+// file argument, whatever it begins with.
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/run_settings.h"
 
-/// True for an argument that begins with two dashes.
+/// True for a long option: two dashes and a name ("--" alone is not one).
 bool isLongOption(std::string_view argument);
 
+/// True for the bare "--" that ends the options.
+bool endsOptions(std::string_view argument);
+
+/// Runs before the configuration file is read: checks every long option up to
+/// a bare "--" in order, and answers --help and --version there. --help and
+/// --version write their text to standard output and end the run with status
+/// 0; an unknown option, or one without the value it needs or with a value it
+/// does not take, ends the run with a message on standard error and status 2.
+void answerInformationOptions(int argc, char** argv);
+
 /// Applies the long option at argv[index] to the settings and returns the
-/// index of the last argument it used (its value may be the next one).
-/// --help and --version write their text to standard output and end the run
-/// with status 0; an unknown option, or one without the value it needs, ends
-/// it with a message on standard error and status 2.
+/// index of the last argument it used (its value may be the next one). Ends
+/// the run as answerInformationOptions does for --help, --version and errors.
 int applyLongOption(int argc, char** argv, int index, RunSettings& settings);
 
-/// The text of --help: the DOS switches, the long options, the configuration
-/// keys, the files and the exit statuses.
-std::string_view usageText();
-
-/// The text of --version: "quiplets 1.08" and where the build came from.
-std::string versionText();
+/// The names of the long options, without their dashes.
+std::vector<std::string_view> longOptionNames();

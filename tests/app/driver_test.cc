@@ -44,6 +44,8 @@ TEST(Driver, ABreakDuringAKeyReadFlushesFilesAndEndsWithStatusZero) {
   std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(status, 0);
   EXPECT_EQ(err, std::string("\a\n\tUser Break in ") + titleBanner + "\n");
+  // The tab reaches column 9, so the line fits an 80-column screen.
+  EXPECT_LE(8 + std::string("User Break in ").size() + std::string(titleBanner).size(), 80u);
   EXPECT_EQ(readFile(dir.file("REPORT.TXT")), "partial\r\n");
   EXPECT_FALSE(report.isOpen());
   EXPECT_EQ(console().screen().attribute(), console().screen().normalAttribute());

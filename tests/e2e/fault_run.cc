@@ -114,7 +114,9 @@ InterruptedRun runWithBreak(const std::vector<std::string>& argv, const std::str
   std::string errPath = outPath + ".err";
   int input[2];
   if (::pipe(input) != 0) throw std::runtime_error("pipe failed");
-  std::vector<std::string> env = testEnvironment();
+  // A run that never reaches its point stays traced to its end, where the
+  // leak checker of a sanitized build cannot work under a tracer.
+  std::vector<std::string> env = testEnvironment({"LSAN_OPTIONS=detect_leaks=0"});
 
   pid_t pid = ::fork();
   if (pid < 0) throw std::runtime_error("fork failed");

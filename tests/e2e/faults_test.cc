@@ -375,7 +375,7 @@ TEST(EnormousInput, AMessageFileOfActiveFlagsOnlyHasNoMessages) {
   EXPECT_NE(readFile(board.work.file("REPORT.TXT")).find("Fault Board"), std::string::npos);
 }
 
-// ---- Ctrl-C at the quiplet listing's "-more-"
+// ---- The quiplet listing's page end when nobody watches a screen
 
 namespace {
 // A board whose packet holds 30 quiplets, more than a screen page.
@@ -387,21 +387,22 @@ void manyQuiplets(const Board& board) {
 }
 }  // namespace
 
-TEST(BreakFault, AtTheListingsMoreEndsTheRunWithTheBreakAndKeepsTheHistory) {
+// With standard output captured, standard input stays open and empty: a run
+// that read a key would be broken off there. It never reads one.
+TEST(PlainStream, TheListingsPageEndNeitherPromptsNorWaits) {
   Board board;
   manyQuiplets(board);
   board.oldHistory("quiplets.sav");
-  InterruptedRun broken =
+  InterruptedRun run =
       board.runWithBreakAt({"messages.dat", "/h", "/fquiplets.sav"}, {BreakPoint::Kind::ReadingKey, ""});
-  ASSERT_TRUE(broken.interrupted);
-  EXPECT_EQ(broken.run.status, 0);
-  EXPECT_EQ(broken.run.err, kBreakMessage);
-  // The first key the run reads is the listing's page pause: the page before
-  // it was shown, nothing after it.
-  std::string out = broken.run.out;
-  ASSERT_GE(out.size(), 6u);
-  EXPECT_EQ(out.substr(out.size() - 6), "-more-") << out;
-  EXPECT_NE(out.find("Quip 01"), std::string::npos);
-  EXPECT_EQ(out.find("Quip 30"), std::string::npos);
-  EXPECT_EQ(readFile(board.work.file("quiplets.sav")), kOldHistory);
+  EXPECT_FALSE(run.interrupted);
+  EXPECT_EQ(run.run.status, 0) << run.run.err;
+  EXPECT_EQ(run.run.err, "");
+  const std::string& out = run.run.out;
+  EXPECT_EQ(out.find("-more-"), std::string::npos) << out;
+  EXPECT_EQ(out.find("Press any key"), std::string::npos) << out;
+  // The page after the pause follows on a line of its own, and the reports ran to their end.
+  EXPECT_NE(out.find("Quip 24\r\n        QDeLuxe 1.10 #123 * Quip 25\r\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("Messages Analyzed"), std::string::npos) << out;
+  EXPECT_NE(readFile(board.work.file("quiplets.sav")), kOldHistory);
 }

@@ -147,7 +147,12 @@ TEST(TerminalFaults, CtrlCAtTheListingsMoreGivesTheTerminalBack) {
   MessageFile messages;
   for (int i = 10; i < 40; ++i) messages.add(messageIn(0, "Quip " + std::to_string(i)));
   writeFile(dir.file("messages.dat"), messages.bytes());
-  writeFile(dir.file("run.sh"), scriptNotingModes("trap : INT\n", "./quiplets messages.dat 2> err.txt"));
+  // A history older than the messages, which the run would add to after the listing.
+  const std::string oldHistory = dosText({"1/5/94", "Main Board", "0", "5", "4", "3", "2", "1", "0", "0", "0", "15"});
+  writeFile(dir.file("quiplets.sav"), oldHistory);
+  setModificationTime(dir.file("quiplets.sav"), 640000000);
+  writeFile(dir.file("run.sh"),
+            scriptNotingModes("trap : INT\n", "./quiplets messages.dat /h /fquiplets.sav 2> err.txt"));
   TmuxSession session(dir.path(), "sh ./run.sh", 80, 25);
   ASSERT_TRUE(session.started());
 
@@ -162,4 +167,5 @@ TEST(TerminalFaults, CtrlCAtTheListingsMoreGivesTheTerminalBack) {
   std::string shown = joinedRows(session);
   EXPECT_NE(shown.find("Quip 10"), std::string::npos) << shown;
   EXPECT_EQ(shown.find("Quip 39"), std::string::npos) << shown;
+  EXPECT_EQ(readFile(dir.file("quiplets.sav")), oldHistory);
 }

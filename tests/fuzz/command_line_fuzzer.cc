@@ -1,8 +1,8 @@
 // The command line over any bytes: the input split at NULs into arguments.
 // Every setting stays within its field and the flag pairs that exclude each
 // other are never both on, whatever the switches and names; the help screen
-// and the errors end the run with status 1; only a long option (--help,
-// --version, or one the program does not know) ends it with 0 or 2.
+// and the errors end the run with status 1, a wrong long option with 2, and
+// only --help or --version with 0.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -36,9 +36,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       fuzz::runPhase([&] { walkCommandLine(static_cast<int>(arguments.size()), argv.data(), settings, table); });
 
   bool longOption = false;
-  for (const std::string& argument : arguments) longOption = longOption || argument.rfind("--", 0) == 0;
-  fuzz::require(status == -1 || status == 1 || (longOption && (status == 0 || status == 2)),
-                "the command line ended the run with a status it has no cause for");
+  bool information = false;
+  for (const std::string& argument : arguments) {
+    longOption = longOption || argument.rfind("--", 0) == 0;
+    information = information || argument == "--help" || argument == "--version";
+  }
+  fuzz::require(status == -1 || status == 1 || (status == 2 && longOption) || (status == 0 && information),
+                "the command line ended the run with a status its arguments do not explain");
   fuzz::checkSettings(settings);
   fuzz::checkTable(table);
   return 0;

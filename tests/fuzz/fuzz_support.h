@@ -76,13 +76,13 @@ inline void silenceConsole() {
 }
 
 /// Runs a phase; a run ended by its error path is a normal outcome. Returns
-/// the exit status, or -1 when the phase returned.
+/// the exit status (0, 1, or 2 for a wrong long option), or -1 when the phase
+/// returned.
 template <typename Phase>
 int runPhase(Phase&& phase) {
   try {
     phase();
   } catch (const RunEnd& end) {
-    // 2 is the status of a long option the program does not know.
     if (end.status < 0 || end.status > 2) violated("an exit status other than 0, 1 or 2");
     return end.status;
   }

@@ -47,8 +47,8 @@ struct ArgsCase {
   std::function<void(const Parse&)> expect;
 };
 
-// A name of the scratch directory from the current one: an argument that
-// begins with '/' would be a switch group.
+// A name in the scratch directory from the current one, as a user would
+// most often type it.
 std::string relativePath(const std::string& path) { return std::filesystem::relative(path).string(); }
 
 void expectNormalEnd(const Parse& p) { EXPECT_EQ(p.result.status, -1) << p.result.err; }
@@ -350,23 +350,100 @@ TEST(CommandLine, NamesLongerThan79CharactersAreRefused) {
   EXPECT_EQ(p.settings.outputFileName, fits);
 }
 
-TEST(CommandLine, AnAbsolutePathIsAFileArgumentWhereNoSwitchGroupCouldStand) {
-  ScratchDir dir;
-  std::filesystem::create_directories(dir.file("fido"));
+TEST(CommandLine, AnArgumentWithASecondSlashIsAPathUnlessItIsAValidSwitchGroup) {
   struct Case {
     std::string argument;
-    bool path;
+    bool switchGroup;
   } cases[] = {
-      {"/t", false},
-      {"/tb", false},
-      {"/", false},
-      {"/t/b", false},              // a second '/' in a group: the help screen
-      {"/f/nowhere/q.sav", false},  // /f takes the rest: a history file name
-      {"/tf/nowhere/q.sav", false},
-      {dir.file("MAIL.QWK"), true},
-      {dir.file("fido") + "/MAIL.QWK", true},
+      {"/t", true},
+      {"/tb", true},
+      {"/", true},
+      {"/e", true},                 // no second '/': the help screen, as ever
+      {"/t/b", true},               // valid switches around the '/': the help screen
+      {"//", true},                 // the prefix and an empty part
+      {"/f/new/name", true},        // /f takes the rest: a history file name
+      {"/tF/nowhere/q.sav", true},  // so does an F after other switches
+      {"/3/?", true},
+      {"-home/bbs", true},  // a '-' always begins a switch group
+      {"/home/bbs/nodir/MAIL.QWK", false},
+      {"/tmp/MAIL.QWK", false},
+      {"/bbs/mail/MAIL.QWK", false},  // "bbs" is made of switches, "mail" is not
+      {"/t/e", false},
+      {"MAIL.QWK", false},
+      {"", false},
   };
-  for (const Case& c : cases) EXPECT_EQ(isAbsolutePath(c.argument), c.path) << c.argument;
+  for (const Case& c : cases) EXPECT_EQ(isSwitchGroupArgument(c.argument), c.switchGroup) << c.argument;
+}
+
+TEST(CommandLine, AValidSwitchGroupHoldsOnlyCharactersThatDoNotShowTheHelpScreen) {
+  // Checked against the switch walk itself, character by character.
+  for (int c = 1; c < 256; ++c) {
+    const std::string group = std::string("/") + static_cast<char>(c);
+    if (c == '/' || c == '?' || c == 'f' || c == 'F') continue;
+    StepResult walked = runStep([&] {
+      RunSettings settings;
+      applySwitchGroup(group, settings);
+    });
+    EXPECT_EQ(isValidSwitchGroup(group + "/x"), walked.status == -1) << "character " << c;
+  }
+}
+
+TEST(CommandLine, AMistypedPathIsReportedWithTheSystemsReason) {
+  ScratchDir dir;
+  const std::string missing = dir.file("nodir/MAIL.QWK");
+  Parse p = parse(dir, {}, {missing});
+  EXPECT_EQ(p.result.status, 1);
+  EXPECT_EQ(p.result.err, "\a\nCould not find \"" + missing + "\": No such file or directory\n");
+}
+
+TEST(CommandLine, ABareDoubleDashMakesEveryLaterArgumentAFileArgument) {
+  ScratchDir dir;
+  const std::string input = relativePath(dir.file("MAIL.QWK"));
+  writeFile(input, "PK");
+  Parse p = parse(dir, {}, {"/o", "--", "-report.txt", input, "--yes"});
+  expectNormalEnd(p);
+  EXPECT_TRUE(p.settings.autoDeleteOutput);
+  EXPECT_EQ(p.settings.inputName, input);
+  EXPECT_EQ(p.settings.outputFileName, "--yes");  // the later output name replaces -report.txt
+  EXPECT_FALSE(p.settings.assumeYes);
+  EXPECT_EQ(p.settings.fileArgCount, 2);
+}
+
+TEST(CommandLine, LongOptionsSetWhatTheirKeysSetAndActAfterTheFile) {
+  ScratchDir dir;
+  Parse p = parse(dir, {"JsonFile=FROM.CFG", "CsvFile=KEPT.CSV"},
+                  {"--blocks", "--programs", "--utf8", "--yes", "--json", "RUN.JSON", "--html=RUN.HTML"});
+  expectNormalEnd(p);
+  EXPECT_TRUE(p.settings.scanBlocks);
+  EXPECT_TRUE(p.settings.programCensus);
+  EXPECT_TRUE(p.settings.utf8Reports);
+  EXPECT_TRUE(p.settings.assumeYes);
+  EXPECT_EQ(p.settings.jsonFileName, "RUN.JSON");
+  EXPECT_EQ(p.settings.csvFileName, "KEPT.CSV");
+  EXPECT_EQ(p.settings.htmlFileName, "RUN.HTML");
+  EXPECT_EQ(p.settings.fileArgCount, 0);  // a long option's file is no file argument
+}
+
+TEST(CommandLine, AWrongLongOptionEndsTheRunWithStatusTwo) {
+  ScratchDir dir;
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {{"--frob"}, "quiplets: unknown option --frob; try --help\n"},
+      {{"--frob=1"}, "quiplets: unknown option --frob; try --help\n"},
+      {{"--Help"}, "quiplets: unknown option --Help; try --help\n"},
+      {{"--yes=no"}, "quiplets: option --yes takes no value; try --help\n"},
+      {{"--json"}, "quiplets: option --json needs a file name; try --help\n"},
+      {{"--csv="}, "quiplets: option --csv needs a file name; try --help\n"},
+      {{"--html=" + std::string(4097, 'h')}, "quiplets: the file name of --html is too long; try --help\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0].substr(0, 20));
+    Parse p = parse(dir, {}, c.args);
+    EXPECT_EQ(p.result.status, 2);
+    EXPECT_EQ(p.result.err, c.err);
+  }
 }
 
 TEST(CommandLine, AnInputNamedByItsAbsolutePathIsSelected) {

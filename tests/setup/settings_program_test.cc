@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/run_settings.h"
+#include "setup/usage_text.h"
 #include "support/fixtures.h"
 #include "support/run_program.h"
 
@@ -89,4 +90,59 @@ TEST(SettingsProgram, AProgramDirectoryTooDeepForA79CharacterNameKeepsItsConfigu
   for (const auto& entry : std::filesystem::directory_iterator(program)) names.push_back(entry.path().filename());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"quiplets", "quiplets.cfg", "quiplets.sav"}));
+}
+
+TEST(SettingsProgram, HelpAndVersionAnswerOnStandardOutputBeforeAnythingElse) {
+  ScratchDir dir;
+  // A configuration that cannot be read would end any other run with status 1.
+  std::filesystem::create_directory(dir.file("quiplets.cfg"));
+  struct Case {
+    std::vector<std::string> args;
+    std::string out;
+  } cases[] = {
+      {{"--help"}, std::string(usageText())},
+      {{"/t", "NONE.QWK", "--help", "--frob"}, std::string(usageText())},
+      {{"--version"}, versionText()},
+      {{"--json", "RUN.JSON", "--version", "--help"}, versionText()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    ProgramRun run = runQuipletsCopy(dir.path(), dir.path(), c.args);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, "");
+  }
+  EXPECT_EQ(versionText().rfind("quiplets 1.08\nbuilt from ", 0), 0u) << versionText();
+
+  // A wrong option before them ends the run first; after a bare "--" they are file names.
+  ProgramRun wrong = runQuipletsCopy(dir.path(), dir.path(), {"--frob", "--help"});
+  EXPECT_EQ(wrong.status, 2);
+  EXPECT_EQ(wrong.out, "");
+  EXPECT_EQ(wrong.err, "quiplets: unknown option --frob; try --help\n");
+  std::filesystem::remove(dir.file("quiplets.cfg"));
+  ProgramRun ended = runQuipletsCopy(dir.path(), dir.path(), {"--", "--help"});
+  EXPECT_EQ(ended.status, 1);
+  EXPECT_NE(ended.out.find(kUsageRow), std::string::npos) << ended.out;  // an output and no input
+}
+
+TEST(SettingsProgram, TheConfigurationIsLookedForBesideTheProgramThenForTheUserThenInEtc) {
+  ScratchDir program;
+  ScratchDir home;
+  const std::string userConfig = home.file("config/quiplets/quiplets.cfg");
+  std::filesystem::create_directories(home.file("config/quiplets"));
+  writeFile(userConfig, dosText({"InputFile=@USER.LST"}));
+  const std::vector<std::string> env = {"XDG_CONFIG_HOME=" + home.file("config"), "HOME=" + home.path()};
+  auto run = [&](const std::vector<std::string>& extraEnv) {
+    return runCommand({installProgramCopy(program.path())}, home.path(), "", extraEnv);
+  };
+  // The user's file, named by XDG_CONFIG_HOME or found under HOME's .config.
+  ProgramRun user = run(env);
+  EXPECT_EQ(user.err, "\a\nUnable to open \"USER.LST\": No such file or directory\n");
+  std::filesystem::rename(home.file("config"), home.file(".config"));
+  ProgramRun fromHome = run({"XDG_CONFIG_HOME=relative/is/ignored", "HOME=" + home.path()});
+  EXPECT_EQ(fromHome.err, user.err);
+  // The file beside the program comes first.
+  writeFile(program.file("quiplets.cfg"), dosText({"InputFile=@BESIDE.LST"}));
+  ProgramRun beside = run({"HOME=" + home.path()});
+  EXPECT_EQ(beside.err, "\a\nUnable to open \"BESIDE.LST\": No such file or directory\n");
 }

@@ -46,9 +46,16 @@ std::vector<std::string> testEnvironment(const std::vector<std::string>& extraEn
     }
     return std::strncmp(entry, "PATH=", 5) == 0;
   };
+  // The tester's colour wish and own configuration stay out of the runs.
+  auto leftOut = [](const char* entry) {
+    return std::strncmp(entry, "NO_COLOR=", 9) == 0 || std::strncmp(entry, "XDG_CONFIG_HOME=", 16) == 0;
+  };
   for (char** e = environ; *e; ++e) {
-    if (!overridden(*e)) env.emplace_back(*e);
+    if (!overridden(*e) && !leftOut(*e)) env.emplace_back(*e);
   }
+  bool configGiven = false;
+  for (const std::string& e : extraEnv) configGiven = configGiven || e.rfind("XDG_CONFIG_HOME=", 0) == 0;
+  if (!configGiven) env.push_back("XDG_CONFIG_HOME=" + buildDirectory() + "/test-no-config");
   bool pathGiven = false;
   for (const std::string& e : extraEnv) pathGiven = pathGiven || e.rfind("PATH=", 0) == 0;
   if (!pathGiven) env.push_back(path);

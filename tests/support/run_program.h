@@ -22,7 +22,9 @@ std::string sourceDirectory();
 std::string programOnPath(const std::string& name);
 
 /// The environment of a test run: ours, with the build directory first on
-/// PATH; `extraEnv` entries ("NAME=value") replace inherited ones.
+/// PATH, without NO_COLOR and with XDG_CONFIG_HOME at a directory that does
+/// not exist (so no configuration of the tester's own is read); `extraEnv`
+/// entries ("NAME=value") replace inherited ones.
 std::vector<std::string> testEnvironment(const std::vector<std::string>& extraEnv = {});
 
 /// In a forked child: starts `argv` (argv[0] is the path) with `env`; exit 127 when it cannot.

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "support/fixtures.h"
+#include "support/run_program.h"
 
 namespace {
 // How long a wait looks before giving up: far beyond what any run here needs.
@@ -78,6 +79,9 @@ std::string TmuxSession::tmux(const std::vector<std::string>& args, int* status)
     ::setenv("TMUX_TMPDIR", directory_.c_str(), 1);
     ::unsetenv("TMUX");
     ::setenv("LANG", "C.UTF-8", 1);
+    // The tester's colour wish and own configuration stay out of the runs.
+    ::unsetenv("NO_COLOR");
+    ::setenv("XDG_CONFIG_HOME", (buildDirectory() + "/test-no-config").c_str(), 1);
     if (::chdir(directory_.c_str()) != 0) ::_exit(126);
     std::vector<char*> pointers;
     for (std::string& a : argv) pointers.push_back(a.data());
