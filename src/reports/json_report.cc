@@ -1,6 +1,5 @@
 #include "reports/json_report.h"
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -8,125 +7,11 @@
 
 #include "model/run_settings.h"
 #include "packet/report_dates.h"
-#include "platform/text_format.h"
 #include "reports/bar_charts.h"
-#include "reports/packet_text.h"
+#include "reports/json_writer.h"
 #include "reports/quiplet_summary.h"
 
 namespace {
-
-// The names of the nine counters in the document, in record order.
-constexpr std::array<std::string_view, kCounterCount> kCounterNames = {
-    "ezReader", "qMail", "relayMail", "proDoor", "pcBoard", "qNet", "relayNet", "unknown", "messages"};
-
-// A JSON string of the characters of a text from outside: '"', '\' and every
-// control character (C0, DEL, C1) escaped, U+2028 and U+2029 too, so that
-// the document is also safe inside a script.
-std::string jsonString(std::string_view text) {
-  std::string out = "\"";
-  out.reserve(text.size() + 2);
-  forEachCharacter(text, Controls::AsCharacters, [&out](char32_t c) {
-    switch (c) {
-      case '"': out += "\\\""; return;
-      case '\\': out += "\\\\"; return;
-      case '\b': out += "\\b"; return;
-      case '\f': out += "\\f"; return;
-      case '\n': out += "\\n"; return;
-      case '\r': out += "\\r"; return;
-      case '\t': out += "\\t"; return;
-      default: break;
-    }
-    if (c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029) {
-      out += formatText("\\u%04x", static_cast<unsigned>(c));
-    } else {
-      appendUtf8(out, c);
-    }
-  });
-  out += '"';
-  return out;
-}
-
-// The document, written as it goes: members and elements with their commas,
-// nested blocks indented by two spaces, small objects on one line.
-class JsonWriter {
- public:
-  explicit JsonWriter(TextOutputFile& file) : file_(file) {}
-
-  void beginObject(std::string_view key = {}, bool oneLine = false) { open(key, '{', oneLine); }
-  void endObject() { close('}'); }
-  void beginArray(std::string_view key = {}) { open(key, '[', false); }
-  void endArray() { close(']'); }
-
-  void number(std::string_view key, std::int64_t value) { member(key, std::to_string(value)); }
-  void boolean(std::string_view key, bool value) { member(key, value ? "true" : "false"); }
-  void text(std::string_view key, std::string_view value) { member(key, jsonString(value)); }
-  void optionalText(std::string_view key, const std::optional<std::string>& value) {
-    member(key, value ? jsonString(*value) : std::string("null"));
-  }
-  void null(std::string_view key) { member(key, "null"); }
-
-  /// The nine counters as one object on one line.
-  void counts(std::string_view key, const Counts& counts) {
-    beginObject(key, true);
-    for (Counter counter : kAllCounters) number(kCounterNames[static_cast<std::size_t>(counter)], counts[counter]);
-    endObject();
-  }
-
-  /// The last line end.
-  void finish() { file_.write("\n"); }
-
- private:
-  struct Level {
-    bool oneLine;
-    bool empty = true;
-  };
-
-  // Before a member or element: the comma after the previous one and the new line.
-  void startEntry(std::string_view key) {
-    if (depth_ > 0) {
-      Level& level = levels_[depth_ - 1];
-      if (!level.empty) file_.write(",");
-      if (level.oneLine) {
-        if (!level.empty) file_.write(" ");
-      } else {
-        newLine(depth_);
-      }
-      level.empty = false;
-    }
-    if (!key.empty()) {
-      file_.write(jsonString(key));
-      file_.write(": ");
-    }
-  }
-
-  void member(std::string_view key, const std::string& value) {
-    startEntry(key);
-    file_.write(value);
-  }
-
-  void open(std::string_view key, char bracket, bool oneLine) {
-    startEntry(key);
-    file_.write(std::string_view(&bracket, 1));
-    bool insideOneLine = depth_ > 0 && levels_[depth_ - 1].oneLine;
-    levels_[depth_] = Level{oneLine || insideOneLine};
-    ++depth_;
-  }
-
-  void close(char bracket) {
-    Level level = levels_[--depth_];
-    if (!level.empty && !level.oneLine) newLine(depth_);
-    file_.write(std::string_view(&bracket, 1));
-  }
-
-  void newLine(std::size_t depth) {
-    file_.write("\n");
-    file_.write(std::string(depth * 2, ' '));
-  }
-
-  TextOutputFile& file_;
-  std::array<Level, 8> levels_{};
-  std::size_t depth_ = 0;
-};
 
 void writePeriod(JsonWriter& json, const ReportHeading& heading) {
   json.beginObject("period", true);
@@ -215,7 +100,8 @@ void writeJsonReport(const RunRecord& run, TextOutputFile& file) {
   json.number("messagesAnalyzed", messagesAnalyzed(run.report.totals));
   writeQuipletSummary(json, run);
   writeQuiplets(json, run.quiplets);
-  // The programs census joins here, as "programs", when it has run.
+  // The programs census joins here, as "programs" (a section written through
+  // the same JsonWriter), when it has run.
   json.endObject();
   json.finish();
 }
