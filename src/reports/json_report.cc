@@ -34,20 +34,20 @@ void writeHistory(JsonWriter& json, const RunRecord& run) {
   json.endObject();
 }
 
-// Every row that has messages after the merge (the rows the usage table
-// shows) or in this run.
-void writeConferences(JsonWriter& json, const RunRecord& run) {
+// The conferences of the usage table (the rows with messages after the
+// merge), or those it leaves out that had messages in this run (after a
+// rerun whose history put its counts in their place).
+void writeConferences(JsonWriter& json, const RunRecord& run, bool shown, std::string_view key) {
   const ConferenceTable& table = run.report.table;
-  json.beginArray("conferences");
+  json.beginArray(key);
   for (std::size_t i = 0; i < kConferenceRows && !table.isEndRow(i); ++i) {
     const ConferenceRecord& row = table.row(i);
     const Counts& thisRun = run.thisRun.rows[i];
-    bool shown = row.counts[Counter::Messages] != 0;
-    if (!shown && thisRun[Counter::Messages] == 0) continue;
+    bool inTable = row.counts[Counter::Messages] != 0;
+    if (inTable != shown || (!inTable && thisRun[Counter::Messages] == 0)) continue;
     json.beginObject();
     json.number("number", numberValue(row.number.view()));
     json.text("name", row.name.view());
-    json.boolean("shown", shown);
     json.counts("counts", row.counts);
     json.counts("thisRun", thisRun);
     json.endObject();
@@ -94,7 +94,8 @@ void writeJsonReport(const RunRecord& run, TextOutputFile& file) {
   json.text("bbsName", heading.bbsName);
   writePeriod(json, heading);
   writeHistory(json, run);
-  writeConferences(json, run);
+  writeConferences(json, run, true, "conferences");
+  writeConferences(json, run, false, "conferencesNotShown");
   json.counts("totals", run.report.totals);
   json.counts("thisRunTotals", run.thisRun.totals);
   json.number("messagesAnalyzed", messagesAnalyzed(run.report.totals));

@@ -135,14 +135,13 @@ std::vector<std::string> hiddenFiles(const std::string& directory) {
   return hidden;
 }
 
-// The indexes of the conferences the usage table shows, in the document's order.
-std::vector<std::string> shownConferences(const Leaves& leaves) {
-  std::vector<std::string> shown;
-  for (int i = 0; leaves.count("conferences." + std::to_string(i) + ".number"); ++i) {
-    std::string at = "conferences." + std::to_string(i);
-    if (leaves.at(at + ".shown") == "true") shown.push_back(at);
+// The paths of the entries of an array of conferences, in the document's order.
+std::vector<std::string> conferencesIn(const Leaves& leaves, const std::string& array = "conferences") {
+  std::vector<std::string> entries;
+  for (int i = 0; leaves.count(array + "." + std::to_string(i) + ".number"); ++i) {
+    entries.push_back(array + "." + std::to_string(i));
   }
-  return shown;
+  return entries;
 }
 
 }  // namespace
@@ -163,7 +162,7 @@ TEST(ExportRun, EveryNumberOfTheJsonAndTheCsvAgreesWithThePlainReport) {
   EXPECT_EQ(report.rows[0].columns.back(), 1140 + 1025);
 
   std::vector<std::string> keys = columnKeys(report.wide);
-  std::vector<std::string> shown = shownConferences(json);
+  std::vector<std::string> shown = conferencesIn(json);
   ASSERT_EQ(shown.size(), report.rows.size());
   ASSERT_EQ(csv.size(), report.rows.size() + 2);
   EXPECT_EQ(csv[0], (std::vector<std::string>{"Conference", "Name", "EZReader", "QMail", "ProDoor", "PCBoard",
@@ -237,7 +236,7 @@ TEST(ExportRun, ThisRunsCountsStandBesideTheMergedOnes) {
   EXPECT_EQ(merged["period.startText"], "\"1/5/94\"");
   // Conference 7 is in the merged table only: shown, with nothing this run.
   EXPECT_EQ(merged["conferences.2.name"], "\"Quiet\"");
-  EXPECT_EQ(merged["conferences.2.shown"], "true");
+  EXPECT_EQ(merged["conferencesNotShown"], "[]");
   EXPECT_EQ(merged["conferences.2.counts.messages"], "9");
   EXPECT_EQ(merged["conferences.2.thisRun.messages"], "0");
   EXPECT_EQ(merged["conferences.0.counts.messages"], "2165");
@@ -317,6 +316,30 @@ TEST(ExportRun, TextsFromOutsideArriveAsUnicode) {
             "3,\"CAFÉ\",1,0,0,0,0,1\r\n"
             "4,\"\"\"Q\"\"☺\",1,0,0,1,0,2\r\n"
             "Total,,6,0,0,1,0,7\r\n");
+}
+
+// A rerun on a packet the history already holds puts the stored counts in
+// place of this run's; a conference the history holds with no messages drops
+// out of the table, and its counts of this run stand apart.
+TEST(ExportRun, AConferenceTheMergeEmptiesIsListedApart) {
+  CountingBoard board;
+  writeFile(board.work.file("hist.sav"),
+            dosText({"1/5/94", "Caf\x82s Corner", "3", "0", "0", "0", "0", "0", "0", "0", "0", "0"}));
+  setModificationTime(board.work.file("hist.sav"), 4102444800);  // newer than the messages: replace mode
+  ProgramRun run = board.run({"messages.dat", "REPORT.TXT", "/o", "/h", "/fhist.sav", "--json", "run.json"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  Leaves json = jsonLeaves(board.work.file("run.json"));
+  ReportNumbers report = readReportNumbers(readFile(board.work.file("REPORT.TXT")));
+
+  EXPECT_EQ(json["history.mode"], "\"replace\"");
+  ASSERT_EQ(conferencesIn(json).size(), report.rows.size());
+  for (const std::string& at : conferencesIn(json)) EXPECT_NE(json[at + ".number"], "3");
+  std::vector<std::string> apart = conferencesIn(json, "conferencesNotShown");
+  ASSERT_EQ(apart.size(), 1u);
+  EXPECT_EQ(json[apart[0] + ".number"], "3");
+  EXPECT_EQ(json[apart[0] + ".name"], jsonQuoted("Cafés Corner"));
+  EXPECT_EQ(json[apart[0] + ".counts.messages"], "0");
+  EXPECT_EQ(json[apart[0] + ".thisRun.messages"], "13");
 }
 
 TEST(ExportRun, ARunOfUsageReportsOnlyStillListsTheQuiplets) {
