@@ -1,5 +1,6 @@
 #include "analysis/mark_recognition.h"
 
+#include <new>
 #include <string_view>
 
 #include "platform/wrapping.h"
@@ -155,7 +156,12 @@ MarkAnswer recognizeMark(const ChunkView& chunk, std::size_t start, ConferenceRe
         q = resume;  // the mark search goes on behind the space
         continue;
       case TextTaker::Outcome::Taken:
-        if (intake.storeTexts && intake.store.hasRoom()) offerQuiplet(intake, text);
+        if (intake.storeTexts) {
+          // Short of memory the run ends as when an allocation fails, with
+          // its own message, before the kernel would kill it.
+          if (!intake.store.hasRoom()) throw std::bad_alloc();
+          offerQuiplet(intake, text);
+        }
         if (resume >= kChunkSize) return {MarkAnswer::Kind::ChunkDone, kChunkSize};
         return {MarkAnswer::Kind::MarkHandled, resume};
     }

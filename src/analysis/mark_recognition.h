@@ -44,5 +44,7 @@ struct QuipletIntake {
 void flushQuiplets(QuipletIntake& intake);
 
 /// Looks through the message from `start` (the byte after its flag) for its
-/// mark, counts it in `row` and hands a taken quiplet to the intake.
+/// mark, counts it in `row` and hands a taken quiplet to the intake. Throws
+/// std::bad_alloc when the store's memory guard says there is no room for it
+/// (the scan then aborts the run for lack of memory).
 MarkAnswer recognizeMark(const ChunkView& chunk, std::size_t start, ConferenceRecord& row, QuipletIntake& intake);

@@ -1,5 +1,6 @@
 #include "analysis/memory_guard.h"
 
+#include "platform/memory_measure.h"
 #include "platform/system.h"
 
 namespace {
@@ -7,7 +8,9 @@ constexpr std::uint32_t kMeasureInterval = 1024;
 }
 
 bool MemoryGuard::measure(std::size_t bytesHeld) {
-  room_ = availableMemory() > kReserve;
+  std::uint64_t available = availableMemory();
+  if (!known_) reserve_ = memoryReserve(available);
+  room_ = available > reserve_;
   known_ = true;
   bytesAtMeasure_ = bytesHeld;
   questionsSinceMeasure_ = 0;

@@ -29,7 +29,8 @@ class QuipletStore {
   /// for once for them all.
   void insertQuiplets(const std::string_view* texts, std::size_t count);
 
-  /// The memory guard: true while the free memory exceeds its reserve.
+  /// The memory guard: true while the memory the process may still take
+  /// exceeds the reserve Linux keeps.
   bool hasRoom() { return guard_.hasRoom(arena_.bytesHeld() + table_.bytesHeld()); }
 
   /// From now on the store counts how often each text is offered (before the

@@ -1,5 +1,6 @@
 #include "app/driver.h"
 
+#include <new>
 #include <string>
 
 #include "analysis/grand_totals.h"
@@ -97,6 +98,25 @@ void analyse(RunState& state) {
   if (settings.isPacketInput()) removeExtractedFiles(settings);
 }
 
+// The listing and summary, the history, the reports and the new files.
+void report(RunState& state) {
+  RunSettings& settings = state.settings;
+  // The report file announced, the quiplets listed and summed up.
+  showQuipletSummary(settings, state.dates, state.grandTotals, state.quiplets, state.output);
+  {
+    FileLock historyLock = lockHistoryFile(settings);
+    state.countsBeforeMerge = countsOf(state.table, state.grandTotals);
+    mergeHistoryFile(settings, state.scan.lastInputTime, state.table, state.grandTotals, state.dates, state.history);
+    writeHistoryFile(settings, state.table, state.dates, state.history);
+  }
+  runReports(settings, state.table, state.grandTotals, state.dates, state.output);
+
+  // settings.scale now holds the reader scale the charts were drawn with.
+  RunRecord record{reportContextOf(settings, state.table, state.grandTotals, state.dates, settings.scale),
+                   state.countsBeforeMerge, state.history, settings.cumulativeData, state.quiplets};
+  writeExportFiles(record, state.output);
+}
+
 }  // namespace
 
 int runQuiplets(int argc, char** argv, RunState& state) {
@@ -119,18 +139,13 @@ int runQuiplets(int argc, char** argv, RunState& state) {
   if (settings.toFile()) openOutputFile(settings, state.output);
   preparePacket(state);
   analyse(state);
-
-  // The report file announced, the quiplets listed and summed up.
-  showQuipletSummary(settings, state.dates, state.grandTotals, state.quiplets, state.output);
-
-  state.countsBeforeMerge = countsOf(state.table, state.grandTotals);
-  mergeHistoryFile(settings, state.scan.lastInputTime, state.table, state.grandTotals, state.dates, state.history);
-  writeHistoryFile(settings, state.table, state.dates, state.history);
-  runReports(settings, state.table, state.grandTotals, state.dates, state.output);
-
-  // settings.scale now holds the reader scale the charts were drawn with.
-  RunRecord record{reportContextOf(settings, state.table, state.grandTotals, state.dates, settings.scale),
-                   state.countsBeforeMerge, state.history, settings.cumulativeData, state.quiplets};
-  writeExportFiles(record, state.output);
+  try {
+    report(state);
+  } catch (const std::bad_alloc&) {
+    // Memory that runs out after the scan (the listing's sort, a report)
+    // ends the run as it does during the scan, not by the terminate of an
+    // exception nobody catches; the unpacked files are gone already.
+    abortForLackOfMemory(settings, kMessageFileEntries, state.output);
+  }
   return 0;
 }

@@ -72,6 +72,9 @@ struct RunSettings {
 
   /// Reports go to the output file (an input and an output were named).
   bool toFile() const { return fileArgCount == 2; }
+  /// The run writes the ANSI twin: plain and ANSI reports into a file, and a
+  /// usage table or bar chart to write.
+  bool writesAnsiTwin() const { return asciiAndAnsi && toFile() && !quipletsOnly && !(barChartOnly && tableOnly); }
   /// A JSON document or a web page is asked for: both list the quiplets,
   /// whichever reports the switches choose.
   bool exportsQuiplets() const { return !jsonFileName.empty() || !htmlFileName.empty(); }

@@ -24,14 +24,16 @@ std::string readFirstBytes(const RunSettings& settings) {
   return std::string(bytes, got);
 }
 
-// The question about a message file that is already there; a refusal ends the run.
-void confirmOverwrite(std::string_view messageFile) {
-  if (!fileExists(messageFile)) return;
+// The question about an unpacked file that is already there (in any letter
+// case); a refusal ends the run.
+void confirmOverwrite(std::string_view unpackedFile) {
+  if (!fileExists(unpackedFile)) return;
   std::string question = "WARNING! \"";
-  question.append(messageFile);
+  question.append(unpackedFile);
   question.append("\" exists.  Overwrite?");
   if (!askYesNo(question, "\n")) endRun(1);
 }
+
 
 // The name shown when the archiver cannot be started.
 std::string startFailureName(ArchiverForm form, std::string_view baseName) {
@@ -82,6 +84,7 @@ void extractPacket(RunSettings& settings) {
   if (settings.archiverName.empty()) settings.archiverName = archiverForFirstBytes(readFirstBytes(settings));
   FixedText<9> baseName = archiverBaseName(settings.archiverName.view());
   confirmOverwrite(settings.messageFiles[0].view());
+  if (controlFileDeletedAfterRun(settings)) confirmOverwrite(settings.controlPath.view());
 
   ArchiverForm form = archiverFormOf(baseName.view());
   if (form == ArchiverForm::Unknown) {
@@ -97,10 +100,12 @@ void extractPacket(RunSettings& settings) {
   if (result.exitStatus != 0) endRun(1);
 }
 
+bool controlFileDeletedAfterRun(const RunSettings& settings) {
+  return settings.isInputExt(".qwk") && settings.extractControlDat && !settings.readQwikmailCfg;
+}
+
 void removeExtractedFiles(const RunSettings& settings) {
   if (!settings.isPacketInput()) return;
   removeFile(settings.messageFiles[0].view());
-  if (settings.isInputExt(".qwk") && settings.extractControlDat && !settings.readQwikmailCfg) {
-    removeFile(settings.controlPath.view());
-  }
+  if (controlFileDeletedAfterRun(settings)) removeFile(settings.controlPath.view());
 }

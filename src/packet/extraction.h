@@ -34,9 +34,17 @@ std::vector<std::string> archiverArguments(const RunSettings& settings, Archiver
 
 /// Unpacks the packet when inputExt is .qwk or .rep (any case): fills
 /// archiverName from the first bytes when empty, asks before an existing
-/// message file is replaced, starts the archiver and waits for it. Returns only
-/// when the archiver ended with status 0; otherwise the run ends with status 1.
+/// message file is replaced, and before an existing control file (any letter
+/// case) that the clean-up would delete, starts the archiver and waits for
+/// it. Returns only when the archiver ended with status 0; otherwise the run
+/// ends with status 1.
 void extractPacket(RunSettings& settings);
+
+/// True when the control file is unpacked, over one of the user's if need
+/// be, and deleted after the run: a .qwk packet, extractControlDat on and
+/// qwikmail.cfg not in use (a .rep packet needs the board's control file,
+/// and network mode keeps it).
+bool controlFileDeletedAfterRun(const RunSettings& settings);
 
 /// Deletes the unpacked message file, and control.dat for a .qwk packet when
 /// it was unpacked and qwikmail.cfg is not in use. Reports nothing.

@@ -2,12 +2,14 @@
 
 #include "console/console.h"
 #include "console/prompts.h"
+#include "packet/extraction.h"
 #include "platform/run_end.h"
 
 void abortForLackOfMemory(const RunSettings& settings, std::size_t messageEntry, ReportOutput& output) {
   if (settings.isPacketInput()) {
     if (messageEntry < settings.messageFiles.size()) removeFile(settings.messageFiles[messageEntry].view());
-    if (settings.isInputExt(".qwk") && settings.extractControlDat) removeFile(settings.controlPath.view());
+    // As the clean-up does: network mode keeps the control file.
+    if (controlFileDeletedAfterRun(settings)) removeFile(settings.controlPath.view());
     if (settings.toFile()) {
       output.reportFile.abandon();
       removeFile(settings.outputFileName.view());

@@ -17,6 +17,16 @@ void confirmOverwrite(const PathText& name) {
   if (!askYesNo(question)) endRun(1);
 }
 
+// The twin is created later without a question, so it is asked about here,
+// before anything is created: also a link of its name, which the twin would
+// be written through.
+void confirmTwinOverwrite(const RunSettings& settings) {
+  if (!settings.writesAnsiTwin() || settings.autoDeleteOutput) return;
+  PathText twin(ansiTwinNameFor(settings.outputFileName.view()));
+  if (twin.view() == settings.outputFileName.view() || !exactNameTaken(twin.view())) return;
+  confirmOverwrite(twin);
+}
+
 }  // namespace
 
 void openOutputFile(const RunSettings& settings, ReportOutput& output) {
@@ -24,6 +34,7 @@ void openOutputFile(const RunSettings& settings, ReportOutput& output) {
   const PathText& name = settings.outputFileName;
   // The file created is the one of exactly this name, so that is the one asked about.
   if (exactFileExists(name.view()) && !settings.autoDeleteOutput) confirmOverwrite(name);
+  confirmTwinOverwrite(settings);
   if (!output.reportFile.open(name.view(), TextOutputFile::Mode::Truncate, reportLineEnds(settings))) {
     int error = errno;
     failRunWithSystemError(formatText("Unable to create \"%s\"", name.c_str()), error);

@@ -8,7 +8,8 @@
 #include "model/run_settings.h"
 
 /// When reports go to a file: asks about an existing one (unless
-/// autoDeleteOutput), then creates or empties it as reportFile. A refused
+/// autoDeleteOutput), then about an existing ANSI twin when the run will write
+/// one under another name, then creates or empties it as reportFile. A refused
 /// question ends the run with status 1; a file that cannot be created ends it
 /// with "Unable to create" and the system's text.
 void openOutputFile(const RunSettings& settings, ReportOutput& output);

@@ -1,20 +1,26 @@
 #include "platform/break_signal.h"
 
-#include <csignal>
-
 namespace {
 volatile std::sig_atomic_t pending = 0;
 void (*breakHandler)() = nullptr;
 
-extern "C" void onInterruptSignal(int) { pending = 1; }
+extern "C" void onBreakSignal(int) { pending = 1; }
+
+bool ignoredAtStart(int signal) {
+  struct sigaction current {};
+  return ::sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
+}
 }  // namespace
 
 void installBreakSignal() {
   struct sigaction action {};
-  action.sa_handler = onInterruptSignal;
+  action.sa_handler = onBreakSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = 0;
-  sigaction(SIGINT, &action, nullptr);
+  for (int signal : kBreakSignals) {
+    if (signal != SIGINT && ignoredAtStart(signal)) continue;
+    ::sigaction(signal, &action, nullptr);
+  }
 }
 
 void setBreakHandler(void (*handler)()) { breakHandler = handler; }

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -41,18 +42,47 @@ bool pathExists(const std::string& systemPath) {
   return ::stat(systemPath.c_str(), &info) == 0;
 }
 
-// Opens for reading and refuses directories, which open(2) would accept.
+// Opens an input for reading. Only regular files are inputs: a directory is
+// refused with EISDIR, anything else (a FIFO, a device, a socket) with EINVAL,
+// "Invalid argument". The open itself does not wait: a FIFO without a writer
+// would block it for good, and a device may act on being opened, so the kind
+// is looked at first and the open is made without blocking.
 int openForReading(std::string_view path) {
   std::string systemPath = resolveExistingName(path);
-  int fd = ::open(systemPath.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return -1;
   struct stat info;
-  if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-    ::close(fd);
-    errno = EISDIR;
+  if (::stat(systemPath.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+    errno = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
     return -1;
   }
+  int fd = ::open(systemPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return -1;
+  // The name may have been given to something else in between.
+  bool known = ::fstat(fd, &info) == 0;
+  if (!known || !S_ISREG(info.st_mode)) {
+    int error = !known ? errno : S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+    ::close(fd);
+    errno = error;
+    return -1;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return fd;
+}
+
+// The new file of an atomic replacement takes the old one's mode (and owner
+// and group where that is permitted); a new name gets the usual 0666 less the
+// umask.
+void keepModeOf(const std::string& target, int fd) {
+  struct stat old;
+  if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+    if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
+      // Not ours to give away: the file stays the writer's.
+    }
+    ::fchmod(fd, old.st_mode & 07777);
+    return;
+  }
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  ::fchmod(fd, 0666 & ~mask);
 }
 
 std::int64_t modificationTimeOf(int fd) {
@@ -90,6 +120,25 @@ std::string resolveExistingName(std::string_view path) {
   return slash == std::string::npos ? found : directory + found;
 }
 
+std::string linkTarget(std::string_view path) {
+  std::string current = toSystemPath(path);
+  // As the system does, give up after 40 links (a loop).
+  for (int links = 0; links < 40; ++links) {
+    struct stat info;
+    if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return current;
+    std::vector<char> target(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : PATH_MAX) + 1);
+    ssize_t n = ::readlink(current.c_str(), target.data(), target.size());
+    if (n <= 0 || static_cast<std::size_t>(n) >= target.size()) return current;
+    std::string next(target.data(), static_cast<std::size_t>(n));
+    if (next[0] != '/') {
+      std::size_t slash = current.rfind('/');
+      if (slash != std::string::npos) next = current.substr(0, slash + 1) + next;
+    }
+    current = next;
+  }
+  return current;
+}
+
 bool fileExists(std::string_view path) { return pathExists(resolveExistingName(path)); }
 
 bool directoryExists(std::string_view path) {
@@ -98,6 +147,11 @@ bool directoryExists(std::string_view path) {
 }
 
 bool exactFileExists(std::string_view path) { return pathExists(toSystemPath(path)); }
+
+bool exactNameTaken(std::string_view path) {
+  struct stat info;
+  return ::lstat(toSystemPath(path).c_str(), &info) == 0;
+}
 
 bool removeFile(std::string_view path) { return ::unlink(resolveExistingName(path).c_str()) == 0; }
 
@@ -303,16 +357,14 @@ bool TextOutputFile::open(std::string_view path, Mode mode, LineEnds lineEnds) {
   lineEnds_ = lineEnds;
   buffer_.clear();
   if (mode == Mode::ReplaceAtomically) {
+    // A link is written through: its target is replaced and the link stays.
+    systemPath_ = linkTarget(systemPath_);
     std::size_t slash = systemPath_.rfind('/');
     std::string directory = slash == std::string::npos ? "" : systemPath_.substr(0, slash + 1);
     std::string base = slash == std::string::npos ? systemPath_ : systemPath_.substr(slash + 1);
     tempPath_ = directory + "." + base + ".XXXXXX";
     fd_ = ::mkstemp(tempPath_.data());
-    if (fd_ >= 0) {
-      mode_t mask = ::umask(0);
-      ::umask(mask);
-      ::fchmod(fd_, 0666 & ~mask);
-    }
+    if (fd_ >= 0) keepModeOf(systemPath_, fd_);
   } else {
     int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (mode == Mode::Append ? O_APPEND : O_TRUNC);
     fd_ = ::open(systemPath_.c_str(), flags, 0666);

@@ -19,6 +19,10 @@ std::string toSystemPath(std::string_view path);
 /// exact name.
 std::string resolveExistingName(std::string_view path);
 
+/// The system path that the links at `path` lead to, followed to the end
+/// (also to a target that does not exist yet); `path` itself when it is no link.
+std::string linkTarget(std::string_view path);
+
 /// True when something of that name (or its case-insensitive twin) exists.
 bool fileExists(std::string_view path);
 
@@ -27,6 +31,10 @@ bool directoryExists(std::string_view path);
 
 /// True when something of exactly that name exists.
 bool exactFileExists(std::string_view path);
+
+/// True when an entry of exactly that name exists, a link that points nowhere
+/// included.
+bool exactNameTaken(std::string_view path);
 
 /// Deletes the file found for `path`; false (and errno set) on failure.
 bool removeFile(std::string_view path);
@@ -46,7 +54,8 @@ class RawFile {
   RawFile(const RawFile&) = delete;
   RawFile& operator=(const RawFile&) = delete;
 
-  /// Opens for reading; false with errno set on failure (a directory fails with EISDIR).
+  /// Opens a regular file for reading; false with errno set on failure (a
+  /// directory fails with EISDIR, a FIFO or a device with EINVAL, at once).
   bool open(std::string_view path);
   /// Reads up to `size` bytes, retrying short reads until `size` or the end;
   /// returns the count (0 at the end; a read error counts as the end).
@@ -96,7 +105,7 @@ class DosTextReader {
   DosTextReader(const DosTextReader&) = delete;
   DosTextReader& operator=(const DosTextReader&) = delete;
 
-  /// Opens for reading; false with errno set on failure.
+  /// Opens a regular file for reading; false with errno set on failure (as RawFile::open).
   bool open(std::string_view path);
   /// Reads the next piece; false, with the piece emptied, when the end of the
   /// file comes before any byte.
@@ -121,7 +130,9 @@ class DosTextReader {
 /// kept. A write that fails (a full disk) ends the run with "Unable to write
 /// "name"" and the system's text. A file opened with ReplaceAtomically is
 /// written beside its target and renamed over it by close(), so the old file
-/// stays whole until the new one is complete.
+/// stays whole until the new one is complete; a target that is a link is
+/// followed (the link stays, its target is replaced), and the new file keeps
+/// the old one's mode.
 class TextOutputFile {
  public:
   enum class Mode { Truncate, Append, ReplaceAtomically };

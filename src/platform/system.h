@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -28,10 +29,28 @@ struct ProgramResult {
 };
 
 /// Starts `program` with the argument vector `arguments` (the first element is
-/// the program's own name), no shell, the current environment; waits for it.
-/// A name with a '/' (after '\' is turned into '/') is started as given; a bare
-/// name is looked up through PATH only.
+/// the program's own name), no shell, standard input from /dev/null, and waits
+/// for it. A name with a '/' (after '\' is turned into '/') is started as
+/// given; a bare name is looked up in programSearchPath(), never in the
+/// current directory. The program gets the current environment with PATH set
+/// to programSearchPath() (less the libexec directory), so that what it starts
+/// is not found in the current directory either. A break while it runs ends
+/// it: SIGTERM at once, SIGKILL should it still run after a grace period; the
+/// caller then meets the break at its next checkBreak.
 ProgramResult runProgram(const std::string& program, const std::vector<std::string>& arguments);
+
+/// The absolute entries of a PATH value, in order; empty and relative entries
+/// (".", "bin") are dropped.
+std::vector<std::string> absolutePathEntries(std::string_view pathValue);
+
+/// Where the program's own helpers are installed: the libexec/quiplets
+/// directory beside the directory of the running program.
+std::string ownLibexecDirectory();
+
+/// The directories a bare program name is looked up in, in order: the own
+/// libexec directory, then the absolute entries of PATH (the system's default
+/// path when PATH is unset or has none).
+std::vector<std::string> programSearchPath();
 
 /// A reader of standard output that goes away (quiplets ... | head) must not
 /// kill the run before its files are written: writes then fail quietly instead.
@@ -42,7 +61,8 @@ void ignoreBrokenPipes();
 /// Throws std::system_error when no thread can be started.
 std::thread startQuietThread(std::function<void()> work);
 
-/// Memory available to the process, in bytes.
+/// Memory the process may still take, in bytes: systemMemoryRoom() of
+/// memory_measure.h, or what a probe set for tests says.
 std::uint64_t availableMemory();
 
 /// Replaces the memory measure (tests); an empty function restores the system's.

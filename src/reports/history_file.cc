@@ -53,6 +53,19 @@ void mergeBlocks(DosTextReader& reader, ConferenceTable& table, bool addMode) {
 
 }  // namespace
 
+FileLock lockHistoryFile(const RunSettings& settings) {
+  FileLock lock;
+  if (!settings.cumulativeData || settings.saveFileName.empty()) return lock;
+  std::string history = linkTarget(resolveExistingName(settings.saveFileName.view()));
+  lock.acquire(history + ".lock", [&settings] {
+    Console& screen = console();
+    if (screen.screen().cursorColumn() != 1) screen.write("\r\n");
+    screen.print("Waiting for \"%s\", in use by another run\r\n", settings.saveFileName.c_str());
+    screen.flush();
+  });
+  return lock;
+}
+
 void mergeHistoryFile(const RunSettings& settings, std::int64_t inputTime, ConferenceTable& table, GrandTotals& totals,
                       ReportDates& dates, HistoryState& history) {
   history = HistoryState{};
@@ -83,7 +96,7 @@ void writeHistoryFile(const RunSettings& settings, const ConferenceTable& table,
   if (history.existed && !history.addMode) return;
 
   // The file that was read is the one replaced, also when it was found under
-  // another letter case.
+  // another letter case (and through a link, its target).
   std::string target =
       history.existed ? resolveExistingName(settings.saveFileName.view()) : settings.saveFileName.str();
   TextOutputFile file;

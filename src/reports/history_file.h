@@ -9,12 +9,22 @@
 #include "model/counts.h"
 #include "model/report_period.h"
 #include "model/run_settings.h"
+#include "platform/file_lock.h"
 
 /// What the merge found, for the writing.
 struct HistoryState {
   bool existed = false;  // a history file was there and was read
   bool addMode = false;  // its counts were added (else they replaced the row counts)
 };
+
+/// With cumulativeData: the exclusive lock of the history file, to be held
+/// across its merge and its writing, so that runs at the same time each add
+/// their counts to the others'. The lock file lies beside the history (beside
+/// the target of a link), named as it with ".lock" added, and is removed with
+/// the lock. A run that has to wait says so on the console. Where no lock file
+/// can be made, the history's directory cannot take a new history either, and
+/// the run goes on without the lock.
+FileLock lockHistoryFile(const RunSettings& settings);
 
 /// With cumulativeData and an existing history file: merges its blocks into
 /// the rows with the same number value, adding them when the file is older

@@ -3,12 +3,15 @@
 #include <string>
 
 #include "model/run_settings.h"
+#include "platform/text_format.h"
 
 void writePeriodLine(ReportSink& sink, const ReportHeading& heading, PeriodLine form) {
   const char* between = (!heading.startDateText.empty() && !heading.endDateText.empty()) ? "to" : " ";
   const char* format = form == PeriodLine::UsageReport ? "       %8s %2s %8s" : "      %8s %2s %8s";
   sink.writeForeign(heading.bbsName, 50);
-  sink.print(format, std::string(heading.startDateText).c_str(), between, std::string(heading.endDateText).c_str());
+  // The start date may come from the history file: from outside too.
+  sink.writeForeign(formatText(format, std::string(heading.startDateText).c_str(), between,
+                               std::string(heading.endDateText).c_str()));
   sink.endLine();
   if (form == PeriodLine::QuipletList) sink.endLine();
 }

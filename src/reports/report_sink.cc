@@ -18,27 +18,38 @@ void ReportSink::write(std::string_view text) {
   }
 }
 
+std::string_view ReportSink::foreignForFile(std::string_view text, std::string& scratch) {
+  constexpr char kEscape = '\x1b';
+  if (text.find(kEscape) == std::string_view::npos) return text;
+  scratch.assign(text);
+  for (char& c : scratch) {
+    if (c == kEscape) c = '?';
+  }
+  return scratch;
+}
+
 // Every text from outside reaches a file here, so that what a file makes of
-// its bytes (ESC above all) is decided in one place: a UTF-8 file shows each
-// control byte as its glyph; a code page 437 file takes the bytes as they came.
+// its bytes (ESC above all) is decided in one place.
 void ReportSink::writeForeign(std::string_view text, int width, std::string_view ownSuffix) {
   std::size_t columns = text.size() + ownSuffix.size();
   if (file_ && utf8_) {
     file_->write(packetTextToUtf8(text));
     columns = characterCount(text) + ownSuffix.size();
   } else if (file_) {
-    file_->write(text);
+    std::string scratch;
+    file_->write(foreignForFile(text, scratch));
   } else {
-    console().write(text);  // the screen shows every byte as its glyph
+    console().write(text);
   }
   if (!ownSuffix.empty()) write(ownSuffix);
   if (width > 0 && columns < static_cast<std::size_t>(width)) repeat(' ', width - static_cast<int>(columns));
 }
 
 void ReportSink::writeForeignLine(std::string_view prefix, std::string_view text) {
-  // A code page 437 file: the listing's fast path, the bytes as writeForeign takes them.
+  // A code page 437 file: the listing's fast path.
   if (file_ && !utf8_) {
-    file_->writeLine(prefix, text);
+    std::string scratch;
+    file_->writeLine(prefix, foreignForFile(text, scratch));
     return;
   }
   write(prefix);

@@ -7,6 +7,7 @@
 // texts from outside (the packet, its control file, a list) each have their
 // own way in, so that each file writes them as its character set asks.
 
+#include <string>
 #include <string_view>
 
 #include "model/run_settings.h"
@@ -52,13 +53,18 @@ class ReportSink {
 
   /// The program's own text, in code page 437.
   void write(std::string_view text);
-  /// A text from outside, left-aligned with `ownSuffix` after it in `width`
-  /// columns ("%-*s"; no padding when they take more). In a UTF-8 file a text
-  /// that already is UTF-8 is written as such, and its columns are its
-  /// characters.
+  /// Text that comes from outside the program (the packet, the control file,
+  /// a list, the configuration, the history), left-aligned with `ownSuffix`
+  /// after it in `width` columns ("%-*s"; no padding when they take more). In
+  /// a code page 437 file each ESC byte is written as '?', so that no
+  /// stranger's text starts a terminal sequence when the report is shown; in
+  /// a UTF-8 file every control byte shows as its glyph (ESC as the arrow),
+  /// a text that already is UTF-8 is written as such, and its columns are
+  /// its characters. On the screen it goes as it is, since the console shows
+  /// every byte as its glyph.
   void writeForeign(std::string_view text, int width = 0, std::string_view ownSuffix = {});
   /// write(prefix), writeForeign(text) and the line end, without building the
-  /// line: for many short lines, such as a listing.
+  /// line: for many short lines, such as the quiplet listing.
   void writeForeignLine(std::string_view prefix, std::string_view text);
   /// The program's own text, formatted.
   void print(const char* format, ...) __attribute__((format(printf, 2, 3)));
@@ -75,6 +81,9 @@ class ReportSink {
  private:
   ReportSink(TextOutputFile* file, bool ansiOutput, bool screenColor, ReportCharset charset)
       : file_(file), ansi_(ansiOutput), colour_(screenColor), utf8_(charset == ReportCharset::Utf8) {}
+  /// Outside text as a code page 437 file receives it: `text` itself when it
+  /// holds no ESC, else its copy in `scratch` with each ESC made '?'.
+  static std::string_view foreignForFile(std::string_view text, std::string& scratch);
   TextOutputFile* file_;
   bool ansi_;
   bool colour_;

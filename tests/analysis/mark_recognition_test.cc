@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <string>
 #include <vector>
 
@@ -253,15 +254,22 @@ TEST(MarkRecognition, TextsAreDroppedWhenStoringIsOffButTheMarkCounts) {
   EXPECT_EQ(r.store.size(), 0u);
 }
 
-TEST(MarkRecognition, TheMemoryGuardStopsStoringAt4000Bytes) {
-  for (std::uint64_t free : {std::uint64_t{4000}, std::uint64_t{4001}}) {
+TEST(MarkRecognition, WithoutRoomForTheTextTheMemoryGuardEndsTheScan) {
+  // The first measure sets the reserve: an eighth of it, at least 16 MiB.
+  constexpr std::uint64_t kReserve = std::uint64_t{16} << 20;
+  for (std::uint64_t free : {kReserve, kReserve + 1}) {
     setMemoryProbe([free] { return free; });
     Recognition r;
     TestChunk chunk;
     chunk.place(200, mark::ezReader("quip") + kLineEnd);
-    recognize(r, chunk);
-    EXPECT_EQ(r.row.counts[Counter::EzReader], 1);
-    EXPECT_EQ(r.store.size(), free > 4000 ? 1u : 0u) << free;
+    if (free > kReserve) {
+      recognize(r, chunk);
+      EXPECT_EQ(r.store.size(), 1u);
+    } else {
+      EXPECT_THROW(recognize(r, chunk), std::bad_alloc);
+      EXPECT_EQ(r.store.size(), 0u);
+    }
+    EXPECT_EQ(r.row.counts[Counter::EzReader], 1) << free;
   }
   setMemoryProbe({});
 }

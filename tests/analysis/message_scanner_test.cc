@@ -8,12 +8,12 @@
 #include <algorithm>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "console/console.h"
 #include "packet/out_of_memory.h"
 #include "platform/run_end.h"
+#include "platform/system.h"
 #include "support/fixtures.h"
 
 namespace {
@@ -402,39 +402,35 @@ TEST(MessageScanner, AFileScansAsItsChunksScannedOneByOne) {
   EXPECT_GT(a.texts.size(), 10u);
 }
 
-TEST(MessageScanner, AFileThatIsNoRegularFileScansAsTheSameBytesInAFile) {
-  // A regular file is looked at through windows, a pipe is read: the two
-  // give the same counts, texts and progress marks.
-  std::string bytes = noisyBytes(40 * kChunkSize + 321, 5);
-  auto setUp = [](ScanFixture& f) { f.conferences({{"0", "Zero"}, {"32", "Space"}, {"42", "Star"}, {"69", "E"}}); };
-  ScanFixture regular;
-  setUp(regular);
-  regular.addFile("ALL.DAT", bytes);
-  regular.run();
-
-  ScanFixture piped;
-  setUp(piped);
-  std::string fifo = piped.dir.file("PIPE.DAT");
+TEST(MessageScanner, AFifoIsRefusedAtOnceAndInListModeSkipped) {
+  // A FIFO that nobody writes to would hold the open for good: it is refused
+  // as no regular file, outside list mode ending the run and in a list
+  // skipped like a missing file, with the files after it scanned.
+  ScanFixture alone;
+  std::string fifo = alone.dir.file("PIPE.DAT");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  piped.settings.messageFiles[0] = fifo;
-  std::thread writer([&] {
-    int fd = ::open(fifo.c_str(), O_WRONLY);
-    for (std::size_t at = 0; fd >= 0 && at < bytes.size();) {
-      ssize_t n = ::write(fd, bytes.data() + at, std::min<std::size_t>(7000, bytes.size() - at));
-      if (n <= 0) break;
-      at += static_cast<std::size_t>(n);
-    }
-    if (fd >= 0) ::close(fd);
-  });
-  piped.run();
-  writer.join();
-  ScanResult a = countsOf(regular);
-  ScanResult b = countsOf(piped);
-  EXPECT_EQ(a.counters, b.counters);
-  EXPECT_EQ(a.texts, b.texts);
-  EXPECT_EQ(regular.dots(), 42);
-  EXPECT_EQ(piped.dots(), 42);
-  EXPECT_GT(a.texts.size(), 5u);
+  alone.settings.messageFiles[0] = fifo;
+  testing::internal::CaptureStderr();
+  int status = -1;
+  try {
+    alone.run();
+  } catch (const RunEnd& end) {
+    status = end.status;
+  }
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "\a\nCould not find \"" + fifo + "\": Invalid argument\n");
+  EXPECT_EQ(status, 1);
+
+  ScanFixture list;
+  list.settings.listMode = true;
+  list.conferences({{"1", "PIPE"}, {"2", "B"}});
+  std::string listed = list.dir.file("PIPE.MSG");
+  ASSERT_EQ(::mkfifo(listed.c_str(), 0600), 0);
+  list.settings.messageFiles[0] = listed;
+  list.addFile("B.MSG", listBlock("01-15-94", mark::qmailDeluxe("After the pipe")));
+  testing::internal::CaptureStderr();
+  list.run();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "\a\nCould not find \"" + listed + "\": Invalid argument\n");
+  EXPECT_EQ(list.texts(), std::vector<std::string>{"* After the pipe"});
 }
 
 TEST(MessageScanner, CandidateSearchesFindTheSameBytesAsAByteByByteLook) {
@@ -513,6 +509,32 @@ TEST(MessageScanner, RunningOutOfMemoryForAPacketDeletesItsFilesAndEnds) {
   EXPECT_FALSE(pathExists(f.dir.file("control.dat")));
   EXPECT_FALSE(pathExists(f.dir.file("REPORT.TXT")));
   EXPECT_FALSE(f.output.reportFile.isOpen());
+}
+
+TEST(MessageScanner, TheMemoryGuardAbortsAsAFailedAllocationDoesAndNetworkModeKeepsTheControlFile) {
+  for (bool networkMode : {false, true}) {
+    ScanFixture f;
+    f.settings.inputExt = ".qwk";
+    f.settings.readQwikmailCfg = networkMode;
+    f.conferences({{"1", "One"}});
+    MessageFile file;
+    file.add(message(1, {mark::ezReader("no room")}));
+    std::string messages = f.addFile("messages.dat", file.bytes());
+    f.settings.controlPath = f.dir.file("control.dat");
+    writeFile(f.dir.file("control.dat"), "x");
+    f.settings.outputFileName = f.dir.file("REPORT.TXT");
+    ASSERT_TRUE(f.output.reportFile.open(f.settings.outputFileName.view(), TextOutputFile::Mode::Truncate));
+    // Less than the smallest reserve when the run begins.
+    setMemoryProbe([] { return std::uint64_t{8} << 20; });
+    testing::internal::CaptureStderr();
+    int status = scanExpectingEnd(f);
+    setMemoryProbe({});
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), kMemoryMessage);
+    EXPECT_EQ(status, 1);
+    EXPECT_FALSE(pathExists(messages));
+    EXPECT_EQ(pathExists(f.dir.file("control.dat")), networkMode);
+    EXPECT_FALSE(pathExists(f.dir.file("REPORT.TXT")));
+  }
 }
 
 TEST(MessageScanner, RunningOutOfMemoryOnAMessageFilePausesAndDeletesNothing) {

@@ -170,20 +170,23 @@ TEST(QuipletStore, AStoreThatCannotGrowThrowsBadAlloc) {
 }
 
 TEST(QuipletStore, TheMemoryGuardIsMeasuredAgainAtIntervals) {
-  std::uint64_t free = 10000;
+  // 1 GiB at the start keeps a reserve of an eighth: 128 MiB.
+  constexpr std::uint64_t kMiB = std::uint64_t{1} << 20;
+  std::uint64_t free = 1024 * kMiB;
   int measures = 0;
   setMemoryProbe([&] { return ++measures, free; });
   QuipletStore store;
   EXPECT_TRUE(store.hasRoom());
-  free = 4000;
+  free = 128 * kMiB;
   int calls = 1;
-  while (store.hasRoom()) ++calls;
-  // The fall is seen within the interval, and the measure is not taken on every call.
+  while (store.hasRoom() && calls < 5000) ++calls;
+  // The fall is seen within the interval (the reserve stays what the start
+  // made it), and the measure is not taken on every call.
   EXPECT_LE(calls, 1024);
   EXPECT_LT(measures, 5);
-  free = 4001;
+  free = 128 * kMiB + 1;
   calls = 0;
-  while (!store.hasRoom()) ++calls;
+  while (!store.hasRoom() && calls < 5000) ++calls;
   EXPECT_LE(calls, 1024);
   setMemoryProbe({});
 }

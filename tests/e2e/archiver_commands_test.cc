@@ -206,7 +206,7 @@ class RestrictedPath : public testing::Test {
     const char* path = getenv("PATH");
     previous_ = path ? path : "";
     fs::create_directory(dir_.file("bin"));
-    for (const char* name : {"head", "od", "tr", "awk", "sed", "mktemp", "rm", "mv", "dirname", "pwd"}) {
+    for (const char* name : {"od", "tr", "awk", "sed", "mktemp", "rm", "mv", "dirname", "pwd"}) {
       for (const char* place : {"/usr/bin/", "/bin/"}) {
         std::string target = std::string(place) + name;
         if (fs::exists(target)) {
@@ -264,4 +264,99 @@ TEST_F(RestrictedPath, NomarchServesWhenArcIsMissing) {
   EXPECT_EQ(readFile(dir_.file("work/messages.dat")), std::string(2000, 'n'));
   EXPECT_EQ(readFile(dir_.file("work/control.dat")), "ctl");
   EXPECT_EQ(listing(dir_.file("work")), (std::vector<std::string>{"control.dat", "messages.dat"}));
+}
+
+// ---- A stranger's packet: nothing of it may make a backend ask, pass for an
+// option, or run a program from the current directory.
+
+TEST(ArchiverCommands, AnArcPacketWithTwoMembersOfOneNameTakesTheLastWithoutAQuestion) {
+  // arc asks before it overwrites, and with nobody to answer loops for good.
+  ScratchDir dir;
+  std::string first = readFile(makeArchive(dir, "A.ARC", "arc a", "first"));
+  fs::remove_all(dir.file("src"));
+  std::string second = readFile(makeArchive(dir, "B.ARC", "arc a", "second, longer"));
+  ASSERT_EQ(first.substr(first.size() - 2), std::string("\x1A\0", 2));
+  writeFile(dir.file("TWICE.QWK"), first.substr(0, first.size() - 2) + second);
+  for (const char* command : {"pkunpak", "pkunzip"}) {
+    fs::remove_all(dir.file("work"));
+    fs::create_directory(dir.file("work"));
+    ProgramRun run = runCommand({tool(command), "-r", dir.file("TWICE.QWK"), "messages.dat"}, dir.file("work"));
+    EXPECT_EQ(run.status, 0) << command << run.err;
+    EXPECT_EQ(run.err.find("Overwrite"), std::string::npos) << run.err;
+    EXPECT_EQ(readFile(dir.file("work/messages.dat")), "second, longer") << command;
+    EXPECT_EQ(listing(dir.file("work")), std::vector<std::string>{"messages.dat"}) << command;
+  }
+}
+
+TEST(ArchiverCommands, APacketWhoseNameBeginsWithADashIsThePacket) {
+  ScratchDir dir;
+  std::string zip = readFile(makeArchive(dir, "Z.QWK", "zip -q -X", "zip messages", "zip control"));
+  std::string arc = readFile(makeArchive(dir, "A.QWK", "arc a", "arc messages", "arc control"));
+  struct Case {
+    std::vector<std::string> command;  // before the packet
+    std::string bytes;
+  };
+  for (const Case& c : std::vector<Case>{{{tool("pkunzip"), "-o"}, zip},
+                                         {{tool("pkunpak"), "-r"}, arc},
+                                         {{tool("arce"), "-r"}, zip},
+                                         {{tool("pak"), "e", "/wa"}, arc}}) {
+    for (const char* packet : {"-MAIL.QWK", "-o.qwk", "-"}) {
+      fs::remove_all(dir.file("work"));
+      fs::create_directory(dir.file("work"));
+      writeFile(dir.file("work/") + packet, c.bytes);
+      std::vector<std::string> argv = c.command;
+      argv.insert(argv.end(), {packet, "messages.dat", "control.dat"});
+      ProgramRun run = runCommand(argv, dir.file("work"));
+      std::string what = c.command[0] + " " + packet;
+      EXPECT_EQ(run.status, 0) << what << "\n" << run.err;
+      EXPECT_EQ(listing(dir.file("work")), (std::vector<std::string>{packet, "control.dat", "messages.dat"})) << what;
+      EXPECT_EQ(readFile(dir.file("work/messages.dat")), c.bytes == zip ? "zip messages" : "arc messages") << what;
+    }
+  }
+}
+
+TEST(ArchiverCommands, AMemberNamedLikeAnOptionIsUnpackedAsAName) {
+  // A reply packet -d.rep holds -d.msg, which unzip would take for "-d .msg".
+  ScratchDir dir;
+  fs::create_directories(dir.file("src"));
+  writeFile(dir.file("src/-D.MSG"), "the reply");
+  shell("zip -q -X ../-d.rep ./-D.MSG", dir.file("src"));
+  shell("arc a ../-a.rep ./-D.MSG >/dev/null", dir.file("src"));
+  for (const char* packet : {"-d.rep", "-a.rep"}) {
+    fs::remove_all(dir.file("work"));
+    fs::create_directory(dir.file("work"));
+    ProgramRun run = runCommand({tool("pkunzip"), "-o", dir.file(packet), "-d.msg", "control.dat"}, dir.file("work"));
+    EXPECT_EQ(run.status, 0) << packet << run.err;
+    EXPECT_EQ(listing(dir.file("work")), std::vector<std::string>{"-d.msg"}) << packet;
+    EXPECT_EQ(readFile(dir.file("work/-d.msg")), "the reply") << packet;
+  }
+}
+
+TEST(ArchiverCommands, NoProgramIsTakenFromTheCurrentDirectoryWhateverPathHolds) {
+  // Planted where packets arrive: the backends and the tools the commands use.
+  ScratchDir dir;
+  std::string zip = makeArchive(dir, "Z.QWK", "zip -q -X", "zip messages");
+  std::string arc = makeArchive(dir, "A.QWK", "arc a", "arc messages");
+  const std::string realPath = "/usr/bin:/bin";
+  for (const std::string& path :
+       {":" + realPath, ".:" + realPath, realPath + ":", "work:" + realPath, realPath + "::."}) {
+    for (const std::string& packet : {zip, arc}) {
+      fs::remove_all(dir.file("work"));
+      fs::create_directory(dir.file("work"));
+      for (const char* name : {"unzip", "arc", "nomarch", "head", "od", "tr", "awk", "sed", "mktemp", "mv", "rm"}) {
+        std::string planted = dir.file("work/") + name;
+        writeFile(planted, "#!/bin/sh\ntouch \"$(dirname \"$0\")/PLANTED-" + std::string(name) + "\"\nexit 1\n");
+        fs::permissions(planted, fs::perms::owner_all);
+      }
+      // The commands are named by their full path; only PATH is the stranger's.
+      ProgramRun run = runCommand(
+          {"/bin/sh", "-c", "PATH='" + path + "' exec \"$0\" -o \"$1\" messages.dat", tool("pkunzip"), packet},
+          dir.file("work"));
+      EXPECT_EQ(run.status, 0) << path << "\n" << run.err;
+      EXPECT_EQ(readFile(dir.file("work/messages.dat")), packet == zip ? "zip messages" : "arc messages") << path;
+      for (const std::string& name : listing(dir.file("work"))) {
+        EXPECT_EQ(name.rfind("PLANTED", 0), std::string::npos) << path << ": " << name << " ran";
+      }
+    }
+  }
 }

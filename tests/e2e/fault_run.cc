@@ -101,7 +101,7 @@ bool traceToBreakPoint(pid_t pid, const BreakPoint& point, const std::string& di
     }
   }
   // Stopped in the call: the signal waits until the child runs on untraced.
-  ::kill(pid, SIGINT);
+  ::kill(pid, point.signal);
   ::ptrace(PTRACE_DETACH, pid, nullptr, nullptr);
   return true;
 }
@@ -154,6 +154,80 @@ InterruptedRun runWithBreak(const std::vector<std::string>& argv, const std::str
   ::unlink(outPath.c_str());
   ::unlink(errPath.c_str());
   return result;
+}
+
+namespace {
+// Polls `done` every 10 ms for at most a minute.
+template <typename Done>
+bool waitUntil(Done&& done) {
+  for (int i = 0; i < 6000; ++i) {
+    if (done()) return true;
+    struct timespec pause {
+      0, 10 * 1000 * 1000
+    };
+    ::nanosleep(&pause, nullptr);
+  }
+  return done();
+}
+
+int started = 0;  // names the output files of each started run
+}  // namespace
+
+StartedRun::StartedRun(const std::vector<std::string>& argv, const std::string& directory,
+                       const std::vector<std::string>& extraEnv, bool ownGroup)
+    : ownGroup_(ownGroup) {
+  std::string base = std::filesystem::temp_directory_path() /
+                     ("quiplets-started-" + std::to_string(::getpid()) + "-" + std::to_string(++started));
+  outPath_ = base + ".out";
+  errPath_ = base + ".err";
+  std::vector<std::string> env = testEnvironment(extraEnv);
+  pid_ = ::fork();
+  if (pid_ < 0) throw std::runtime_error("fork failed");
+  if (pid_ == 0) {
+    if (ownGroup) ::setpgid(0, 0);
+    int in = ::open("/dev/null", O_RDONLY);
+    int out = ::open(outPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int err = ::open(errPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (in < 0 || out < 0 || err < 0) ::_exit(126);
+    ::dup2(in, 0);
+    ::dup2(out, 1);
+    ::dup2(err, 2);
+    if (::chdir(directory.c_str()) != 0) ::_exit(126);
+    execProgram(argv, env);
+  }
+  if (ownGroup) ::setpgid(pid_, pid_);  // the child does it too: whichever comes first
+}
+
+StartedRun::~StartedRun() {
+  if (pid_ > 0) {
+    ::kill(ownGroup_ ? -pid_ : pid_, SIGKILL);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+  }
+  ::unlink(outPath_.c_str());
+  ::unlink(errPath_.c_str());
+}
+
+bool StartedRun::waitForFile(const std::string& path) const {
+  return waitUntil([&] { return ::access(path.c_str(), F_OK) == 0; });
+}
+
+bool StartedRun::waitForOutput(const std::string& text) const {
+  return waitUntil([&] { return readWhole(outPath_).find(text) != std::string::npos; });
+}
+
+void StartedRun::signal(int signal, bool toGroup) const { ::kill(toGroup ? -pid_ : pid_, signal); }
+
+ProgramRun StartedRun::finish() {
+  ProgramRun run;
+  int status = 0;
+  while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+  }
+  pid_ = -1;
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  run.out = readWhole(outPath_);
+  run.err = readWhole(errPath_);
+  return run;
 }
 
 SmallDisk::SmallDisk(const std::string& directory, std::size_t kilobytes) : directory_(directory) {

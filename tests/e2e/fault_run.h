@@ -4,13 +4,16 @@
 // program opens a given file or waits for a key, and a small file system that
 // is full.
 
+#include <sys/types.h>
+
+#include <csignal>
 #include <cstddef>
 #include <string>
 #include <vector>
 
 #include "support/run_program.h"
 
-/// Where the fault comes.
+/// Where the fault comes, and which signal it is (the break by default).
 struct BreakPoint {
   enum class Kind {
     OpeningFile,   // right after the program opened a file whose path holds `text`
@@ -20,6 +23,7 @@ struct BreakPoint {
   };
   Kind kind;
   std::string text;
+  int signal = SIGINT;  // SIGTERM and SIGHUP end the run as a break does
 };
 
 /// How an interrupted run went.
@@ -29,11 +33,40 @@ struct InterruptedRun {
 };
 
 /// Runs `argv` in `directory` (PATH with the build directory in front, as
-/// runCommand does) and sends SIGINT at the break point (or deletes the file).
+/// runCommand does) and sends the point's signal there (or deletes the file).
 /// For a break at a key read, standard input is a pipe that stays open and
 /// empty, so the read waits; otherwise it is empty and ended.
 InterruptedRun runWithBreak(const std::vector<std::string>& argv, const std::string& directory,
                             const BreakPoint& point);
+
+/// The program started in the background, for faults that come while it
+/// runs (a signal from elsewhere, a second run at the same time).
+class StartedRun {
+ public:
+  /// Starts `argv` in `directory` with PATH as runCommand sets it and
+  /// `extraEnv`, standard input empty; in a process group of its own when
+  /// `ownGroup`, as a shell with job control starts it.
+  StartedRun(const std::vector<std::string>& argv, const std::string& directory,
+             const std::vector<std::string>& extraEnv = {}, bool ownGroup = false);
+  ~StartedRun();  // kills what is still running
+  StartedRun(const StartedRun&) = delete;
+  StartedRun& operator=(const StartedRun&) = delete;
+
+  /// Waits, at most a minute, until `path` exists.
+  bool waitForFile(const std::string& path) const;
+  /// Waits, at most a minute, until the standard output holds `text`.
+  bool waitForOutput(const std::string& text) const;
+  /// Sends `signal` to the program, or to its whole process group.
+  void signal(int signal, bool toGroup = false) const;
+  /// Waits for the end: status, standard output and error.
+  ProgramRun finish();
+
+ private:
+  pid_t pid_ = -1;
+  bool ownGroup_ = false;
+  std::string outPath_;
+  std::string errPath_;
+};
 
 /// A file system of a few blocks mounted on a directory for one test, and
 /// unmounted after it. mounted() is false where mounting is not permitted.

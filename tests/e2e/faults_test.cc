@@ -4,7 +4,9 @@
 // complete, and every fault ends with its message and status.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -146,6 +148,81 @@ TEST(BreakFault, DuringTheScanLeavesTheReportEmptyAndTheHistoryUntouched) {
   EXPECT_TRUE(board.leftovers(board.work.path(), "quiplets.sav").empty());
 }
 
+TEST(BreakFault, SigtermOrSighupDuringTheHistoryWriteEndsAsABreakAndLeavesNothing) {
+  for (int signal : {SIGTERM, SIGHUP}) {
+    Board board;
+    board.oldHistory("quiplets.sav");
+    InterruptedRun broken =
+        board.runWithBreakAt(kListWithHistory, {BreakPoint::Kind::OpeningFile, ".quiplets.sav.", signal});
+    ASSERT_TRUE(broken.interrupted) << signal;
+    EXPECT_EQ(broken.run.status, 0) << signal;
+    EXPECT_EQ(broken.run.err, kBreakMessage) << signal;
+    EXPECT_EQ(readFile(board.work.file("quiplets.sav")), kOldHistory) << signal;
+    EXPECT_TRUE(board.leftovers(board.work.path(), "quiplets.sav").empty()) << signal;
+    EXPECT_FALSE(pathExists(board.work.file("quiplets.sav.lock"))) << signal;
+    EXPECT_NE(readFile(board.work.file("REPORT.TXT")).find("A stitch in time\r\n"), std::string::npos) << signal;
+  }
+}
+
+namespace {
+// A ZIP backend that lists the packet's members and then, unpacking, takes
+// for ever (as a packet of hundreds of megabytes would), having noted its
+// process number in `marks`.
+std::string slowUnzip(const std::string& marks) {
+  return "#!/bin/sh\n"
+         "case $1 in -Z1) printf 'MESSAGES.DAT\\nCONTROL.DAT\\n'; exit 0 ;; esac\n"
+         "printf 'partial' > MESSAGES.DAT\n"
+         "echo $$ > '" +
+         marks +
+         "/backend.pid.new'\n"
+         "mv '" +
+         marks + "/backend.pid.new' '" + marks +
+         "/backend.pid'\n"
+         "while :; do sleep 0.05; done\n";
+}
+
+std::vector<std::string> unpackFolders(const std::string& directory) {
+  std::vector<std::string> found;
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+    std::string name = entry.path().filename().string();
+    if (name.rfind(".quiplets-unpack.", 0) == 0) found.push_back(name);
+  }
+  return found;
+}
+}  // namespace
+
+TEST(BreakFault, SigtermOrAHangupDuringExtractionEndsTheArchiverAndRemovesItsFolder) {
+  struct Case {
+    const char* what;
+    int signal;
+    bool toGroup;  // a hangup reaches the terminal's whole foreground group
+  };
+  for (const Case& c : {Case{"SIGTERM to the program", SIGTERM, false}, Case{"SIGHUP to the group", SIGHUP, true},
+                        Case{"SIGHUP to the program", SIGHUP, false}}) {
+    Board board;
+    ScratchDir backends;
+    writeFile(backends.file("unzip"), slowUnzip(backends.path()));
+    std::filesystem::permissions(backends.file("unzip"), std::filesystem::perms::owner_all);
+    writeFile(board.work.file("PACKET.QWK"), readFile(sourceDirectory() + "/tests/data/packets/TESTBBS.QWK"));
+    std::filesystem::remove(board.work.file("messages.dat"));
+    std::filesystem::remove(board.work.file("control.dat"));
+
+    StartedRun run({board.programPath(), "PACKET.QWK", "REPORT.TXT"}, board.work.path(),
+                   {"PATH=" + backends.path() + ":" + buildDirectory() + ":/usr/bin:/bin"}, c.toGroup);
+    ASSERT_TRUE(run.waitForFile(backends.file("backend.pid"))) << c.what;
+    pid_t backend = static_cast<pid_t>(std::stol(readFile(backends.file("backend.pid"))));
+    EXPECT_EQ(unpackFolders(board.work.path()).size(), 1u) << c.what;
+    run.signal(c.signal, c.toGroup);
+    ProgramRun done = run.finish();
+    EXPECT_EQ(done.status, 0) << c.what;
+    EXPECT_EQ(done.err, kBreakMessage) << c.what;
+    EXPECT_TRUE(unpackFolders(board.work.path()).empty()) << c.what;
+    // The backend is gone, and nothing of its work reached the directory.
+    EXPECT_NE(::kill(backend, 0), 0) << c.what;
+    EXPECT_FALSE(pathExists(board.work.file("messages.dat"))) << c.what;
+  }
+}
+
 // ---- A full disk
 
 TEST(FullDiskFault, TheReportFileEndsTheRunWithTheWriteMessageAndAFullHistory) {
@@ -238,6 +315,42 @@ INSTANTIATE_TEST_SUITE_P(
         UnopenableCase{"Packet", "PACKET.QWK", {"PACKET.QWK"}, "Unable to open \"PACKET.QWK\""}),
     [](const testing::TestParamInfo<UnopenableCase>& test) { return std::string(test.param.name); });
 
+TEST(UnopenableFault, AFifoOrADeviceInAnInputsPlaceIsRefusedAtOnce) {
+  // Nobody writes to the FIFO: an open that waited for a writer would hang the run.
+  struct Case {
+    std::string file;  // made a FIFO (or a link to a device), relative to the work directory
+    std::vector<std::string> args;
+    std::string message;  // before ": Invalid argument\n"
+  };
+  for (const Case& c : std::vector<Case>{
+           {"control.dat", {"messages.dat"}, "Could not find \"control.dat\""},
+           {"CONFS.LST", {"@CONFS.LST"}, "Unable to open \"CONFS.LST\""},
+           {"hist.sav", {"messages.dat", "/h", "/fhist.sav"}, "Could not open \"hist.sav\""},
+           {"qwikmail.cfg", {"messages.dat", "/i"}, "Could not find \"qwikmail.cfg\""},
+           {"messages.dat", {"messages.dat"}, "Could not find \"messages.dat\""},
+           {"PACKET.QWK", {"PACKET.QWK"}, "Unable to open \"PACKET.QWK\""},
+           {"ZERO.QWK", {"ZERO.QWK"}, "Unable to open \"ZERO.QWK\""},
+       }) {
+    Board board;
+    std::string path = board.work.file(c.file);
+    std::filesystem::remove(path);
+    if (c.file == "ZERO.QWK") {
+      std::filesystem::create_symlink("/dev/zero", path);
+    } else {
+      ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    }
+    ProgramRun run = board.run(c.args);
+    EXPECT_EQ(run.status, 1) << c.file;
+    EXPECT_EQ(run.err, "\a\n" + c.message + ": Invalid argument\n") << c.file;
+  }
+  Board board;
+  ASSERT_EQ(::mkfifo(board.program.file("quiplets.cfg").c_str(), 0600), 0);
+  ProgramRun run = board.run({"messages.dat"});
+  EXPECT_EQ(run.status, 1);
+  std::string realProgramDirectory = std::filesystem::canonical(board.program.path()).string() + "/";
+  EXPECT_EQ(run.err, "\a\nUnable to open \"" + realProgramDirectory + "quiplets.cfg\": Invalid argument\n");
+}
+
 TEST(UnopenableFault, AListEntryThatIsADirectoryIsReportedAndSkipped) {
   Board board;
   std::filesystem::remove(board.work.file("MAIN.MSG"));
@@ -283,6 +396,7 @@ TEST(PacketFault, AnArchiverKilledByASignalEndsTheRunWithStatusOne) {
   writeFile(board.program.file("quiplets.cfg"), dosText({"Archive=" + archiver}));
   writeFile(board.work.file("PACKET.QWK"), "PK\x03\x04 not really a packet");
   std::filesystem::remove(board.work.file("messages.dat"));
+  std::filesystem::remove(board.work.file("control.dat"));
 
   ProgramRun run = board.run({"PACKET.QWK", "REPORT.TXT"});
   EXPECT_EQ(run.status, 1);
@@ -300,6 +414,7 @@ TEST(PacketFault, CtrlCWhileTheArchiverRunsEndsTheRunAsABreak) {
   writeFile(board.program.file("quiplets.cfg"), dosText({"Archive=" + archiver}));
   writeFile(board.work.file("PACKET.QWK"), "PK\x03\x04 not really a packet");
   std::filesystem::remove(board.work.file("messages.dat"));
+  std::filesystem::remove(board.work.file("control.dat"));
 
   ProgramRun run = board.run({"PACKET.QWK", "REPORT.TXT"});
   EXPECT_EQ(run.status, 0);
@@ -373,6 +488,27 @@ TEST(EnormousInput, AMessageFileOfActiveFlagsOnlyHasNoMessages) {
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
   EXPECT_NE(readFile(board.work.file("REPORT.TXT")).find("Fault Board"), std::string::npos);
+}
+
+TEST(EnormousInput, QuipletsBeyondAnAddressSpaceLimitEndTheRunWithTheMemoryMessage) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer reserves more address space than any limit here leaves";
+#endif
+  // 100,000 distinct quiplets of 78 bytes want some 8 MB more than a limit of
+  // 30 MB leaves the program: the guard (or a failed allocation) must end the
+  // run with the program's own message, not an abort by an uncaught exception.
+  Board board;
+  MessageFile messages;
+  for (int i = 0; i < 100000; ++i) {
+    std::string number = std::to_string(i);
+    messages.add(messageIn(0, std::string(7 - number.size(), '0') + number + " " + std::string(70, 'x')));
+  }
+  writeFile(board.work.file("messages.dat"), messages.bytes());
+  ProgramRun run =
+      runCommand({"/bin/sh", "-c", "ulimit -v 30000 && exec \"$0\" messages.dat REPORT.TXT", board.programPath()},
+                 board.work.path());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "\a\n\n\n\n\t      *** Insufficient Memory, Quiplets v1.05 Aborted ***");
 }
 
 // ---- The quiplet listing's page end when nobody watches a screen

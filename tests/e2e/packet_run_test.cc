@@ -218,3 +218,93 @@ TEST(PacketRun, TheDemoPacketRunsToTheEnd) {
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(listingBesidesReports(dir.path()), std::vector<std::string>{"DEMO.QWK"});
 }
+
+// ---- Where the archiver is found
+
+namespace {
+// An installed layout: PREFIX/bin/quiplets and the archiver commands in
+// PREFIX/libexec/quiplets.
+std::string installWithLibexec(const ScratchDir& prefix) {
+  fs::create_directories(prefix.file("bin"));
+  fs::create_directories(prefix.file("libexec/quiplets"));
+  for (const char* name : {"pkunzip", "pkunpak", "pkunpakj", "pkxarc", "pkxarcjr", "arce", "pak", "quiplets-unpack"}) {
+    fs::copy_file(buildDirectory() + "/" + name, prefix.file(std::string("libexec/quiplets/") + name));
+  }
+  return installProgramCopy(prefix.file("bin"));
+}
+
+void plant(const std::string& path, const std::string& marker) {
+  writeFile(path, "#!/bin/sh\ntouch '" + marker + "'\nexit 0\n");
+  fs::permissions(path, fs::perms::owner_all);
+}
+}  // namespace
+
+TEST(ArchiverSearch, TheProgramsOwnLibexecDirectoryComesBeforePath) {
+  ScratchDir prefix;
+  ScratchDir elsewhere;
+  ScratchDir dir;
+  std::string program = installWithLibexec(prefix);
+  // A pkunzip on PATH that would unpack nothing.
+  plant(elsewhere.file("pkunzip"), elsewhere.file("RAN"));
+  writeFile(dir.file("PACKET.QWK"), readFile(packets() + "/TESTBBS.QWK"));
+  ProgramRun run = runCommand({program, "PACKET.QWK", "REPORT.TXT"}, dir.path(), "",
+                              {"PATH=" + elsewhere.path() + ":/usr/bin:/bin"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_FALSE(pathExists(elsewhere.file("RAN")));
+  EXPECT_NE(readFile(dir.file("REPORT.TXT")).find("Quiplets"), std::string::npos);
+  EXPECT_EQ(listingBesidesReports(dir.path()), std::vector<std::string>{"PACKET.QWK"});
+}
+
+TEST(ArchiverSearch, APlantedArchiverOrBackendInThePacketsDirectoryNeverRuns) {
+  // A trailing colon, an empty entry or "." on PATH used to mean the current
+  // directory: there, a pkunzip (or an unzip for the real pkunzip) dropped
+  // among the packets would have run.
+  for (const std::string& path : {buildDirectory() + ":/usr/bin:/bin:", ":" + buildDirectory() + ":/usr/bin:/bin",
+                                  ".:" + buildDirectory() + ":/usr/bin:/bin"}) {
+    ScratchDir dir;
+    writeFile(dir.file("PACKET.QWK"), readFile(packets() + "/TESTBBS.QWK"));
+    plant(dir.file("pkunzip"), dir.file("RAN-pkunzip"));
+    plant(dir.file("unzip"), dir.file("RAN-unzip"));
+    ProgramRun run = runCommand({quipletsBinary(), "PACKET.QWK", "REPORT.TXT"}, dir.path(), "", {"PATH=" + path});
+    EXPECT_EQ(run.status, 0) << path << "\n" << run.err;
+    EXPECT_EQ(listingBesidesReports(dir.path()), (std::vector<std::string>{"PACKET.QWK", "pkunzip", "unzip"})) << path;
+  }
+  // With no archiver on PATH at all, the planted one is still not taken.
+  ScratchDir dir;
+  writeFile(dir.file("PACKET.QWK"), readFile(packets() + "/TESTBBS.QWK"));
+  plant(dir.file("pkunzip"), dir.file("RAN-pkunzip"));
+  ProgramRun run = runCommand({quipletsBinary(), "PACKET.QWK", "REPORT.TXT"}, dir.path(), "", {"PATH=:"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "\a\n\tPKUNZIP: No such file or directory\n");
+  EXPECT_FALSE(pathExists(dir.file("RAN-pkunzip")));
+}
+
+// ---- The user's own control.dat
+
+TEST(PacketRun, AnExistingControlFileIsAskedAboutAndKeptOnNo) {
+  for (const char* name : {"control.dat", "CONTROL.DAT"}) {
+    ScratchDir dir;
+    writeFile(dir.file("PACKET.QWK"), readFile(packets() + "/TESTBBS.QWK"));
+    writeFile(dir.file(name), "the board's own");
+    ProgramRun run = runQuipletsIn(dir.path(), {"PACKET.QWK", "REPORT.TXT", "/o"}, "n");
+    EXPECT_EQ(run.status, 1) << name;
+    EXPECT_EQ(run.err, "\a\nWARNING! \"control.dat\" exists.  Overwrite?") << name;
+    std::vector<std::string> kept = {name, "PACKET.QWK"};
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(listingBesidesReports(dir.path()), kept) << name;
+    EXPECT_EQ(readFile(dir.file(name)), "the board's own") << name;
+  }
+}
+
+TEST(PacketRun, BothFilesAskedAboutInTurnAndReplacedAfterYes) {
+  ScratchDir dir;
+  writeFile(dir.file("PACKET.QWK"), readFile(packets() + "/TESTBBS.QWK"));
+  writeFile(dir.file("messages.dat"), "mine");
+  writeFile(dir.file("control.dat"), "mine too");
+  ProgramRun run = runQuipletsIn(dir.path(), {"PACKET.QWK", "REPORT.TXT", "/o"}, "yy");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err,
+            "\a\nWARNING! \"messages.dat\" exists.  Overwrite?\n\a\nWARNING! \"control.dat\" exists.  Overwrite?\n");
+  // Agreed to: both were replaced by the packet's and cleaned up after the scan.
+  EXPECT_EQ(listingBesidesReports(dir.path()), std::vector<std::string>{"PACKET.QWK"});
+}

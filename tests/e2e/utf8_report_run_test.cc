@@ -93,7 +93,8 @@ TEST(Utf8ReportRun, IsTheCodePage437ReportThroughTheGlyphTable) {
 }
 
 // An ESC from the packet never starts a sequence in a UTF-8 file: every raw
-// ESC there begins one of the program's own sequences.
+// ESC there begins one of the program's own sequences. (The code page 437
+// files of the same run have '?' in its place.)
 TEST(Utf8ReportRun, AnEscFromThePacketShowsAsItsArrow) {
   ScratchDir dir;
   writeFile(dir.file("control.dat"), controlDat("Evil\x1b]0;pwned\x07 BBS", {{1, "General"}}));
@@ -102,6 +103,9 @@ TEST(Utf8ReportRun, AnEscFromThePacketShowsAsItsArrow) {
   writeFile(dir.file("messages.dat"), messages.bytes());
   ProgramRun run = runIn(dir, {"messages.dat", "UTF.TXT", "/o", "/g", "--utf8"});
   ASSERT_EQ(run.status, 0) << run.err;
+  ASSERT_EQ(runIn(dir, {"messages.dat", "REPORT.TXT", "/o", "/g"}).status, 0);
+  EXPECT_NE(readFile(dir.file("REPORT.TXT")).find("\tclear?[2J?[5mblink?]52;c;eA==\x07\r\n"), std::string::npos);
+  EXPECT_NE(readFile(dir.file("REPORTG.TXT")).find("Evil?]0;pwned\x07 BBS"), std::string::npos);
 
   for (const std::string name : {"UTF.TXT", "UTFG.TXT"}) {
     std::string bytes = readFile(dir.file(name));

@@ -243,14 +243,73 @@ TEST_F(ExtractionTest, AMessageFileInCapitalsCountsAsExisting) {
   EXPECT_EQ(outcome.err, "\a\nWARNING! \"messages.dat\" exists.  Overwrite?");
 }
 
-TEST_F(ExtractionTest, OnlyTheMessageFileIsAskedAbout) {
-  writeFile(work("MAIL.QWK"), kZip);
-  writeFile(work("control.dat"), "old");
-  fakeOnPath("pkunzip");
+TEST_F(ExtractionTest, AnExistingControlFileIsAskedAboutExactlyWhenTheCleanUpWouldDeleteIt) {
+  const std::string messageQuestion = "\a\nWARNING! \"messages.dat\" exists.  Overwrite?";
+  const std::string controlQuestion = "\a\nWARNING! \"control.dat\" exists.  Overwrite?";
+  struct Case {
+    const char* what;
+    std::string packet;             // MAIL.QWK or MAIL.REP
+    std::vector<std::string> mine;  // the user's files in the directory
+    void (*adjust)(RunSettings&);
+    std::deque<int> keys;
+    int status;
+    std::string err;
+    bool started;  // the archiver ran
+  };
+  auto same = [](RunSettings&) {};
+  for (const Case& c : std::vector<Case>{
+           {"yes", "MAIL.QWK", {"control.dat"}, same, {'y'}, -1, controlQuestion + "\n", true},
+           {"no", "MAIL.QWK", {"control.dat"}, same, {'n'}, 1, controlQuestion, false},
+           {"no key", "MAIL.QWK", {"control.dat"}, same, {}, 1, controlQuestion, false},
+           {"capitals", "MAIL.QWK", {"CONTROL.DAT"}, same, {'Y'}, -1, controlQuestion + "\n", true},
+           {"mixed case", "MAIL.QWK", {"Control.Dat"}, same, {'n'}, 1, controlQuestion, false},
+           {"after the message file's",
+            "MAIL.QWK",
+            {"messages.dat", "control.dat"},
+            same,
+            {'y', 'n'},
+            1,
+            messageQuestion + "\n" + controlQuestion,
+            false},
+           {"not unpacked",
+            "MAIL.QWK",
+            {"control.dat"},
+            [](RunSettings& s) { s.extractControlDat = false; },
+            {},
+            -1,
+            "",
+            true},
+           {"network mode keeps it",
+            "MAIL.QWK",
+            {"control.dat"},
+            [](RunSettings& s) { s.readQwikmailCfg = true; },
+            {},
+            -1,
+            "",
+            true},
+           {"a reply packet needs it", "MAIL.REP", {"control.dat"}, same, {}, -1, "", true},
+       }) {
+    for (const auto& entry : fs::directory_iterator(root_.file("work"))) fs::remove_all(entry.path());
+    fs::remove(log());
+    writeFile(work(c.packet), kZip);
+    for (const std::string& name : c.mine) writeFile(work(name), "mine");
+    fakeOnPath("pkunzip");
+    RunSettings settings = c.packet == "MAIL.REP" ? repSettings("MAIL.REP", "MAIL.msg") : qwkSettings();
+    c.adjust(settings);
+    Outcome outcome = extract(settings, c.keys);
+    EXPECT_EQ(outcome.status, c.status) << c.what;
+    EXPECT_EQ(outcome.err, c.err) << c.what;
+    EXPECT_EQ(pathExists(log()), c.started) << c.what;
+  }
+}
+
+TEST_F(ExtractionTest, TheControlFileQuestionComesBeforeTheUnknownArchiverMessage) {
+  writeFile(work("MAIL.QWK"), "????");
+  writeFile(work("control.dat"), "mine");
   RunSettings settings = qwkSettings();
-  Outcome outcome = extract(settings);
-  EXPECT_EQ(outcome.status, -1);
-  EXPECT_EQ(outcome.err, "");
+  Outcome outcome = extract(settings, {'y'});
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.err, "\a\nWARNING! \"control.dat\" exists.  Overwrite?\n\a\n\t ***Unknown archiver  ***");
 }
 
 TEST_F(ExtractionTest, APacketWithNeitherSignatureNamesAnEmptyArchiver) {
@@ -290,15 +349,33 @@ TEST_F(ExtractionTest, APacketThatCannotBeOpenedIsReported) {
 }
 
 TEST_F(ExtractionTest, AnArchiverInTheCurrentDirectoryIsNeverRun) {
-  // Packets arrive where others can drop files; only PATH is searched.
+  // Packets arrive where others can drop files; only the absolute entries of
+  // PATH are searched, whatever else PATH holds.
   writeFile(work("MAIL.QWK"), kZip);
   writeFake(work("pkunzip"));
-  setenv("PATH", "/nonexistent", 1);
+  fs::create_directory(work("bin"));
+  writeFake(work("bin/pkunzip"));
+  for (const char* path : {"/nonexistent", "", ":", ".", "/nonexistent:", ":/nonexistent", "/nonexistent::/x", "bin",
+                           "./bin:/nonexistent"}) {
+    setenv("PATH", path, 1);
+    RunSettings settings = qwkSettings();
+    Outcome outcome = extract(settings);
+    EXPECT_EQ(outcome.status, 1) << path;
+    EXPECT_EQ(outcome.err, "\a\n\tPKUNZIP: No such file or directory\n") << path;
+    EXPECT_FALSE(pathExists(log())) << path;
+  }
+}
+
+TEST_F(ExtractionTest, TheArchiverReadsNothingAndGetsOnlyTheAbsoluteEntriesOfPath) {
+  writeFile(work("MAIL.QWK"), kZip);
+  fakeOnPath("pkunzip", "readlink /proc/$$/fd/0 > '" + root_.file("stdin.log") + "'\nprintf '%s' \"$PATH\" > '" +
+                            root_.file("path.log") + "'");
+  setenv("PATH", (":.:" + root_.file("bin") + ":relative/bin::/usr/bin:/bin:").c_str(), 1);
   RunSettings settings = qwkSettings();
   Outcome outcome = extract(settings);
-  EXPECT_EQ(outcome.status, 1);
-  EXPECT_EQ(outcome.err, "\a\n\tPKUNZIP: No such file or directory\n");
-  EXPECT_FALSE(pathExists(log()));
+  EXPECT_EQ(outcome.status, -1) << outcome.err;
+  EXPECT_EQ(readFile(root_.file("stdin.log")), "/dev/null\n");
+  EXPECT_EQ(readFile(root_.file("path.log")), root_.file("bin") + ":/usr/bin:/bin");
 }
 
 TEST_F(ExtractionTest, AnArchiverThatCannotBeStartedIsNamedInCapitals) {
@@ -331,14 +408,14 @@ TEST_F(ExtractionTest, AnArchiverThatFailsOrIsKilledEndsTheRunWithoutAMessageOfO
   }
 }
 
-TEST_F(ExtractionTest, ABreakWhileTheArchiverRunsEndsTheRunAsABreak) {
-  fakeOnPath("pkunzip", "exit 130");
+TEST_F(ExtractionTest, ABreakWhileTheArchiverRunsEndsTheArchiverAndTheRunAsABreak) {
+  // An archiver that would never end on its own: the break ends it.
+  fakeOnPath("pkunzip", "exec sleep 600");
   RunSettings settings = qwkSettings();
   settings.archiverName = "pkunzip";
   setBreakHandler(onUserBreak);
   raiseBreakForTest();
   Outcome outcome = extract(settings);
-  EXPECT_TRUE(pathExists(log()));
   EXPECT_EQ(outcome.status, 0);
   EXPECT_EQ(outcome.err, std::string("\a\n\tUser Break in ") + titleBanner + "\n");
 }

@@ -151,6 +151,88 @@ TEST(OutputFile, AMissingDirectoryCannotBeCreatedEvenWithAutoDelete) {
   EXPECT_EQ(end.err, "\a\nUnable to create \"" + path + "\": No such file or directory\n");
 }
 
+TEST(OutputFile, AnExistingTwinIsAskedAboutExactlyWhenTheRunWillWriteIt) {
+  struct Case {
+    const char* what;
+    void (*adjust)(RunSettings&);
+    bool asked;
+  };
+  auto same = [](RunSettings&) {};
+  for (const Case& c : std::vector<Case>{
+           {"plain and ANSI", same, true},
+           {"usage only still draws the table", [](RunSettings& s) { s.usageOnly = true; }, true},
+           {"bar charts only", [](RunSettings& s) { s.barChartOnly = true; }, true},
+           {"table only", [](RunSettings& s) { s.tableOnly = true; }, true},
+           {"no ANSI twin", [](RunSettings& s) { s.asciiAndAnsi = false; }, false},
+           {"quiplets only", [](RunSettings& s) { s.quipletsOnly = true; }, false},
+           {"neither table nor charts",
+            [](RunSettings& s) {
+              s.barChartOnly = true;
+              s.tableOnly = true;
+            },
+            false},
+           {"replaced without a question", [](RunSettings& s) { s.autoDeleteOutput = true; }, false},
+       }) {
+    ScratchDir dir;
+    writeFile(dir.file("REPORTG.TXT"), "old twin\r\n");
+    KeysGiven keys({'n'});
+    RunSettings settings = reportTo(dir.file("REPORT.TXT"));
+    settings.asciiAndAnsi = true;
+    c.adjust(settings);
+    ReportOutput output;
+    PhaseEnd end = runPhase([&] { openOutputFile(settings, output); });
+    EXPECT_EQ(end.ended, c.asked) << c.what;
+    EXPECT_EQ(end.err, c.asked ? question(dir.file("REPORTG.TXT")) : "") << c.what;
+    // Refused, nothing is created: the report file neither.
+    EXPECT_EQ(pathExists(dir.file("REPORT.TXT")), !c.asked) << c.what;
+    EXPECT_EQ(readFile(dir.file("REPORTG.TXT")), "old twin\r\n") << c.what;
+  }
+}
+
+TEST(OutputFile, TheTwinsQuestionFollowsTheReportsAndYesGoesOnWithNothingWritten) {
+  ScratchDir dir;
+  writeFile(dir.file("REPORT.TXT"), "old report\r\n");
+  writeFile(dir.file("REPORTG.TXT"), "old twin\r\n");
+  KeysGiven keys({'y', 'Y'});
+  RunSettings settings = reportTo(dir.file("REPORT.TXT"));
+  settings.asciiAndAnsi = true;
+  ReportOutput output;
+  PhaseEnd end = runPhase([&] { openOutputFile(settings, output); });
+  EXPECT_FALSE(end.ended);
+  EXPECT_EQ(end.err, question(dir.file("REPORT.TXT")) + question(dir.file("REPORTG.TXT")));
+  EXPECT_EQ(readFile(dir.file("REPORT.TXT")), "");
+  // The twin itself is written later, by the reports.
+  EXPECT_EQ(readFile(dir.file("REPORTG.TXT")), "old twin\r\n");
+}
+
+TEST(OutputFile, ATwinThatIsALinkIsAskedAboutAndOneEqualToTheReportIsNot) {
+  ScratchDir dir;
+  writeFile(dir.file("elsewhere.txt"), "not ours\r\n");
+  std::filesystem::create_symlink(dir.file("elsewhere.txt"), dir.file("REPORTG.TXT"));
+  std::filesystem::create_symlink(dir.file("nothing-yet.txt"), dir.file("DANGLIG.TXT"));
+  for (const char* report : {"REPORT.TXT", "DANGLI.TXT"}) {  // a link to nothing would be written through too
+    KeysGiven keys({'n'});
+    RunSettings settings = reportTo(dir.file(report));
+    settings.asciiAndAnsi = true;
+    ReportOutput output;
+    PhaseEnd end = runPhase([&] { openOutputFile(settings, output); });
+    std::string twin = ansiTwinNameFor(dir.file(report));
+    EXPECT_EQ(end.err, question(twin)) << report;
+    EXPECT_TRUE(end.ended) << report;
+  }
+  // REPORTSG.TXT is its own twin: asked about once, as the report.
+  writeFile(dir.file("REPORTSG.TXT"), "old\r\n");
+  KeysGiven keys({'y', 'n'});
+  RunSettings settings = reportTo(dir.file("REPORTSG.TXT"));
+  settings.asciiAndAnsi = true;
+  ReportOutput output;
+  PhaseEnd end = runPhase([&] { openOutputFile(settings, output); });
+  EXPECT_EQ(end.err, question(dir.file("REPORTSG.TXT")));
+  EXPECT_FALSE(end.ended);
+  EXPECT_EQ(readFile(dir.file("elsewhere.txt")), "not ours\r\n");
+  EXPECT_FALSE(pathExists(dir.file("nothing-yet.txt")));
+}
+
 TEST(AnsiTwinName, KeepsSevenCharactersOfTheBaseAndAppendsG) {
   struct Case {
     const char* output;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -123,14 +124,39 @@ TEST(RawFile, BytesThatVanishUnderAWindowReadAsZerosAndTheFileEnds) {
   EXPECT_EQ(file.mapNext(RawFile::kWindowUnit, window), 3u);
 }
 
-TEST(RawFile, AFileThatIsNoRegularFileIsReadWithoutWindows) {
-  RawFile file;
-  ASSERT_TRUE(file.open("/dev/null"));
-  EXPECT_FALSE(file.windowsPossible());
-  const unsigned char* window = nullptr;
-  EXPECT_EQ(file.mapNext(RawFile::kWindowUnit, window), 0u);
-  unsigned char buffer[16];
-  EXPECT_EQ(file.read(buffer, sizeof buffer), 0u);
+TEST(InputFiles, OnlyRegularFilesOpenAndNothingElseMakesTheOpenWait) {
+  // A FIFO without a writer would hold an ordinary open for good; a device
+  // is no file to scan either.
+  ScratchDir dir;
+  std::string fifo = dir.file("PIPE.DAT");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::filesystem::create_directory(dir.file("FOLDER.DAT"));
+  struct Case {
+    std::string path;
+    int error;
+  };
+  for (const Case& c : std::vector<Case>{{fifo, EINVAL},
+                                         {"/dev/null", EINVAL},
+                                         {"/dev/zero", EINVAL},
+                                         {dir.file("FOLDER.DAT"), EISDIR},
+                                         {dir.file("pipe.dat"), EINVAL}}) {
+    RawFile raw;
+    errno = 0;
+    EXPECT_FALSE(raw.open(c.path)) << c.path;
+    EXPECT_EQ(errno, c.error) << c.path;
+    DosTextReader text;
+    errno = 0;
+    EXPECT_FALSE(text.open(c.path)) << c.path;
+    EXPECT_EQ(errno, c.error) << c.path;
+  }
+  // A link to a regular file is a regular file.
+  writeFile(dir.file("real.dat"), "bytes");
+  std::filesystem::create_symlink(dir.file("real.dat"), dir.file("link.dat"));
+  RawFile linked;
+  ASSERT_TRUE(linked.open(dir.file("link.dat")));
+  EXPECT_TRUE(linked.windowsPossible());
+  char buffer[8];
+  EXPECT_EQ(linked.read(buffer, sizeof buffer), 5u);
 }
 
 TEST(TextOutputFile, LineFeedsInsideLongerTextsBecomeCarriageReturnLineFeed) {
@@ -214,4 +240,31 @@ TEST(TextOutputFile, KeepsLineFeedsWhenAskedTo) {
   out.print("%d\n", 7);
   out.close();
   EXPECT_EQ(readFile(dir.file("r.txt")), "a\nb\r\n\tquip\n7\n");
+}
+
+TEST(TextOutputFile, AnAtomicReplacementWritesThroughLinksAndKeepsTheMode) {
+  ScratchDir dir;
+  std::filesystem::create_directory(dir.file("store"));
+  writeFile(dir.file("store/real.sav"), "old\r\n");
+  ::chmod(dir.file("store/real.sav").c_str(), 0640);
+  // A relative link to a link to the file, and a link to a file not there yet.
+  std::filesystem::create_symlink("store/real.sav", dir.file("middle.sav"));
+  std::filesystem::create_symlink("middle.sav", dir.file("h.sav"));
+  std::filesystem::create_symlink(dir.file("store/new.sav"), dir.file("first.sav"));
+  for (const char* name : {"h.sav", "first.sav"}) {
+    TextOutputFile out;
+    ASSERT_TRUE(out.open(dir.file(name), TextOutputFile::Mode::ReplaceAtomically)) << name;
+    out.write(std::string("via ") + name + "\n");
+    out.close();
+  }
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.file("h.sav")));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.file("middle.sav")));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.file("first.sav")));
+  EXPECT_EQ(readFile(dir.file("store/real.sav")), "via h.sav\r\n");
+  EXPECT_EQ(readFile(dir.file("store/new.sav")), "via first.sav\r\n");
+  struct stat info {};
+  ASSERT_EQ(::stat(dir.file("store/real.sav").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  EXPECT_EQ(linkTarget(dir.file("h.sav")), dir.file("store/real.sav"));
+  EXPECT_EQ(linkTarget(dir.file("store/real.sav")), dir.file("store/real.sav"));
 }
