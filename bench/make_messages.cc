@@ -112,9 +112,9 @@ struct Conference {
   std::uint32_t weight;
 };
 
-// Numbers above 255 reach the scan by their low byte only: 256 and 513 fall
-// on rows 0 and 1, 300 on row 44, 1000 and 1100 on no row at all. No number
-// has a low byte that could start a mark ('*', '-', 0xE1, 0xFE).
+// Numbers above 255 (256, 300, 513, 1000, 1100) are written as 16 bits and
+// found in their own rows. No number has a byte that could start a mark
+// ('*', '-', 0xE1, 0xFE).
 constexpr std::array<Conference, 36> kConferences = {{
     {0, "Main Board", 120},   {1, "General Chat", 90},    {2, "Sysop Corner", 30}, {3, "Programming", 60},
     {4, "Pascal Help", 40},   {5, "C Language", 40},      {6, "Assembly", 15},     {7, "Hardware Talk", 40},

@@ -1,5 +1,6 @@
 // Micro-benchmarks of the hot operations of a run: the scan of one chunk, the
-// mark recognition, the quiplet store and count formatting.
+// block walk of a file, the mark recognition, the quiplet store and count
+// formatting.
 //
 // Run: build-bench/bench/quiplets_micro (see bench/README.md). The scan and
 // mark benchmarks take their chunks from a small file written by the bench's
@@ -18,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/block_walk.h"
 #include "analysis/message_scanner.h"
 #include "platform/system.h"
 #include "reports/count_format.h"
@@ -72,20 +74,29 @@ BENCHMARK(BM_FormatCountTenDigits);
 
 // ---- The scan and the mark recognition, on generated messages
 
-/// The chunks of a make_messages file, generated once per run of the benchmarks.
-const std::vector<std::vector<unsigned char>>& generatedChunks() {
-  static const std::vector<std::vector<unsigned char>> chunks = [] {
-    std::vector<std::vector<unsigned char>> out;
+/// A make_messages file (seed 1, 4 MiB), generated once per run of the benchmarks.
+const std::string& generatedFile() {
+  static const std::string bytes = [] {
     char directory[] = "/tmp/quiplets-micro.XXXXXX";
-    if (!mkdtemp(directory)) return out;
+    if (!mkdtemp(directory)) return std::string();
     std::string dir = directory;
     std::string command = std::string(QUIPLETS_MAKE_MESSAGES) + " 1 4 " + dir + " >/dev/null";
-    if (std::system(command.c_str()) != 0) return out;
+    if (std::system(command.c_str()) != 0) return std::string();
     std::ifstream file(dir + "/messages.dat", std::ios::binary);
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::string out((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     std::remove((dir + "/messages.dat").c_str());
     std::remove((dir + "/control.dat").c_str());
     std::remove(dir.c_str());
+    return out;
+  }();
+  return bytes;
+}
+
+/// The chunks of the generated file.
+const std::vector<std::vector<unsigned char>>& generatedChunks() {
+  static const std::vector<std::vector<unsigned char>> chunks = [] {
+    std::vector<std::vector<unsigned char>> out;
+    const std::string& bytes = generatedFile();
     for (std::size_t at = 0; at < bytes.size(); at += kChunkSize) {
       std::vector<unsigned char> chunk(kChunkSize, 0);
       std::copy(bytes.begin() + static_cast<std::ptrdiff_t>(at),
@@ -97,10 +108,12 @@ const std::vector<std::vector<unsigned char>>& generatedChunks() {
   return chunks;
 }
 
-/// A table with a row for every conference byte, so every message counts.
+/// A table with a row for every conference below 251 and for the generator's
+/// five above 255, so every message counts.
 void fillEveryConference(ConferenceTable& table) {
+  static const int kAbove255[] = {256, 300, 513, 1000, 1100};
   for (std::size_t i = 0; i < kConferenceRows; ++i) {
-    table.row(i).number = std::to_string(i);
+    table.row(i).number = std::to_string(i < 251 ? static_cast<int>(i) : kAbove255[i - 251]);
     table.row(i).name = "Conf " + std::to_string(i);
   }
 }
@@ -135,6 +148,41 @@ void BM_ScanChunk(benchmark::State& state) {
   benchmark::DoNotOptimize(table.row(0).counts[Counter::Messages]);
 }
 BENCHMARK(BM_ScanChunk)->Arg(0)->Arg(1)->ArgName("store");
+
+/// The block walk of the whole generated file, from memory, in the stretches
+/// of the program (each stretch's tally merged into the table and the store):
+/// range(0) 0 without texts (as /u), 1 with the quiplets stored, 2 with the
+/// program census too. The bytes are copied through the walk's window, as a
+/// file's are read; compare with BM_ScanChunk, which looks at the chunks
+/// where they lie.
+void BM_WalkBlocks(benchmark::State& state) {
+  const std::string& file = generatedFile();
+  if (file.empty()) {
+    state.SkipWithError("make_messages did not run");
+    return;
+  }
+  PlentyOfMemory plenty;
+  ConferenceTable table;
+  fillEveryConference(table);
+  QuipletStore store;
+  MarkLineReader census;
+  MemorySource source(file);
+  MessageWindow window(source);
+  BlockWalk walk(table, {false, state.range(0) != 0, state.range(0) == 2 ? &census : nullptr});
+  WalkTally tally;
+  constexpr std::uint64_t kStretch = 200 * kChunkSize;
+  for (auto _ : state) {
+    WalkPosition at;
+    while (at.offset < file.size()) {
+      at = walk.walkStretch(window, at, at.offset + kStretch, tally);
+      tally.programs = ProgramTally{};
+      mergeWalkTally(tally, table, store);
+    }
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.size()));
+  benchmark::DoNotOptimize(table.row(0).counts[Counter::Messages]);
+}
+BENCHMARK(BM_WalkBlocks)->Arg(0)->Arg(1)->Arg(2)->ArgName("texts");
 
 /// Where a message of a chunk starts its mark search: the byte after its flag.
 struct MessageStart {

@@ -3,6 +3,7 @@
 #   cat FILE > /dev/null
 #   quiplets MESSAGES.DAT REPORT.TXT /o /u   (scan, counts and reports; no quiplet store)
 #   quiplets MESSAGES.DAT REPORT.TXT /o      (the whole run)
+#   quiplets MESSAGES.DAT REPORT.TXT /o /u --blocks   (the /u run, walked by block counts)
 # for a 100 MiB and a 1 GiB file, several runs each, and prints the medians,
 # the ratios to cat and the peak resident memory.
 #
@@ -105,22 +106,25 @@ bench_size() {
   cat messages.dat >/dev/null
   time_one "$work/warm" "$work/warm.rss" "$program" MESSAGES.DAT REPORT.TXT /o /u
   time_one "$work/warm" "$work/warm.rss" "$program" MESSAGES.DAT REPORT.TXT /o
+  time_one "$work/warm" "$work/warm.rss" "$program" MESSAGES.DAT REPORT.TXT /o /u --blocks
   local i
   for ((i = 0; i < runs; i++)); do
     time_one "$work/cat" "$work/cat.rss" cat messages.dat
     time_one "$work/usage" "$work/usage.rss" "$program" MESSAGES.DAT REPORT.TXT /o /u
     time_one "$work/whole" "$work/whole.rss" "$program" MESSAGES.DAT REPORT.TXT /o
+    time_one "$work/walk" "$work/walk.rss" "$program" MESSAGES.DAT REPORT.TXT /o /u --blocks
   done
   cd - >/dev/null
-  local cat_s usage_s whole_s
+  local cat_s usage_s whole_s walk_s
   cat_s=$(median "$work/cat")
   usage_s=$(median "$work/usage")
   whole_s=$(median "$work/whole")
-  printf "%7s MiB %5d  %8.3f  %8.3f %6s  %8.3f %6s  %9s %9s %9s\n" \
+  walk_s=$(median "$work/walk")
+  printf "%7s MiB %5d  %8.3f  %8.3f %6s  %8.3f %6s  %8.3f %6s  %9s %9s %9s %9s\n" \
     "$size" "$runs" "$cat_s" "$usage_s" "$(ratio "$usage_s" "$cat_s")" \
-    "$whole_s" "$(ratio "$whole_s" "$cat_s")" \
+    "$whole_s" "$(ratio "$whole_s" "$cat_s")" "$walk_s" "$(ratio "$walk_s" "$cat_s")" \
     "$(mib "$(maximum "$work/cat.rss")")" "$(mib "$(maximum "$work/usage.rss")")" \
-    "$(mib "$(maximum "$work/whole.rss")")"
+    "$(mib "$(maximum "$work/whole.rss")")" "$(mib "$(maximum "$work/walk.rss")")"
   rm -rf "$work"
 }
 
@@ -129,9 +133,9 @@ for size in $sizes; do generate "$size"; done
 install_program
 
 echo "quiplets bench: $(nproc) cores, $runs runs each, medians of wall time; seed $seed; data in $data_dir"
-echo "                         ---- wall time, s (ratio to cat) ----   -- peak resident memory, MiB --"
-printf "%11s %5s  %8s  %8s %6s  %8s %6s  %9s %9s %9s\n" \
-  "file" "runs" "cat" "/u" "x cat" "whole" "x cat" "cat" "/u" "whole"
+echo "                         ------------ wall time, s (ratio to cat) ------------   ------ peak resident memory, MiB ------"
+printf "%11s %5s  %8s  %8s %6s  %8s %6s  %8s %6s  %9s %9s %9s %9s\n" \
+  "file" "runs" "cat" "/u" "x cat" "whole" "x cat" "walk /u" "x cat" "cat" "/u" "whole" "walk /u"
 for size in $sizes; do bench_size "$size"; done
 echo "data (make_messages $seed SIZE):"
 for size in $sizes; do echo "  $(head -n 1 "$data_dir/$size/summary.txt")"; done

@@ -24,8 +24,9 @@ PACKET_DATE = "12-22-94"
 FIXED_ZIP_TIME = (1994, 12, 22, 21, 14, 32)
 
 # (number, name): three numbers above 255. A plain packet carries the 16-bit
-# number in the header, and the program counts only its low byte: messages of
-# 300 land in row 44, those of 1001 (low byte 233) and 2000 (208) in no row.
+# number in the header, and the program finds each in its own row (the DOS
+# program read only the low byte: 300 fell into row 44, 1001 and 2000 into
+# no row).
 CONFERENCES = [
     (0, "Main Board"),
     (1, "Sysop Corner"),
@@ -410,7 +411,7 @@ def check_each_message(messages, data):
 
 
 def scan_in_chunks(data, conference_numbers):
-    """What the program counts: chunks of 10240 bytes, low byte of the conference."""
+    """What the program counts: chunks of 10240 bytes, the conference's 16 bits."""
     rows = {n: {"messages": 0, "ez": 0, "qmail": 0, "relaymail": 0, "prodoor": 0, "qnet": 0,
                 "relaynet": 0} for n in conference_numbers}
     stored = set()
@@ -422,7 +423,10 @@ def scan_in_chunks(data, conference_numbers):
             f = find_flag(chunk, pos, CHUNK)
             if f is None:
                 break
-            conference = chunk[f + 1]
+            # The two bytes after the flag, low byte first; the byte after the chunk is zero.
+            conference = chunk[f + 1] | (chunk[f + 2] << 8 if f + 2 < len(chunk) else 0)
+            if conference >= 0x8000:
+                conference -= 0x10000
             if conference not in rows:
                 pos = f + 1
                 continue
@@ -461,13 +465,10 @@ def main():
         f.write(out.getvalue())
 
     if args.summary:
-        rows, stored, taken = scan_in_chunks(data, [n for n, _ in CONFERENCES if n < 256])
+        rows, stored, taken = scan_in_chunks(data, [n for n, _ in CONFERENCES])
         print("%d messages, %d bytes of MESSAGES.DAT" % (len(messages), len(data)))
         for number, name in CONFERENCES:
             row = rows.get(number)
-            if row is None:
-                print("%5d %-20s (never matched: only the low byte counts)" % (number, name))
-                continue
             pcboard = row["messages"] - row["ez"] - row["qmail"] - row["relaymail"] - row["prodoor"]
             print("%5d %-20s msgs %3d  ez %2d  qmail %2d  relaymail %2d  prodoor %2d  pcboard %2d"
                   "  qnet %2d  relaynet %2d" % (number, name, row["messages"], row["ez"], row["qmail"],

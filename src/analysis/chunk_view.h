@@ -5,6 +5,7 @@
 // read; no access ever reaches the bytes of a neighbouring chunk.
 
 #include <cstddef>
+#include <string_view>
 
 /// The unit in which message files are scanned: every count, every mark split
 /// across a boundary and every progress mark follows chunks of 10240 bytes,
@@ -13,11 +14,22 @@ constexpr std::size_t kChunkSize = 10240;
 
 /// A chunk of kChunkSize positions over caller-owned bytes.
 struct ChunkView {
+  /// A chunk holds whole messages: a byte 0xE1 ends a message's mark search
+  /// as the flag of the next header.
+  static constexpr bool kFlagEndsSearch = true;
+
   const unsigned char* data;  // kChunkSize bytes, zero past the bytes read
+
+  std::size_t size() const { return kChunkSize; }
 
   /// The byte at position i, zero outside positions 0 to kChunkSize - 1.
   unsigned char at(std::ptrdiff_t i) const {
     return (i >= 0 && i < static_cast<std::ptrdiff_t>(kChunkSize)) ? data[i] : 0;
+  }
+
+  /// `length` bytes from position `from`, inside the chunk.
+  std::string_view text(std::size_t from, std::size_t length) const {
+    return std::string_view(reinterpret_cast<const char*>(data) + from, length);
   }
 };
 

@@ -1,34 +1,69 @@
 #pragma once
 // The scan's conference search. The table's circular search from the current
-// row gives, for a given current row and a given wanted conference, always
-// the same row, since the scan changes only the counters: each answer is
-// worked out once through the table's own search and remembered, so a
-// message costs one look-up however far its row lies from the last one.
+// row finds the first matching row at or after it, else the first matching
+// row from the top (up to the first end row after the first row), and the
+// rows do not change during the scan (only their counters do): so the rows of
+// each number value are listed once, in table order, and a search costs one
+// look in a small hash table however far its row lies from the last one, for
+// any 16-bit number.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
-#include <memory>
+#include <string>
 #include <string_view>
 
 #include "model/conference_table.h"
 
-/// Remembered answers of ConferenceTable::findFrom for the scan, which owns
-/// this lookup and with it the search's cursor (on the first row at start).
+/// The conference number of a header (bytes 123 and 124, low byte first) as
+/// the signed 16-bit value that a row's numberValue is compared with.
+inline std::int16_t conferenceNumber(unsigned char low, unsigned char high) {
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(low | high << 8));
+}
+
+/// The table's rows by number value, built once and only read afterwards (a
+/// few KiB), so that several scans could share one.
+class ConferenceIndex {
+ public:
+  /// Takes the rows' number values; the rows' numbers must not change while
+  /// the index is used.
+  explicit ConferenceIndex(const ConferenceTable& table);
+
+  /// The row ConferenceTable::findFrom finds for `wanted` from row `from`:
+  /// true with `row` set, or false (the search's cursor then goes to the first row).
+  bool find(std::int16_t wanted, std::size_t from, std::size_t& row) const;
+
+ private:
+  // One number value: where its rows start in rows_, and how many there are.
+  struct Slot {
+    std::int16_t value = 0;
+    std::uint16_t start = 0;
+    std::uint16_t count = 0;  // 0: an empty slot
+  };
+  static constexpr std::size_t kSlots = 512;  // at most 256 values: at most half full
+  static std::size_t slotOf(std::int16_t value);
+
+  std::array<std::int16_t, kConferenceRows> values_{};
+  std::array<std::uint8_t, kConferenceRows> rows_{};  // the searched rows by value, then in table order
+  std::array<Slot, kSlots> slots_{};
+};
+
+/// The scan's look-up: the index and the search's cursor (on the first row
+/// at start), which the scan owns.
 class ConferenceLookup {
  public:
-  /// Takes the rows' number values; the rows' numbers and names must not
-  /// change while the lookup is used.
+  /// The rows' numbers and names must not change while the lookup is used.
   explicit ConferenceLookup(const ConferenceTable& table);
 
   /// The row the last search found (the first row after a failed one).
-  std::size_t currentRow() const { return cursor_.row; }
+  std::size_t currentRow() const { return current_; }
+  /// Puts the cursor where an earlier search left it (a walk resumed in a new stretch).
+  void moveTo(std::size_t row) { current_ = row < kConferenceRows ? row : 0; }
 
-  /// The row whose number value equals `wanted` (0 to 255), as findFrom
-  /// finds it: true with the cursor on the match, false with it on the first row.
-  bool findByNumber(unsigned wanted);
-
-  /// The same for any number value (network mode); not remembered.
-  bool findByValue(int wanted);
+  /// The row whose number value equals `wanted` under numberValue's signed
+  /// 16-bit wrap, as findFrom finds it: true with the cursor on the match,
+  /// false with it on the first row.
+  bool findByValue(std::int16_t wanted);
 
   /// The row whose name equals `name` byte for byte. Answers are remembered
   /// for one name at a time.
@@ -37,15 +72,10 @@ class ConferenceLookup {
  private:
   // A remembered answer: 0 unknown, row + 1 found, kNotFound none.
   static constexpr std::uint16_t kNotFound = 0xFFFF;
-  // Moves to a remembered answer, or searches with `match` and remembers it.
-  template <typename Match>
-  bool answer(std::uint16_t& known, Match&& match);
-  std::size_t indexOf(const ConferenceRecord& row) const { return static_cast<std::size_t>(&row - &table_.row(0)); }
 
   const ConferenceTable& table_;
-  RowCursor cursor_;
-  std::array<std::int16_t, kConferenceRows> values_{};
-  std::unique_ptr<std::uint16_t[]> byNumber_;  // [current row * 256 + wanted]
+  ConferenceIndex index_;
+  std::size_t current_ = 0;
   std::array<std::uint16_t, kConferenceRows> byName_{};
   std::string name_;
   bool nameKnown_ = false;

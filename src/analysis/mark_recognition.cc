@@ -3,14 +3,15 @@
 #include <new>
 #include <string_view>
 
+#include "analysis/message_view.h"
 #include "platform/wrapping.h"
 
 namespace {
 constexpr unsigned char kSquare = 0xFE;
 constexpr unsigned char kFlag = 0xE1;
 constexpr unsigned char kLineEnd = 0xE3;
-constexpr std::ptrdiff_t kEnd = static_cast<std::ptrdiff_t>(kChunkSize);
 
+template <bool flagEndsSearch>
 bool markPatternHolds(unsigned char b0, unsigned char b1, unsigned char b2, unsigned char b3, unsigned char b6,
                       unsigned char b7, unsigned char b8) {
   bool starOrSquare = b0 == '*' || b0 == kSquare;
@@ -24,24 +25,25 @@ bool markPatternHolds(unsigned char b0, unsigned char b1, unsigned char b2, unsi
          (b0 == '*' && b6 == 'P') ||                   // '*' and 'P' six places on
          (starOrSquare && b2 == 'Q' && b3 == 'N') ||   // "* QN", "■ QN"
          (arrow && b8 == 'N') ||                       // "->" and 'N' eight places on
-         b0 == kFlag;                                  // the next header's flag
+         (flagEndsSearch && b0 == kFlag);              // the next header's flag
 }
 
-// The text taking of one mark. Every forward search stops at the chunk's end;
-// a search that gets there takes no text, and the chunk is done.
+// The text taking of one mark. Every forward search stops at the view's end;
+// a search that gets there takes no text, and the view is done.
+template <typename View>
 class TextTaker {
  public:
-  TextTaker(const ChunkView& chunk, std::ptrdiff_t q) : chunk_(chunk), p_(q) {}
+  TextTaker(const View& view, std::ptrdiff_t q) : view_(view), p_(q), end_(static_cast<std::ptrdiff_t>(view.size())) {}
 
-  enum class Outcome { ChunkEnd, NoText, Taken };
+  enum class Outcome { ViewEnd, NoText, Taken };
 
-  // The text is a view of the chunk's bytes, cut to the store's 80 characters.
+  // The text is a view of the view's bytes, cut to the store's 80 characters.
   Outcome take(std::string_view& text, std::size_t& resume) {
     // The end of the reader's name: the next 0xFE or '#', or where an 'l'
     // stands four places back.
     ++p_;
     while (!(at(0) == kSquare || at(0) == '#' || at(-4) == 'l')) {
-      if (!step()) return Outcome::ChunkEnd;
+      if (!step()) return Outcome::ViewEnd;
     }
     // The closing square: a mark that began with 0xFE runs to its closing
     // 0xFE, or to the space after a '#' number when a 'D' stands 15 or 14
@@ -49,16 +51,16 @@ class TextTaker {
     if (at(-17) == kSquare || at(-10) == kSquare) {
       while (at(0) != kSquare) {
         if (at(0) == '#' && (at(-15) == 'D' || at(-14) == 'D')) {
-          if (!advanceTo(' ')) return Outcome::ChunkEnd;
+          if (!advanceTo(' ')) return Outcome::ViewEnd;
           break;
         }
-        if (!step()) return Outcome::ChunkEnd;
+        if (!step()) return Outcome::ViewEnd;
       }
     }
     // The space before the text: past a ':' four places ahead, then to the
     // first space.
-    if (at(4) == ':' && !advanceTo(':')) return Outcome::ChunkEnd;
-    if (!advanceTo(' ')) return Outcome::ChunkEnd;
+    if (at(4) == ':' && !advanceTo(':')) return Outcome::ViewEnd;
+    if (!advanceTo(' ')) return Outcome::ViewEnd;
     // A line end beside that space: no text.
     if (at(-1) == kLineEnd || at(1) == kLineEnd) {
       resume = static_cast<std::size_t>(p_ + 1);
@@ -66,31 +68,38 @@ class TextTaker {
     }
     // The spaces before the text.
     while (at(0) == ' ') {
-      if (!step()) return Outcome::ChunkEnd;
+      if (!step()) return Outcome::ViewEnd;
     }
-    // The text, up to the line end or a zero byte (the one after the chunk
-    // at the latest); only 80 characters are kept.
+    // The text, up to the line end or a zero byte (the one after the view at
+    // the latest); only 80 characters are kept.
     auto from = static_cast<std::size_t>(p_);
-    std::size_t end = nextTextEnd(chunk_, from);
+    std::size_t end = nextTextEnd(view_, from);
     std::size_t length = end - from;
     if (length > QuipletStore::kMaxTextLength) length = QuipletStore::kMaxTextLength;
-    text = std::string_view(reinterpret_cast<const char*>(chunk_.data) + from, length);
+    text = view_.text(from, length);
     resume = end + 1;
     return Outcome::Taken;
   }
 
  private:
-  unsigned char at(std::ptrdiff_t offset) const { return chunk_.at(p_ + offset); }
-  // One position on; false at the chunk's end.
-  bool step() { return ++p_ < kEnd; }
+  unsigned char at(std::ptrdiff_t offset) const { return view_.at(p_ + offset); }
+  // One position on; false at the view's end.
+  bool step() { return ++p_ < end_; }
   bool advanceTo(unsigned char c) {
-    while (p_ < kEnd && at(0) != c) ++p_;
-    return p_ < kEnd;
+    while (p_ < end_ && at(0) != c) ++p_;
+    return p_ < end_;
   }
 
-  const ChunkView& chunk_;
+  const View& view_;
   std::ptrdiff_t p_;
+  std::ptrdiff_t end_;
 };
+
+// A finding without a text.
+MarkFinding answerOnly(MarkAnswer::Kind kind, std::size_t position) {
+  MarkFinding finding{{kind, position}, false, {}};
+  return finding;
+}
 
 void offerQuiplet(QuipletIntake& intake, std::string_view text) {
   if (!intake.heldBack) {
@@ -109,10 +118,11 @@ void flushQuiplets(QuipletIntake& intake) {
   intake.store.insertQuiplets(intake.held.data(), count);
 }
 
-MarkClass classifyMark(const ChunkView& chunk, std::size_t q) {
-  auto b = [&](std::size_t k) { return chunk.at(static_cast<std::ptrdiff_t>(q + k)); };
+template <typename View>
+MarkClass classifyMarkIn(const View& view, std::size_t q) {
+  auto b = [&](std::size_t k) { return view.at(static_cast<std::ptrdiff_t>(q + k)); };
   unsigned char b0 = b(0), b1 = b(1), b2 = b(2), b3 = b(3), b6 = b(6), b7 = b(7), b8 = b(8);
-  if (!markPatternHolds(b0, b1, b2, b3, b6, b7, b8)) return MarkClass::None;
+  if (!markPatternHolds<View::kFlagEndsSearch>(b0, b1, b2, b3, b6, b7, b8)) return MarkClass::None;
   bool starOrSquare = b0 == '*' || b0 == kSquare;
   bool arrow = b0 == '-' && b1 == '>';
   if (b0 == kSquare && b2 == 'E' && b3 == 'Z') return MarkClass::EzReader;
@@ -126,44 +136,59 @@ MarkClass classifyMark(const ChunkView& chunk, std::size_t q) {
   return MarkClass::NextHeader;  // b0 is 0xE1: the one pattern left is the flag's
 }
 
-MarkAnswer recognizeMark(const ChunkView& chunk, std::size_t start, ConferenceRecord& row, QuipletIntake& intake) {
+template <typename View>
+MarkFinding findMark(const View& view, std::size_t start, Counts& counts) {
+  const std::size_t end = view.size();
   std::size_t q = start;
   for (;;) {
-    q = nextMarkCandidate(chunk, q);
-    if (q >= kChunkSize) return {MarkAnswer::Kind::ChunkDone, kChunkSize};
+    q = nextMarkCandidate(view, q);
+    if (q >= end) return answerOnly(MarkAnswer::Kind::ChunkDone, end);
     // A dash starts a mark only before '>': most dashes are passed at once.
-    if (chunk.data[q] == '-' && chunk.at(static_cast<std::ptrdiff_t>(q) + 1) != '>') {
+    if (view.at(static_cast<std::ptrdiff_t>(q)) == '-' && view.at(static_cast<std::ptrdiff_t>(q) + 1) != '>') {
       ++q;
       continue;
     }
-    MarkClass found = classifyMark(chunk, q);
+    MarkClass found = classifyMarkIn(view, q);
     switch (found) {
       case MarkClass::None: ++q; continue;
-      case MarkClass::ProDoor: row.counts.raise(Counter::ProDoor); return {MarkAnswer::Kind::MarkHandled, q + 1};
-      case MarkClass::QNet: row.counts.raise(Counter::QNet); return {MarkAnswer::Kind::MarkHandled, q + 1};
-      case MarkClass::RelayNet: row.counts.raise(Counter::RelayNet); return {MarkAnswer::Kind::MarkHandled, q + 1};
-      case MarkClass::NextHeader: return {MarkAnswer::Kind::NextHeader, q};
-      case MarkClass::EzReader: row.counts.raise(Counter::EzReader); break;
-      case MarkClass::QMail: row.counts.raise(Counter::QMail); break;
-      case MarkClass::RelayMail: row.counts.raise(Counter::RelayMail); break;
+      case MarkClass::ProDoor: counts.raise(Counter::ProDoor); return answerOnly(MarkAnswer::Kind::MarkHandled, q + 1);
+      case MarkClass::QNet: counts.raise(Counter::QNet); return answerOnly(MarkAnswer::Kind::MarkHandled, q + 1);
+      case MarkClass::RelayNet:
+        counts.raise(Counter::RelayNet);
+        return answerOnly(MarkAnswer::Kind::MarkHandled, q + 1);
+      case MarkClass::NextHeader: return answerOnly(MarkAnswer::Kind::NextHeader, q);
+      case MarkClass::EzReader: counts.raise(Counter::EzReader); break;
+      case MarkClass::QMail: counts.raise(Counter::QMail); break;
+      case MarkClass::RelayMail: counts.raise(Counter::RelayMail); break;
     }
-    std::string_view text;
+    MarkFinding finding{{MarkAnswer::Kind::MarkHandled, 0}, true, {}};
     std::size_t resume = 0;
-    TextTaker taker(chunk, static_cast<std::ptrdiff_t>(q));
-    switch (taker.take(text, resume)) {
-      case TextTaker::Outcome::ChunkEnd: return {MarkAnswer::Kind::ChunkDone, kChunkSize};
-      case TextTaker::Outcome::NoText:
+    TextTaker<View> taker(view, static_cast<std::ptrdiff_t>(q));
+    switch (taker.take(finding.text, resume)) {
+      case TextTaker<View>::Outcome::ViewEnd: return answerOnly(MarkAnswer::Kind::ChunkDone, end);
+      case TextTaker<View>::Outcome::NoText:
         q = resume;  // the mark search goes on behind the space
         continue;
-      case TextTaker::Outcome::Taken:
-        if (intake.storeTexts) {
-          // Short of memory the run ends as when an allocation fails, with
-          // its own message, before the kernel would kill it.
-          if (!intake.store.hasRoom()) throw std::bad_alloc();
-          offerQuiplet(intake, text);
-        }
-        if (resume >= kChunkSize) return {MarkAnswer::Kind::ChunkDone, kChunkSize};
-        return {MarkAnswer::Kind::MarkHandled, resume};
+      case TextTaker<View>::Outcome::Taken:
+        finding.answer = resume >= end ? MarkAnswer{MarkAnswer::Kind::ChunkDone, end}
+                                       : MarkAnswer{MarkAnswer::Kind::MarkHandled, resume};
+        return finding;
     }
   }
+}
+
+template MarkClass classifyMarkIn<ChunkView>(const ChunkView&, std::size_t);
+template MarkClass classifyMarkIn<MessageView>(const MessageView&, std::size_t);
+template MarkFinding findMark<ChunkView>(const ChunkView&, std::size_t, Counts&);
+template MarkFinding findMark<MessageView>(const MessageView&, std::size_t, Counts&);
+
+MarkAnswer recognizeMark(const ChunkView& chunk, std::size_t start, ConferenceRecord& row, QuipletIntake& intake) {
+  MarkFinding finding = findMark(chunk, start, row.counts);
+  if (finding.taken && intake.storeTexts) {
+    // Short of memory the run ends as when an allocation fails, with its own
+    // message, before the kernel would kill it.
+    if (!intake.store.hasRoom()) throw std::bad_alloc();
+    offerQuiplet(intake, finding.text);
+  }
+  return finding.answer;
 }

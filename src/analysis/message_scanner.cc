@@ -1,11 +1,15 @@
 #include "analysis/message_scanner.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <span>
 #include <string_view>
 
+#include "analysis/message_source.h"
+#include "analysis/message_view.h"
 #include "console/console.h"
 #include "model/dos_path.h"
 #include "platform/ascii.h"
@@ -48,7 +52,8 @@ bool olderThanFilter(const ChunkView& chunk, std::ptrdiff_t f, const DateFilter&
 bool findConference(ChunkScanner& scanner, const ChunkView& chunk, std::ptrdiff_t f) {
   if (scanner.rules.listMode) return scanner.lookup.findByName(scanner.baseName.view());
   if (scanner.rules.networkMode) return scanner.lookup.findByValue(numberValue(scanner.networkId.view()));
-  return scanner.lookup.findByNumber(chunk.at(f + 1));
+  // The two bytes after the flag, low byte first (zero past the chunk's end).
+  return scanner.lookup.findByValue(conferenceNumber(chunk.at(f + 1), chunk.at(f + 2)));
 }
 }  // namespace
 
@@ -174,6 +179,47 @@ void scanFile(ChunkScanner& scanner, RawFile& file, unsigned char* buffer, Progr
     scanByReads(scanner, file, buffer, marks);
   }
 }
+
+// The walk of one file, stretch by stretch, each stretch's tally merged into
+// the table, the store and the scan's figures and census before the next one.
+// The progress marks are those of a scan by chunks: one per 10240 bytes
+// passed and one for the end.
+constexpr std::uint64_t kStretchSize = 200 * kChunkSize;
+
+struct Walker {
+  BlockWalk walk;
+  WalkPosition position;
+  WalkTally tally;
+};
+
+void walkFile(Walker& walker, RawFile& file, ConferenceTable& table, QuipletStore& store, ScanState& scan,
+              ProgressMarks& marks) {
+  FileSource source(file);
+  MessageWindow window(source);
+  walker.position.offset = kBlockSize;
+  walker.position.resyncing = false;
+  std::uint64_t chunksPassed = 0;
+  auto owePassed = [&](std::uint64_t offset) {
+    for (std::uint64_t chunks = (offset + kChunkSize - 1) / kChunkSize; chunksPassed < chunks; ++chunksPassed) {
+      marks.owe();
+    }
+  };
+  while (walker.position.offset < source.size()) {
+    marks.write();
+    checkBreak();
+    walker.position =
+        walker.walk.walkStretch(window, walker.position, walker.position.offset + kStretchSize, walker.tally);
+    owePassed(std::min(walker.position.offset, source.size()));
+    scan.walk += walker.tally.figures;
+    walker.tally.figures = WalkFigures{};
+    scan.programs.add(walker.tally.programs);
+    walker.tally.programs = ProgramTally{};
+    mergeWalkTally(walker.tally, table, store);
+  }
+  owePassed(source.size());
+  marks.owe();
+  marks.write();
+}
 }  // namespace
 
 void scanMessageFiles(const RunSettings& settings, const ReportDates& dates, ConferenceTable& table,
@@ -186,6 +232,13 @@ void scanMessageFiles(const RunSettings& settings, const ReportDates& dates, Con
   scanner.rules.networkMode = settings.qNetPacket;
   scanner.rules.dateFilterOn = settings.listMode && settings.cumulativeData && fileExists(settings.saveFileName.view());
   scanner.rules.dateFilter = dates.dateFilter;
+
+  for (std::size_t i = 0; i < kConferenceRows; ++i) table.row(i).scanRow = static_cast<std::uint16_t>(i);
+  const bool walking = settings.walksBlocks();
+  MarkLineReader marks(std::span(settings.programMarks.data(), settings.programMarkCount));
+  Walker walker{
+      BlockWalk(table, {settings.qNetPacket, storeTexts, settings.takesProgramCensus() ? &marks : nullptr}), {}, {}};
+  scan.walked = walking;
 
   ReadBuffer buffer(new (kReadAlignment) unsigned char[kChunksPerRead * kChunkSize]);
   Console& screen = console();
@@ -206,14 +259,19 @@ void scanMessageFiles(const RunSettings& settings, const ReportDates& dates, Con
       failRunWithSystemError(message, error);
     }
     scan.lastInputTime = file.modificationTime();
-    ProgressMarks marks(screen);
+    ProgressMarks progress(screen);
     try {
-      scanFile(scanner, file, buffer.get(), marks);
+      if (walking) {
+        walkFile(walker, file, table, store, scan, progress);
+      } else {
+        scanFile(scanner, file, buffer.get(), progress);
+      }
     } catch (const std::bad_alloc&) {
-      marks.write();
+      progress.write();
       file.close();
       throw ScanOutOfMemory{entry};
     }
     file.close();
   }
+  if (walking) screen.print("\r\n%s", walkClosingLine(scan.walk).c_str());
 }

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "analysis/block_walk.h"
 #include "analysis/chunk_view.h"
 #include "analysis/conference_lookup.h"
 #include "analysis/mark_recognition.h"
@@ -15,9 +16,12 @@
 #include "model/run_settings.h"
 #include "platform/fixed_text.h"
 
-/// What the scan leaves for the history file.
+/// What the scan leaves for the later phases.
 struct ScanState {
-  std::int64_t lastInputTime = 0;  // time stamp of the message file last opened
+  std::int64_t lastInputTime = 0;  // time stamp of the message file last opened (for the history file)
+  bool walked = false;             // the files were walked by their block counts
+  WalkFigures walk;                // what the walk met, for its closing line
+  ProgramTally programs;           // the program census, by the rows' places during the scan
 };
 
 /// The rules of one scan, fixed before the first file.
@@ -55,7 +59,10 @@ struct ScanOutOfMemory {
   std::size_t messageEntry;  // the entry of messageFiles being scanned
 };
 
-/// Scans every entry of settings.messageFiles in order. A file that cannot be
-/// opened is reported and skipped in list mode and ends the run otherwise.
+/// Scans every entry of settings.messageFiles in order: by chunks, or walked
+/// by their block counts (settings.walksBlocks()), with the program census
+/// when it is asked for; a walk ends with its closing line on the console. A
+/// file that cannot be opened is reported and skipped in list mode and ends
+/// the run otherwise. Every row's scanRow is set to its place first.
 void scanMessageFiles(const RunSettings& settings, const ReportDates& dates, ConferenceTable& table,
                       QuipletStore& store, ScanState& scan);

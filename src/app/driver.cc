@@ -94,6 +94,8 @@ void analyse(RunState& state) {
   }
   if (settings.readQwikmailCfg) applyNetworkMapping(settings, state.table);
   if (settings.listMode) sortConferenceRows(state.table, static_cast<std::size_t>(settings.listCount));
+  // The census follows each row, renumbered and sorted, by its scan place.
+  if (settings.takesProgramCensus()) state.census = programCensusOf(state.table, state.scan.programs);
   state.grandTotals = formGrandTotals(state.table);
   if (settings.isPacketInput()) removeExtractedFiles(settings);
 }
@@ -102,18 +104,23 @@ void analyse(RunState& state) {
 void report(RunState& state) {
   RunSettings& settings = state.settings;
   // The report file announced, the quiplets listed and summed up.
-  showQuipletSummary(settings, state.dates, state.grandTotals, state.quiplets, state.output);
+  showQuipletSummary(settings, state.dates, state.grandTotals, state.quiplets, state.output,
+                     state.scan.walked ? walkClosingLine(state.scan.walk) : std::string());
   {
     FileLock historyLock = lockHistoryFile(settings);
     state.countsBeforeMerge = countsOf(state.table, state.grandTotals);
     mergeHistoryFile(settings, state.scan.lastInputTime, state.table, state.grandTotals, state.dates, state.history);
     writeHistoryFile(settings, state.table, state.dates, state.history);
   }
-  runReports(settings, state.table, state.grandTotals, state.dates, state.output);
+  runReports(settings, state.table, state.grandTotals, state.dates, state.output, state.census);
 
   // settings.scale now holds the reader scale the charts were drawn with.
   RunRecord record{reportContextOf(settings, state.table, state.grandTotals, state.dates, settings.scale),
-                   state.countsBeforeMerge, state.history, settings.cumulativeData, state.quiplets};
+                   state.countsBeforeMerge,
+                   state.history,
+                   settings.cumulativeData,
+                   state.quiplets,
+                   state.census};
   writeExportFiles(record, state.output);
 }
 

@@ -2,6 +2,7 @@
 // All state of one run, owned by the driver and handed to the phases.
 
 #include "analysis/message_scanner.h"
+#include "analysis/program_census.h"
 #include "analysis/quiplet_store.h"
 #include "model/conference_table.h"
 #include "model/counts.h"
@@ -22,5 +23,6 @@ struct RunState {
   ReportOutput output;
   DosTextReader controlFile;
   ScanState scan;
+  ProgramCensus census;  // --programs: the census of the run, row by row as the reports show them
   HistoryState history;
 };

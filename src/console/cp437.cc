@@ -45,3 +45,29 @@ std::string cp437ToUtf8(std::string_view text) {
   for (char c : text) appendGlyphUtf8(out, static_cast<unsigned char>(c));
   return out;
 }
+
+std::string utf8ToCp437(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    auto b0 = static_cast<unsigned char>(text[i]);
+    // A two- or three-byte sequence: the glyphs of bytes 0x80 and up lie below U+2600.
+    std::size_t length = (b0 & 0xE0) == 0xC0 ? 2 : (b0 & 0xF0) == 0xE0 ? 3 : 0;
+    bool valid = length > 0 && i + length <= text.size();
+    for (std::size_t k = 1; valid && k < length; ++k) valid = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
+    if (valid) {
+      char32_t code = length == 2 ? (b0 & 0x1Fu) : (b0 & 0x0Fu);
+      for (std::size_t k = 1; k < length; ++k) code = code << 6 | (static_cast<unsigned char>(text[i + k]) & 0x3Fu);
+      int byte = 0x80;
+      while (byte <= 0xFF && cp437Glyph(static_cast<unsigned char>(byte)) != code) ++byte;
+      if (byte <= 0xFF) {
+        out.push_back(static_cast<char>(byte));
+        i += length;
+        continue;
+      }
+    }
+    out.push_back(text[i]);
+    ++i;
+  }
+  return out;
+}

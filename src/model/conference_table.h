@@ -11,12 +11,20 @@
 #include "model/counts.h"
 #include "platform/fixed_text.h"
 
+/// A row's scanRow before the scan has given it one.
+constexpr std::uint16_t kNoScanRow = 0xFFFF;
+
 /// One conference.
 struct ConferenceRecord {
   FixedText<5> mappedNumber;  // the local number a network mapping gave the row
   FixedText<5> number;        // decimal digits, at most 4
   FixedText<20> name;         // an empty name marks the end row
   Counts counts;
+  /// The row's place in the table during the scan. It moves with the row when
+  /// the rows are renumbered and sorted afterwards, as the counters do, so a
+  /// record kept beside the table by scan row (the program census) finds its
+  /// row again.
+  std::uint16_t scanRow = kNoScanRow;
 };
 
 /// The value of a number text: white space skipped, one sign, digits up to the

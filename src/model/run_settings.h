@@ -22,6 +22,22 @@ using ProgramPathText = FixedText<4097>;
 
 constexpr std::size_t kMessageFileEntries = 256;
 
+/// The longest name of a mail program that the census keeps.
+constexpr std::size_t kProgramNameLength = 24;
+using ProgramName = FixedText<kProgramNameLength + 1>;
+
+/// A form of mark line named by a ProgramMark= line: a message line that
+/// begins, after spaces, with `start` names the program `name`; an empty name
+/// says such lines name no program. A relay form counts in the table of relay
+/// and network tags.
+struct ProgramMarkForm {
+  static constexpr std::size_t kStartLength = 40;
+  FixedText<kStartLength + 1> start;
+  ProgramName name;
+  bool relayTag = false;
+};
+constexpr std::size_t kProgramMarkForms = 32;
+
 /// All option flags, names and counts of the run.
 struct RunSettings {
   bool quipletsOnly = false;
@@ -62,13 +78,15 @@ struct RunSettings {
   ProgramPathText configPath;
 
   // Beyond the DOS program: each a long option and a configuration key, off by default.
-  bool scanBlocks = false;        // --blocks, ScanBlocks: walk QWK message files by their block counts
-  bool programCensus = false;     // --programs, ProgramCensus: name each message's mail program
-  bool utf8Reports = false;       // --utf8, ReportCharset=UTF-8: report files in UTF-8 with line feeds
-  ProgramPathText jsonFileName;   // --json FILE, JsonFile: the run as one JSON document
-  ProgramPathText csvFileName;    // --csv FILE, CsvFile: the usage table as CSV
-  ProgramPathText htmlFileName;   // --html FILE, HtmlFile: a web page of the reports
-  bool assumeYes = false;         // --yes, AssumeYes: every overwrite question answered yes
+  bool scanBlocks = false;       // --blocks, ScanBlocks: walk QWK message files by their block counts
+  bool programCensus = false;    // --programs, ProgramCensus: name each message's mail program
+  bool utf8Reports = false;      // --utf8, ReportCharset=UTF-8: report files in UTF-8 with line feeds
+  ProgramPathText jsonFileName;  // --json FILE, JsonFile: the run as one JSON document
+  ProgramPathText csvFileName;   // --csv FILE, CsvFile: the usage table as CSV
+  ProgramPathText htmlFileName;  // --html FILE, HtmlFile: a web page of the reports
+  bool assumeYes = false;        // --yes, AssumeYes: every overwrite question answered yes
+  std::array<ProgramMarkForm, kProgramMarkForms> programMarks{};  // ProgramMark lines, in the order written
+  std::size_t programMarkCount = 0;
 
   /// Reports go to the output file (an input and an output were named).
   bool toFile() const { return fileArgCount == 2; }
@@ -84,4 +102,9 @@ struct RunSettings {
   bool isInputExt(std::string_view ext) const;
   /// A .qwk or .rep packet.
   bool isPacketInput() const { return isInputExt(".qwk") || isInputExt(".rep"); }
+  /// QWK message files are walked by their block counts: --blocks, or
+  /// --programs, which implies it; a list's files keep the chunk scan.
+  bool walksBlocks() const { return (scanBlocks || programCensus) && !listMode; }
+  /// The program census runs (--programs, on a walk).
+  bool takesProgramCensus() const { return programCensus && !listMode; }
 };

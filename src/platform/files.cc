@@ -267,6 +267,32 @@ std::size_t RawFile::read(void* buffer, std::size_t size) {
   return total;
 }
 
+std::size_t RawFile::readAt(std::uint64_t offset, void* buffer, std::size_t size) {
+  checkBreak();
+  if (fd_ < 0 || !mappable_) return 0;
+  auto* out = static_cast<unsigned char*>(buffer);
+  std::size_t total = 0;
+  while (total < size) {
+    ssize_t n = ::pread(fd_, out + total, size - total, static_cast<off_t>(offset + total));
+    if (n < 0) {
+      if (errno == EINTR) {
+        checkBreak();
+        continue;
+      }
+      break;
+    }
+    if (n == 0) break;
+    total += static_cast<std::size_t>(n);
+  }
+  return total;
+}
+
+std::optional<std::uint64_t> RawFile::size() const {
+  struct stat info;
+  if (fd_ < 0 || !mappable_ || ::fstat(fd_, &info) != 0 || info.st_size < 0) return std::nullopt;
+  return static_cast<std::uint64_t>(info.st_size);
+}
+
 std::int64_t RawFile::modificationTime() const { return modificationTimeOf(fd_); }
 
 void RawFile::close() {

@@ -69,6 +69,12 @@ class RawFile {
   /// shrink while a window is in use, its vanished bytes read as zeros and the
   /// file ends there.
   std::size_t mapNext(std::size_t size, const unsigned char*& bytes);
+  /// Reads up to `size` bytes from `offset` of a regular file, retrying short
+  /// reads, without moving the file position; returns the count (fewer only
+  /// at the end; a read error counts as the end).
+  std::size_t readAt(std::uint64_t offset, void* buffer, std::size_t size);
+  /// The size of the open file when it is a regular file.
+  std::optional<std::uint64_t> size() const;
   /// Last-change time of the open file.
   std::int64_t modificationTime() const;
   void close();

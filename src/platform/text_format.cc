@@ -26,3 +26,15 @@ std::string formatText(const char* format, ...) {
   va_end(args);
   return out;
 }
+
+std::string groupedDecimal(std::int64_t count) {
+  // The magnitude unsigned, so that the most negative count has one too.
+  std::uint64_t magnitude = count < 0 ? 0 - static_cast<std::uint64_t>(count) : static_cast<std::uint64_t>(count);
+  std::string digits = std::to_string(magnitude);
+  std::string out = count < 0 ? "-" : "";
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out.push_back(',');
+    out.push_back(digits[i]);
+  }
+  return out;
+}

@@ -3,6 +3,7 @@
 // the report sink.
 
 #include <cstdarg>
+#include <cstdint>
 #include <string>
 
 /// The formatted text.
@@ -10,3 +11,7 @@ std::string formatText(const char* format, ...) __attribute__((format(printf, 1,
 
 /// The formatted text of a va_list (which is consumed).
 std::string formatTextV(const char* format, va_list args);
+
+/// A count in decimal with a comma between each group of three digits
+/// ("1,234,567", "-1,234").
+std::string groupedDecimal(std::int64_t count);

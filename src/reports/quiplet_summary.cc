@@ -18,12 +18,15 @@ void writeReportHeading(const RunSettings& settings, const ReportDates& dates, T
                   PeriodLine::QuipletList);
 }
 
-void writeReportSummary(const GrandTotals& totals, std::int32_t duplicates, TextOutputFile& report) {
+void writeReportSummary(const GrandTotals& totals, std::int32_t duplicates, std::string_view closingLine,
+                        TextOutputFile& report) {
   report.print(
       "\nEZReader Quiplets\t\t%5ld\nQMail Quiplets\t\t\t%5ld\nRelayMail Quiplets\t\t%5ld\n"
-      "Duplicate or blank Quiplets     %5ld\n\n",
+      "Duplicate or blank Quiplets     %5ld\n",
       static_cast<long>(totals[Counter::EzReader]), static_cast<long>(totals[Counter::QMail]),
       static_cast<long>(totals[Counter::RelayMail]), static_cast<long>(duplicates));
+  if (!closingLine.empty()) report.writeLine(closingLine, {});
+  report.write("\n");
 }
 
 void boxLine(const char* label, std::int32_t value) {
@@ -58,7 +61,7 @@ std::int32_t duplicateCount(const GrandTotals& totals, std::int32_t distinct) {
 }
 
 void showQuipletSummary(const RunSettings& settings, const ReportDates& dates, const GrandTotals& totals,
-                        QuipletStore& store, ReportOutput& output) {
+                        QuipletStore& store, ReportOutput& output, std::string_view closingLine) {
   Console& screen = console();
   screen.clearScreen();
   bool toFile = settings.toFile();
@@ -71,7 +74,7 @@ void showQuipletSummary(const RunSettings& settings, const ReportDates& dates, c
   std::int32_t distinct = listQuiplets(store, sink);
   std::int32_t duplicates = duplicateCount(totals, distinct);
   if (toFile) {
-    writeReportSummary(totals, duplicates, output.reportFile);
+    writeReportSummary(totals, duplicates, closingLine, output.reportFile);
     return;
   }
   showSummaryBox(settings, totals, duplicates);

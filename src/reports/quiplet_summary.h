@@ -2,6 +2,7 @@
 // The report heading, the quiplet listing and the quiplet summary.
 
 #include <cstdint>
+#include <string_view>
 
 #include "analysis/grand_totals.h"
 #include "analysis/quiplet_store.h"
@@ -15,5 +16,6 @@ std::int32_t duplicateCount(const GrandTotals& totals, std::int32_t distinct);
 /// Clears the screen and announces the report file; unless the run is limited
 /// to usage reports, writes the report heading, lists the quiplets and sums
 /// them up: four lines in the report file, or a framed box between key pauses.
+/// A `closingLine` (the block walk's) closes the summary in the report file.
 void showQuipletSummary(const RunSettings& settings, const ReportDates& dates, const GrandTotals& totals,
-                        QuipletStore& store, ReportOutput& output);
+                        QuipletStore& store, ReportOutput& output, std::string_view closingLine = {});

@@ -6,6 +6,7 @@
 #include "console/prompts.h"
 #include "platform/run_end.h"
 #include "reports/bar_charts.h"
+#include "reports/mail_programs.h"
 #include "reports/report_context.h"
 #include "reports/report_sink.h"
 #include "reports/usage_table.h"
@@ -49,7 +50,7 @@ std::int32_t readerScale(const RunSettings& settings, const ConferenceTable& tab
 }
 
 void runReports(RunSettings& settings, ConferenceTable& table, const GrandTotals& totals, const ReportDates& dates,
-                ReportOutput& output) {
+                ReportOutput& output, const ProgramCensus& census) {
   settings.scale = readerScale(settings, table);
   const ReportContext context = reportContextOf(settings, table, totals, dates, settings.scale);
   // Each report is drawn against a sink: the file it is given, or the screen.
@@ -60,11 +61,19 @@ void runReports(RunSettings& settings, ConferenceTable& table, const GrandTotals
       print(context, sink);
     };
   };
-  dispatchReports(settings, output, drawing(printUsageTable), drawing(printBarCharts));
+  ReportDrawing mailPrograms;
+  if (census.taken) {
+    mailPrograms = [&settings, &context, &census](TextOutputFile& file, bool ansiOutput) {
+      ReportSink sink = settings.toFile() ? ReportSink::toFile(file, ansiOutput, reportCharsetOf(settings))
+                                          : ReportSink::toScreen(settings.screenColor);
+      printMailPrograms(context, census, sink);
+    };
+  }
+  dispatchReports(settings, output, drawing(printUsageTable), drawing(printBarCharts), mailPrograms);
 }
 
 void dispatchReports(RunSettings& settings, ReportOutput& output, const ReportDrawing& usageTable,
-                     const ReportDrawing& barCharts) {
+                     const ReportDrawing& barCharts, const ReportDrawing& mailPrograms) {
   bool toFile = settings.toFile();
   bool withTwin = settings.asciiAndAnsi && toFile;
   bool twinWritten = false;
@@ -79,6 +88,7 @@ void dispatchReports(RunSettings& settings, ReportOutput& output, const ReportDr
     if (!toFile) pauseOnScreen();
   }
 
+  const bool programsFollow = mailPrograms && !settings.quipletsOnly;
   if (!settings.quipletsOnly && !settings.tableOnly) {
     // Without the table the files start afresh; after it the charts follow it.
     TextOutputFile::Mode mode = freshOrAppend(settings.barChartOnly);
@@ -90,6 +100,21 @@ void dispatchReports(RunSettings& settings, ReportOutput& output, const ReportDr
     if (withTwin) {
       output.reportFile.close();
       drawTwin(settings, output.ansiTwinFileName, mode, barCharts);
+      twinWritten = true;
+    }
+    if (!toFile && (programsFollow || settings.isInputExt(".dat"))) pauseOnScreen();
+  }
+
+  if (programsFollow) {
+    // After whatever the files hold; the twin starts afresh when nothing came before.
+    if (withTwin) {
+      output.reportFile.close();
+      openReport(settings, output.reportFile, settings.outputFileName, TextOutputFile::Mode::Append);
+    }
+    mailPrograms(output.reportFile, settings.ansiOutput);
+    if (withTwin) {
+      output.reportFile.close();
+      drawTwin(settings, output.ansiTwinFileName, freshOrAppend(!twinWritten), mailPrograms);
       twinWritten = true;
     }
     if (!toFile && settings.isInputExt(".dat")) pauseOnScreen();

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "analysis/grand_totals.h"
+#include "analysis/program_census.h"
 #include "model/conference_table.h"
 #include "model/report_output.h"
 #include "model/report_period.h"
@@ -21,12 +22,16 @@ std::int32_t readerScale(const RunSettings& settings, const ConferenceTable& tab
 using ReportDrawing = std::function<void(TextOutputFile& file, bool ansiOutput)>;
 
 /// The reader scale into settings.scale, then the usage table and the bar
-/// charts as the settings ask, and the end of the run.
+/// charts as the settings ask, the mail programs when the run took a census,
+/// and the end of the run.
 void runReports(RunSettings& settings, ConferenceTable& table, const GrandTotals& totals, const ReportDates& dates,
-                ReportOutput& output);
+                ReportOutput& output, const ProgramCensus& census = {});
 
 /// Which reports are drawn and where, the twin with its open modes, the
-/// pauses on the screen and the closing lines, with the two drawings given.
+/// pauses on the screen and the closing lines, with the drawings given. The
+/// mail programs (an empty drawing when there is no census) follow the bar
+/// charts unless the run lists quiplets only: appended to the report file and
+/// the twin, and on the screen after a pause that lets the charts be seen.
 /// The report file is closed at the end, so a write error ends the run.
 void dispatchReports(RunSettings& settings, ReportOutput& output, const ReportDrawing& usageTable,
-                     const ReportDrawing& barCharts);
+                     const ReportDrawing& barCharts, const ReportDrawing& mailPrograms = {});

@@ -1,7 +1,9 @@
 #pragma once
 // What the JSON document, the CSV table and the web page are drawn from: the
-// usage reports' context, this run's own counts and the quiplets.
+// usage reports' context, this run's own counts, the quiplets and the
+// programs census.
 
+#include "analysis/program_census.h"
 #include "analysis/quiplet_store.h"
 #include "model/conference_table.h"
 #include "reports/history_file.h"
@@ -14,5 +16,5 @@ struct RunRecord {
   const HistoryState& history;  // whether a history was merged, and how
   bool historyUsed;             // cumulativeData: the counts are carried from run to run
   QuipletStore& quiplets;       // the distinct quiplets, in the listing's order
-  // The programs census joins here, with its tables per conference and for the run.
+  const ProgramCensus& census;  // --programs: its tables per conference and for the run (taken, or not)
 };

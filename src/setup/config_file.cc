@@ -8,6 +8,7 @@
 #include "platform/run_end.h"
 #include "platform/wrapping.h"
 #include "setup/input_selection.h"
+#include "setup/program_mark_key.h"
 
 namespace {
 
@@ -168,6 +169,12 @@ void applySetting(std::string_view key, std::string_view value, RunSettings& s, 
       return;
     }
   }
+  // ProgramMark (a form of mark line for the census; several lines add
+  // several) stands outside the table until the help texts name it.
+  if (equalsIgnoringCase(key, "ProgramMark")) {
+    addProgramMark(value, s);
+    return;
+  }
   // Any other key is ignored.
 }
 
@@ -189,7 +196,10 @@ void applyConfigurationLine(std::string_view line, RunSettings& settings, Confer
   if (equals == std::string_view::npos) return;
   std::string_view key = line.substr(start, equals - start);
   std::string_view value = line.substr(equals + 1);
-  if (!equalsIgnoringCase(key, "BBSName")) value = value.substr(0, value.find(' '));
+  // A BBS name and a ProgramMark form may hold spaces; other values end at one.
+  if (!equalsIgnoringCase(key, "BBSName") && !equalsIgnoringCase(key, "ProgramMark")) {
+    value = value.substr(0, value.find(' '));
+  }
   if (value.empty()) return;
   applySetting(key, value, settings, table);
 }

@@ -139,16 +139,46 @@ TEST(MessageScanner, ProgressMarksAreOnePerReadOf10240BytesAndOneForTheEnd) {
   }
 }
 
-TEST(MessageScanner, ConferencesAbove255CountByTheirLowByte) {
+TEST(MessageScanner, TheConferenceIsTheWhole16BitNumberUnderNumberValuesWrap) {
   ScanFixture f;
-  f.conferences({{"300", "High"}, {"44", "Low byte"}});
+  // "-1" and 65535 are the same signed 16-bit value; 44 is 300's low byte.
+  f.conferences({{"44", "Low byte"}, {"300", "High"}, {"-1", "Minus one"}, {"9999", "Top"}});
   MessageFile file;
-  file.add(message(300, {mark::ezReader("q")}));
+  file.add(message(300, {mark::ezReader("q")}))
+      .add(message(65535, {"x"}))
+      .add(message(9999, {"x"}))
+      .add(message(556, {"no row, though its low byte is 44"}));
   f.addFile("MESSAGES.DAT", file.bytes());
   f.run();
   EXPECT_EQ(f.table.row(0).counts[Counter::Messages], 0);
   EXPECT_EQ(f.table.row(1).counts[Counter::Messages], 1);
   EXPECT_EQ(f.table.row(1).counts[Counter::EzReader], 1);
+  EXPECT_EQ(f.table.row(2).counts[Counter::Messages], 1);
+  EXPECT_EQ(f.table.row(3).counts[Counter::Messages], 1);
+}
+
+TEST(MessageScanner, AFalseHeaderTakesTheTwoBytesAfterItsFlagAndZerosPastTheChunk) {
+  // A flag on the chunk's last position reads conference 0; one before it
+  // reads its last byte and a zero.
+  struct Case {
+    std::size_t flag;
+    const char* expectedRow;
+  } cases[] = {{kChunkSize - 1, "Zero"}, {kChunkSize - 2, "Seven"}, {kChunkSize - 3, "0x0107"}};
+  for (const Case& c : cases) {
+    ScanFixture f;
+    f.conferences({{"0", "Zero"}, {"7", "Seven"}, {"263", "0x0107"}});
+    std::string bytes(kChunkSize, 'x');
+    bytes.replace(c.flag - 3, 3, "   ");
+    bytes[c.flag] = '\xE1';
+    if (c.flag + 1 < kChunkSize) bytes[c.flag + 1] = 7;
+    if (c.flag + 2 < kChunkSize) bytes[c.flag + 2] = 1;
+    f.addFile("M.DAT", bytes + std::string(kChunkSize, 'y'));
+    f.run();
+    for (std::size_t row = 0; row < 3; ++row) {
+      bool expected = f.table.row(row).name == c.expectedRow;
+      EXPECT_EQ(f.table.row(row).counts[Counter::Messages], expected ? 1 : 0) << c.flag << " row " << row;
+    }
+  }
 }
 
 TEST(MessageScanner, AMarkInTheNextChunkIsNotSeenAndAHeaderAtPositionZeroIs) {
@@ -206,9 +236,10 @@ TEST(MessageScanner, BlockCountsOf1000OrMoreHideTheHeader) {
 
 TEST(MessageScanner, ThreeSpacesAndSharpSInTextAreTakenForAHeader) {
   ScanFixture f;
-  f.conferences({{"1", "One"}, {"88", "X"}});
+  f.conferences({{"1", "One"}, {"8280", "X"}});
   MessageFile file;
-  // "Stra\xE1e" ends the mark search; "   \xE1X" in the text is a header of conference 'X' (88).
+  // "Stra\xE1e" ends the mark search; "   \xE1X " in the text is a header of
+  // conference 'X' and ' ' (0x2058, 8280).
   file.add(message(1, {"Stra\xE1"
                        "e",
                        mark::ezReader("never seen")}))
@@ -382,7 +413,10 @@ TEST(MessageScanner, AFileScansAsItsChunksScannedOneByOne) {
   // Large reads are taken apart into 10240-byte chunks: the counts and texts
   // of the whole file equal those of its chunks scanned as separate files.
   std::string bytes = noisyBytes(150 * kChunkSize + 777, 7);
-  auto setUp = [](ScanFixture& f) { f.conferences({{"0", "Zero"}, {"32", "Space"}, {"42", "Star"}, {"69", "E"}}); };
+  // The rows of flags followed by two spaces, "* ", "E " and "\xFE ".
+  auto setUp = [](ScanFixture& f) {
+    f.conferences({{"8224", "Spaces"}, {"8234", "Star"}, {"8261", "E"}, {"8446", "Square"}});
+  };
   ScanFixture whole;
   setUp(whole);
   whole.addFile("ALL.DAT", bytes);
@@ -607,4 +641,67 @@ TEST(MessageScanner, TheNetworkTagOfTheHeaderIsTestedLikeAnyStar) {
   f.run();
   EXPECT_EQ(f.table.row(0).counts[Counter::ProDoor], 1);
   EXPECT_EQ(f.table.row(0).counts[Counter::EzReader], 0);
+}
+
+// ---- The walk by block counts (--blocks, --programs)
+
+TEST(MessageScannerWalk, RealPacketsOfTodayCountEveryMessageAndTheLineSaysSo) {
+  // ViSiON/3's right-aligned counts, PCBoard's and QWK.NET's left-aligned
+  // ones, and a reply packet of five bytes.
+  ScanFixture f;
+  f.settings.scanBlocks = true;
+  f.conferences({{"0", "Main"}, {"1", "General"}});
+  f.addFile("V3.DAT", realData("vision3-qwk/MESSAGES.DAT"));
+  f.addFile("PCB.DAT", realData("icyboard-pcboard/messages.dat"));
+  f.addFile("MULTI.DAT", realData("qwknet-multicnf/MESSAGES.DAT"));
+  f.addFile("V3.MSG", realData("vision3-truncated-rep/VISION3.MSG"));
+  f.run();
+  EXPECT_EQ(f.table.row(0).counts[Counter::Messages], 2);
+  EXPECT_EQ(f.table.row(1).counts[Counter::Messages], 4);
+  EXPECT_TRUE(f.scan.walked);
+  EXPECT_EQ(f.scan.walk.counted, 6);
+  EXPECT_EQ(f.scan.walk.met(), 6);
+  // The progress marks of the chunk scan: one per 10240 bytes and one for the end.
+  EXPECT_EQ(f.dots(), 8);
+  EXPECT_NE(f.screenText().find("|6 Messages Counted, 0 Inactive, 0 in Unlisted Conferences, 0 Damaged Places|"),
+            std::string::npos)
+      << f.screenText();
+}
+
+TEST(MessageScannerWalk, ProgramsImpliesTheWalkAndTakesTheCensusByScanRow) {
+  ScanFixture f;
+  f.settings.programCensus = true;
+  f.settings.usageOnly = true;  // counted, no text stored
+  f.conferences({{"5", "Five"}, {"300", "Wide"}});
+  MessageFile file;
+  Message right = message(300, {"hi", " * OLX 2.2 * tagline", " * PostLink(tm) v1.06  X (#1) : RelayNet(tm)"});
+  right.rightAligned = true;
+  file.add(right).add(message(5, {"no mark"}));
+  f.addFile("MESSAGES.DAT", file.bytes());
+  f.run();
+  EXPECT_EQ(f.table.row(1).counts[Counter::Messages], 1);
+  EXPECT_EQ(f.table.row(0).scanRow, 0);
+  EXPECT_EQ(f.table.row(1).scanRow, 1);
+  EXPECT_EQ(f.scan.programs.messages(), 2);
+  ProgramCensus census = programCensusOf(f.table, f.scan.programs);
+  ASSERT_EQ(census.conferences.size(), 2u);
+  EXPECT_EQ(census.conferences[1].programs[0].name.view(), "OLX");
+  EXPECT_EQ(census.conferences[0].programs[0].name.view(), "(no mark)");
+  ASSERT_EQ(census.relayTags.size(), 1u);
+  EXPECT_EQ(census.relayTags[0].name.view(), "PostLink");
+  EXPECT_TRUE(f.texts().empty());
+}
+
+TEST(MessageScannerWalk, ListModeKeepsItsChunkScan) {
+  ScanFixture f;
+  f.settings.listMode = true;
+  f.settings.scanBlocks = true;
+  f.settings.programCensus = true;
+  f.conferences({{"1", "BOARD"}});
+  f.addFile("BOARD.MSG", listBlock("01-15-94", mark::ezReader("listed")));
+  f.run();
+  EXPECT_FALSE(f.scan.walked);
+  EXPECT_EQ(f.table.row(0).counts[Counter::Messages], 1);
+  EXPECT_EQ(f.texts(), std::vector<std::string>{"listed"});
+  EXPECT_EQ(f.screenText().find("Messages Counted"), std::string::npos);
 }

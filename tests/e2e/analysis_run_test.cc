@@ -44,13 +44,15 @@ ProgramRun runIn(const ScratchDir& dir, const std::vector<std::string>& args) {
 }  // namespace
 
 // Every reader class, a repeated and a blank quiplet, a conference above 255
-// (counted in the row of its low byte) and a row without messages (left out).
+// (counted in its own row, not in the row of its low byte, 44) and a row
+// without messages (left out).
 TEST(AnalysisRun, ReportFileHoldsListingSummaryTableAndCharts) {
   ScratchDir dir;
   std::filesystem::create_directories(dir.file("msgs"));
   writeFile(dir.file("msgs/control.dat"),
-            controlDat("THE TEST BBS",
-                       {{0, "Main Board"}, {3, "Sysops"}, {7, "Empty"}, {12, "Programming"}, {44, "Chatter"}}));
+            controlDat(
+                "THE TEST BBS",
+                {{0, "Main Board"}, {3, "Sysops"}, {7, "Empty"}, {12, "Programming"}, {44, "Chatter"}, {300, "Wide"}}));
   MessageFile messages;
   messages.add(messageIn(0, mark::ezReader("Zebra crossing")))
       .add(messageIn(0, mark::ezReader("apple pie")))
@@ -62,7 +64,8 @@ TEST(AnalysisRun, ReportFileHoldsListingSummaryTableAndCharts) {
       .add(messageIn(3, mark::ezReader("Zebra crossing")))
       .add(messageIn(3, mark::relayNet()))
       .add(messageIn(12, mark::ezReader(" ")))  // two spaces before the line end: a blank quiplet
-      .add(messageIn(300, "plain"));
+      .add(messageIn(300, "plain"))
+      .add(messageIn(44, "plain"));
   writeFile(dir.file("msgs/MESSAGES.DAT"), messages.bytes());
 
   ProgramRun run = runIn(dir, {dir.file("msgs/MESSAGES.DAT"), "REPORT.TXT", "/o"});
@@ -72,7 +75,8 @@ TEST(AnalysisRun, ReportFileHoldsListingSummaryTableAndCharts) {
   std::vector<ExpectedRow> rows = {{"0", "Main Board", 2, 1, 0, 0, 4},
                                    {"3", "Sysops", 1, 0, 1, 1, 5},
                                    {"12", "Programming", 1, 0, 0, 0, 1},
-                                   {"44", "Chatter", 0, 0, 0, 0, 1}};
+                                   {"44", "Chatter", 0, 0, 0, 0, 1},
+                                   {"300", "Wide", 0, 0, 0, 0, 1}};
   std::vector<std::string> quiplets = {"", "* Carpe diem", "1.00 Hello world", "Zebra crossing", "apple pie"};
   EXPECT_EQ(readFile(dir.file("REPORT.TXT")), fullReport(period, quiplets, rows));
 }

@@ -81,7 +81,7 @@ TEST(LinuxConventions, FromATerminalThroughAPipeOrIntoAFileTheRunEndsWithoutAKey
   EXPECT_EQ(readFile(dir.file("file-status.txt")), "0\n");
   EXPECT_EQ(readFile(dir.file("pipe-status.txt")), "0\n");
   std::string out = readFile(dir.file("out.txt"));
-  EXPECT_NE(out.find("269 Messages Analyzed"), std::string::npos) << out;
+  EXPECT_NE(out.find("287 Messages Analyzed"), std::string::npos) << out;
   EXPECT_EQ(out.find("-more-"), std::string::npos) << out;
   // One of the packet's quiplets begins as the key pause's prompt does.
   const std::string quiplet = "Press any key to continue... no, not THAT key!";
@@ -91,7 +91,7 @@ TEST(LinuxConventions, FromATerminalThroughAPipeOrIntoAFileTheRunEndsWithoutAKey
   EXPECT_EQ(out.find('\x1b'), std::string::npos);
   std::string shown;
   for (const std::string& row : session.rows()) shown += row + "\n";
-  EXPECT_NE(shown.find("269 Messages Analyzed"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("287 Messages Analyzed"), std::string::npos) << shown;
   EXPECT_EQ(readFile(dir.file("modes-after.txt")), readFile(dir.file("modes-before.txt")));
 }
 
@@ -149,7 +149,7 @@ TEST(LinuxConventions, WithYesARunOverAStaleMessageFileEndsWithoutAKey) {
   EXPECT_FALSE(unattended.interrupted) << "the run read a key";
   EXPECT_EQ(unattended.run.status, 0);
   EXPECT_EQ(unattended.run.err, "\n" + question + " yes (--yes)\n");
-  EXPECT_NE(readFile(dir.file("REPORT.TXT")).find("269 Messages Analyzed"), std::string::npos);
+  EXPECT_NE(readFile(dir.file("REPORT.TXT")).find("287 Messages Analyzed"), std::string::npos);
   EXPECT_FALSE(pathExists(dir.file("messages.dat")));
 
   // Without --yes, a standard input at its end answers no, as before.

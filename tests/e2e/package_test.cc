@@ -100,7 +100,7 @@ TEST(Package, HoldsTheInstallAndRunsTheDemoForAUserWhoCannotWriteUsr) {
   if (!root) setWritable(rootDir + "/usr", true);  // so that the scratch root can be removed
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
-  EXPECT_NE(readFile(dir.file("work/REPORT.TXT")).find("269 Messages Analyzed"), std::string::npos);
+  EXPECT_NE(readFile(dir.file("work/REPORT.TXT")).find("287 Messages Analyzed"), std::string::npos);
   EXPECT_FALSE(pathExists(dir.file("work/messages.dat")));
   const std::string history = dir.file("home/.local/state/quiplets/quiplets.sav");
   EXPECT_NE(readFile(history).find("Main Board"), std::string::npos) << "no history at " << history;

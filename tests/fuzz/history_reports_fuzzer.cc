@@ -119,6 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   settings.csvFileName = fuzz::scratch().file("run.csv");
   settings.htmlFileName = fuzz::scratch().file("run.html");
   static QuipletStore quiplets;
+  static const ProgramCensus census;
   if (settings.toFile()) {
     fuzz::require(output.reportFile.open(report, TextOutputFile::Mode::Truncate, reportLineEnds(settings)),
                   "no report");
@@ -128,7 +129,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TableCounts thisRun = countsOf(table, totals);
     mergeHistoryFile(settings, 0, table, totals, dates, history);
     runReports(settings, table, totals, dates, output);
-    RunRecord record{reportContextOf(settings, table, totals, dates, settings.scale), thisRun, history, true, quiplets};
+    RunRecord record{
+        reportContextOf(settings, table, totals, dates, settings.scale), thisRun, history, true, quiplets, census};
     writeExportFiles(record, output);
   });
   fuzz::require(status == -1, "the reports ended the run");

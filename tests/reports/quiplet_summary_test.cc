@@ -49,9 +49,10 @@ struct SummaryFixture {
   void quiplets(int n) {
     for (int i = 0; i < n; ++i) store.insertQuiplet("Quip " + std::to_string(100 + i));
   }
+  std::string closingLine;  // the block walk's, when it ran
   int run() {
     try {
-      showQuipletSummary(settings, dates, totals, store, output);
+      showQuipletSummary(settings, dates, totals, store, output, closingLine);
     } catch (const RunEnd& end) {
       return end.status;
     }
@@ -84,6 +85,27 @@ TEST(QuipletSummary, ReportFileHoldsHeadingListAndFourSummaryLines) {
   EXPECT_EQ(f.report(), expected);
   EXPECT_EQ(f.screen().trimmedRow(2), "Saving output to \"" + f.settings.outputFileName.str() + "\"");
   EXPECT_EQ(f.keysRead(), 0);
+}
+
+TEST(QuipletSummary, TheWalksLineClosesTheSummaryInTheReportFileOnly) {
+  SummaryFixture f;
+  f.toReportFile();
+  f.totals[Counter::EzReader] = 2;
+  f.quiplets(1);
+  f.closingLine = "2 Messages Counted, 1 Inactive, 0 in Unlisted Conferences, 3 Damaged Places";
+  f.run();
+  std::string report = f.report();
+  EXPECT_EQ(report.substr(report.find("\r\nEZReader")),
+            "\r\nEZReader Quiplets\t\t    2\r\nQMail Quiplets\t\t\t    0\r\nRelayMail Quiplets\t\t    0\r\n"
+            "Duplicate or blank Quiplets         1\r\n" +
+                f.closingLine + "\r\n\r\n");
+
+  // On the screen the box stays as it is: the line was written after the scan.
+  SummaryFixture screen({'x', 'y'});
+  screen.totals[Counter::EzReader] = 2;
+  screen.closingLine = f.closingLine;
+  screen.run();
+  for (int row = 1; row <= 25; ++row) EXPECT_EQ(screen.screen().trimmedRow(row).find("Counted"), std::string::npos);
 }
 
 TEST(QuipletSummary, OneEmptyDateGivesASpaceForTheSeparator) {

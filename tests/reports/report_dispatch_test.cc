@@ -43,10 +43,12 @@ class ReportDispatchTest : public testing::Test {
   int run() {
     ReportDrawing table = [&](TextOutputFile& file, bool ansi) { draw(file, ansi, "T"); };
     ReportDrawing charts = [&](TextOutputFile& file, bool ansi) { draw(file, ansi, "C"); };
+    ReportDrawing programs;
+    if (withPrograms) programs = [&](TextOutputFile& file, bool ansi) { draw(file, ansi, "P"); };
     testing::internal::CaptureStderr();
     int status = -1;
     try {
-      dispatchReports(settings, output, table, charts);
+      dispatchReports(settings, output, table, charts, programs);
     } catch (const RunEnd& end) {
       status = end.status;
     }
@@ -71,6 +73,7 @@ class ReportDispatchTest : public testing::Test {
 
   ScratchDir dir;
   RunSettings settings;
+  bool withPrograms = false;  // the mail programs ("P0"/"P1") follow the charts
   ReportOutput output;
   std::vector<std::string> log;
   std::string err;
@@ -292,6 +295,71 @@ TEST_F(ReportDispatchTest, ATwinThatCannotBeWrittenInFullEndsTheRun) {
   EXPECT_EQ(err, "\a\nUnable to write \"/dev/full\": No space left on device\n");
   EXPECT_EQ(log, (std::vector<std::string>{"T0 report after 0 keys", "T1 twin after 0 keys"}));
   EXPECT_EQ(readFile(dir.file("REPORT.TXT")), "LIST\r\nT0\r\n");
+}
+
+TEST_F(ReportDispatchTest, OnScreenTheMailProgramsFollowTheChartsAfterAPause) {
+  struct Case {
+    const char* ext;
+    bool tableOnly;
+    std::vector<std::string> log;
+    int keys;
+  };
+  for (const Case& c : {
+           Case{".qwk", false, {"T0 screen after 0 keys", "C0 screen after 1 keys", "P0 screen after 2 keys"}, 2},
+           Case{".dat", false, {"T0 screen after 0 keys", "C0 screen after 1 keys", "P0 screen after 2 keys"}, 3},
+           Case{".qwk", true, {"T0 screen after 0 keys", "P0 screen after 1 keys"}, 1},
+       }) {
+    SCOPED_TRACE(c.ext);
+    useKeys({'a', 'b', 'c', 'd'});
+    log.clear();
+    settings = RunSettings{};
+    settings.fileArgCount = 1;
+    settings.inputExt = c.ext;
+    settings.tableOnly = c.tableOnly;
+    withPrograms = true;
+    EXPECT_EQ(run(), -1);
+    EXPECT_EQ(log, c.log);
+    EXPECT_EQ(keysRead(), c.keys);
+    EXPECT_EQ(console().screen().trimmedRow(1), "P0");
+  }
+}
+
+TEST_F(ReportDispatchTest, TheMailProgramsAreAppendedToTheReportAndItsTwin) {
+  struct Case {
+    const char* what;
+    bool quipletsOnly, barChartOnly, tableOnly;
+    std::string report, twin;
+  };
+  for (const Case& c : {
+           Case{"after both reports", false, false, false, "LIST\r\nT0\r\nC0\r\nP0\r\n", "T1\r\nC1\r\nP1\r\n"},
+           Case{"after the charts alone", false, true, false, "C0\r\nP0\r\n", "C1\r\nP1\r\n"},
+           // With neither usage report, after the listing; the twin holds them alone.
+           Case{"alone", false, true, true, "LIST\r\nP0\r\n", "P1\r\n"},
+           Case{"not with quiplets only", true, false, false, "LIST\r\n", "stale twin\r\n"},
+       }) {
+    SCOPED_TRACE(c.what);
+    log.clear();
+    settings = RunSettings{};
+    reportToFile(dir.file("REPORT.TXT"));
+    withTwin(dir.file("REPORTG.TXT"));
+    writeFile(dir.file("REPORTG.TXT"), "stale twin\r\n");
+    settings.quipletsOnly = c.quipletsOnly;
+    settings.barChartOnly = c.barChartOnly;
+    settings.tableOnly = c.tableOnly;
+    withPrograms = true;
+    EXPECT_EQ(run(), -1);
+    EXPECT_FALSE(settings.ansiOutput);
+    EXPECT_EQ(readFile(dir.file("REPORT.TXT")), c.report);
+    EXPECT_EQ(readFile(dir.file("REPORTG.TXT")), c.twin);
+    EXPECT_EQ(err, "");
+  }
+  // Without a twin, in the report file after the charts.
+  log.clear();
+  settings = RunSettings{};
+  reportToFile(dir.file("PLAIN.TXT"));
+  settings.ansiOutput = true;
+  EXPECT_EQ(run(), -1);
+  EXPECT_EQ(readFile(dir.file("PLAIN.TXT")), "LIST\r\nT1\r\nC1\r\nP1\r\n");
 }
 
 TEST(ReaderScale, AFixedScaleStandsAndTheAutomaticOneFollowsTheLargestReaderCount) {

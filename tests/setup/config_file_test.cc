@@ -291,3 +291,34 @@ TEST(ConfigFile, InputFileReadsAListFile) {
   EXPECT_EQ(s.inputArgCount, 1);
   EXPECT_EQ(s.fileArgCount, 1);
 }
+
+TEST(ConfigFile, ProgramMarkLinesAddFormsInTheirOrder) {
+  ScratchDir dir;
+  std::vector<std::string> lines = {
+      "ProgramMark=\xFE MyDoor | My Door ",         // code page 437, spaces around the fields dropped
+      "programmark=\xE2\x96\xA0 Other|Other Door",  // UTF-8: "■" is the byte 0xFE
+      "ProgramMark=--- HubMail|HubMail|relay",      // a relay form
+      "ProgramMark=* Note|",                        // no program
+      "ProgramMark=no bar here",                    // ignored
+      "ProgramMark=|Nameless",                      // ignored: no start
+      "ProgramMark=* Ctrl|Bad\x1b[31m",             // a control byte ends the name
+  };
+  RunSettings s = settingsFromConfig(dir, dosText(lines));
+  ASSERT_EQ(s.programMarkCount, 5u);
+  EXPECT_EQ(s.programMarks[0].start, "\xFE MyDoor");
+  EXPECT_EQ(s.programMarks[0].name, "My Door");
+  EXPECT_FALSE(s.programMarks[0].relayTag);
+  EXPECT_EQ(s.programMarks[1].start, "\xFE Other");
+  EXPECT_EQ(s.programMarks[2].name, "HubMail");
+  EXPECT_TRUE(s.programMarks[2].relayTag);
+  EXPECT_EQ(s.programMarks[3].start, "* Note");
+  EXPECT_TRUE(s.programMarks[3].name.empty());
+  EXPECT_EQ(s.programMarks[4].name, "Bad");
+
+  // At most 32 forms; the others are ignored.
+  std::vector<std::string> many;
+  for (int i = 0; i < 40; ++i) many.push_back("ProgramMark=* P" + std::to_string(i) + "|P" + std::to_string(i));
+  RunSettings full = settingsFromConfig(dir, dosText(many));
+  EXPECT_EQ(full.programMarkCount, kProgramMarkForms);
+  EXPECT_EQ(full.programMarks[kProgramMarkForms - 1].name, "P31");
+}

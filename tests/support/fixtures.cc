@@ -119,8 +119,10 @@ std::string MessageFile::header(const Message& m, int blocks) {
   h += padded(m.subject, 25);
   h += padded("", 12);
   h += padded("", 8);
-  h += padded(std::to_string(blocks), 6);
-  h.push_back(static_cast<char>(0xE1));
+  std::string count = std::to_string(blocks);
+  if (m.rightAligned && count.size() < 6) count.insert(0, 6 - count.size(), ' ');
+  h += padded(m.blockCountText.empty() ? count : m.blockCountText, 6);
+  h.push_back(static_cast<char>(m.flag));
   h.push_back(static_cast<char>(m.conference & 0xFF));
   h.push_back(static_cast<char>(m.conference >> 8));
   h.push_back(1);

@@ -55,6 +55,9 @@ struct Message {
   std::string subject = "Hello";
   unsigned char tag = ' ';      // header byte 127
   int blockCountOverride = -1;  // write this block count instead of the real one
+  bool rightAligned = false;    // the block count right-aligned, as today's BBS programs write it
+  std::string blockCountText;   // the six bytes 116-121 as given, when not empty
+  unsigned char flag = 0xE1;    // byte 122: 0xE1 active, 0xE2 inactive
 };
 
 /// A message file of 128-byte blocks: the packet header block, then the messages.
