@@ -44,6 +44,8 @@ constexpr std::string_view kStyle =
     "thead th:nth-child(2){text-align:left}\n"
     "tbody th{text-align:left;font-weight:normal;white-space:normal;min-width:8rem}\n"
     "tfoot th,tfoot td{border-top:2px solid #0000a8;font-weight:bold}\n"
+    ".programs{width:auto;min-width:60%}\n"
+    ".programs thead th:first-child{text-align:left}\n"
     ".bar{display:grid;grid-template-columns:6rem 1fr 5rem;gap:.5rem;align-items:center;margin:.2rem 0}\n"
     ".track{background:#e4e7f0;height:1rem;border-radius:.2rem;overflow:hidden}\n"
     ".fill{display:block;height:100%}\n"
@@ -204,6 +206,40 @@ void writeQuiplets(const RunRecord& run, TextOutputFile& page) {
   page.write("</ul>\n</section>\n");
 }
 
+// One table of the census: each program (a text from outside) and its messages.
+void writeProgramTable(TextOutputFile& page, std::string_view heading, const ProgramCounts& counts,
+                       std::int64_t counted = -1) {
+  page.write("<h3>" + std::string(heading) + "</h3>\n<table class=\"programs\">\n");
+  page.write("<thead><tr><th scope=\"col\">Program</th><th scope=\"col\">Messages</th></tr></thead>\n<tbody>\n");
+  for (const ProgramCount& count : counts) {
+    page.write("<tr><th scope=\"row\">" + htmlText(count.name.view()) + "</th><td>" + groupedDecimal(count.messages) +
+               "</td></tr>\n");
+  }
+  page.write("</tbody>\n");
+  if (counted >= 0) {
+    page.write("<tfoot><tr><th scope=\"row\">Messages Counted</th><td>" + groupedDecimal(counted) +
+               "</td></tr></tfoot>\n");
+  }
+  page.write("</table>\n");
+}
+
+// The programs census (--programs), in the order of the text report: each
+// conference, the totals, the relay and network tags.
+void writePrograms(const ProgramCensus& census, TextOutputFile& page) {
+  if (!census.taken) return;
+  page.write("<section id=\"programs\">\n<h2>Mail programs</h2>\n");
+  for (const ConferencePrograms& conference : census.conferences) {
+    std::string label = "[";
+    label += std::to_string(numberValue(conference.number.view()));
+    label += "] ";
+    label += htmlText(conference.name.view());
+    writeProgramTable(page, label, conference.programs);
+  }
+  writeProgramTable(page, "Totals", census.run, census.messages);
+  if (!census.relayTags.empty()) writeProgramTable(page, "Relay and network tags", census.relayTags);
+  page.write("</section>\n");
+}
+
 }  // namespace
 
 std::string htmlText(std::string_view text) {
@@ -231,6 +267,6 @@ void writeHtmlReport(const RunRecord& run, TextOutputFile& page) {
   writeUsageTable(run.report, page);
   writeBarCharts(run.report, page);
   writeQuiplets(run, page);
-  // The programs census joins here, as a section of its tables, when it has run.
+  writePrograms(run.census, page);
   page.write(std::string("<footer>") + titleBanner + "</footer>\n</main>\n</body>\n</html>\n");
 }

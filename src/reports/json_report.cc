@@ -78,6 +78,40 @@ void writeQuiplets(JsonWriter& json, QuipletStore& store) {
   json.endArray();
 }
 
+// One table of the census: each program with its messages, the highest count first.
+void writeProgramCounts(JsonWriter& json, std::string_view key, const ProgramCounts& counts) {
+  json.beginArray(key);
+  for (const ProgramCount& count : counts) {
+    json.beginObject({}, true);
+    json.text("name", count.name.view());
+    json.number("messages", count.messages);
+    json.endObject();
+  }
+  json.endArray();
+}
+
+// The programs census (--programs), or null when the run took none.
+void writePrograms(JsonWriter& json, const ProgramCensus& census) {
+  if (!census.taken) {
+    json.null("programs");
+    return;
+  }
+  json.beginObject("programs");
+  json.number("messages", census.messages);
+  writeProgramCounts(json, "run", census.run);
+  writeProgramCounts(json, "relayTags", census.relayTags);
+  json.beginArray("conferences");
+  for (const ConferencePrograms& conference : census.conferences) {
+    json.beginObject();
+    json.number("number", numberValue(conference.number.view()));
+    json.text("name", conference.name.view());
+    writeProgramCounts(json, "programs", conference.programs);
+    json.endObject();
+  }
+  json.endArray();
+  json.endObject();
+}
+
 }  // namespace
 
 void writeJsonReport(const RunRecord& run, TextOutputFile& file) {
@@ -101,8 +135,7 @@ void writeJsonReport(const RunRecord& run, TextOutputFile& file) {
   json.number("messagesAnalyzed", messagesAnalyzed(run.report.totals));
   writeQuipletSummary(json, run);
   writeQuiplets(json, run.quiplets);
-  // The programs census joins here, as "programs" (a section written through
-  // the same JsonWriter), when it has run.
+  writePrograms(json, run.census);
   json.endObject();
   json.finish();
 }

@@ -5,14 +5,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "console/cp437.h"
+#include "e2e/expected_reports.h"
 #include "e2e/fault_run.h"
 #include "e2e/report_numbers.h"
+#include "platform/utf8.h"
+#include "support/browser.h"
 #include "support/fixtures.h"
 #include "support/json_leaves.h"
 #include "support/run_program.h"
@@ -124,6 +129,10 @@ long leafNumber(const Leaves& leaves, const std::string& path) {
   }
   return std::stol(found->second);
 }
+
+// A text of the report as the new files should show it: UTF-8 when it is, else
+// code page 437.
+std::string asUnicode(const std::string& bytes) { return isUtf8Text(bytes) ? bytes : cp437ToUtf8(bytes); }
 
 // The files whose names begin with a dot: temporary files left behind.
 std::vector<std::string> hiddenFiles(const std::string& directory) {
@@ -340,6 +349,80 @@ TEST(ExportRun, AConferenceTheMergeEmptiesIsListedApart) {
   EXPECT_EQ(json[apart[0] + ".name"], jsonQuoted("Cafés Corner"));
   EXPECT_EQ(json[apart[0] + ".counts.messages"], "0");
   EXPECT_EQ(json[apart[0] + ".thisRun.messages"], "13");
+}
+
+// The programs census in the JSON document and the web page: the tables of
+// the Mail programs report, name for name and count for count, a name in
+// UTF-8 and one in code page 437 among them.
+TEST(ExportRun, TheProgramsCensusAgreesWithTheMailProgramsReport) {
+  CountingBoard board;
+  MessageFile messages;
+  auto withLine = [](std::uint16_t conference, const std::string& line) {
+    Message m = messageIn(conference, line);
+    m.lines.push_back("--- PostLink v1.20");
+    return m;
+  };
+  for (int i = 0; i < 3; ++i) messages.add(messageIn(0, "--- Mystic BBS v1.12 A48"));
+  messages.add(messageIn(0, "* QWK\xC3\xA9 2.0 * UTF-8 in a name")).add(messageIn(0, "no mark"));
+  messages.add(withLine(3, "* DeLuxe\xFD 1.25 #7 * a quip")).add(messageIn(3, mark::ezReader("Nine lives")));
+  writeFile(board.work.file("messages.dat"), messages.bytes());
+  ProgramRun run =
+      board.run({"messages.dat", "REPORT.TXT", "/o", "--programs", "--json", "run.json", "--html", "run.html"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  ReportNumbers report = readReportNumbers(readFile(board.work.file("REPORT.TXT")));
+  Leaves json = jsonLeaves(board.work.file("run.json"));
+  std::vector<std::string> dom = domFields(board.work.file("run.html"));
+
+  // The report: two conferences, the totals and the relay tags.
+  ASSERT_EQ(report.programs.size(), 4u);
+  EXPECT_EQ(report.messagesCounted, 7);
+  EXPECT_EQ(json["programs.messages"], "7");
+
+  // JSON, table by table, in the report's order.
+  auto jsonTable = [&json](const std::string& at) {
+    std::vector<std::pair<std::string, long>> table;
+    for (int i = 0; json.count(at + "." + std::to_string(i) + ".name"); ++i) {
+      std::string entry = at + "." + std::to_string(i);
+      table.emplace_back(json[entry + ".name"], std::stol(json[entry + ".messages"]));
+    }
+    return table;
+  };
+  auto quotedTable = [](const std::vector<std::pair<std::string, long>>& table) {
+    std::vector<std::pair<std::string, long>> quotedNames;
+    for (const auto& [name, count] : table) quotedNames.emplace_back(jsonQuoted(asUnicode(name)), count);
+    return quotedNames;
+  };
+  const std::vector<std::pair<std::string, std::string>> labels = {{"0", "[0] Main Board"},
+                                                                   {"3", "[3] Caf\x82s Corner"}};
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    std::string at = "programs.conferences." + std::to_string(i);
+    EXPECT_EQ(json[at + ".number"], labels[i].first);
+    EXPECT_EQ(json[at + ".name"], jsonQuoted(asUnicode(labels[i].second.substr(labels[i].second.find(' ') + 1))));
+    EXPECT_EQ(jsonTable(at + ".programs"), quotedTable(report.programs[labels[i].second])) << labels[i].second;
+  }
+  EXPECT_FALSE(json.count("programs.conferences.2.number"));
+  EXPECT_EQ(jsonTable("programs.run"), quotedTable(report.programs["Totals"]));
+  EXPECT_EQ(jsonTable("programs.relayTags"), quotedTable(report.programs["Relay and network tags"]));
+  // Names from outside as Unicode: UTF-8 kept, code page 437 decoded.
+  EXPECT_NE(std::find(jsonTable("programs.run").begin(), jsonTable("programs.run").end(),
+                      std::pair<std::string, long>{jsonQuoted("QWKé"), 1}),
+            jsonTable("programs.run").end());
+
+  // The web page: the same rows, then "Messages Counted" under the totals.
+  std::vector<std::string> rows;
+  for (const std::string& line : dom) {
+    if (line.rfind("program\t", 0) == 0) rows.push_back(line);
+  }
+  std::vector<std::string> expected;
+  for (const std::string& table : {std::string("[0] Main Board"), std::string("[3] Caf\x82s Corner"),
+                                   std::string("Totals"), std::string("Relay and network tags")}) {
+    for (const auto& [name, count] : report.programs[table]) {
+      expected.push_back("program\t" + jsonQuoted(asUnicode(table)) + "\t" + jsonQuoted(asUnicode(name)) + "\t\"" +
+                         groupedCount(count) + "\"");
+    }
+    if (table == "Totals") expected.push_back("program\t\"Totals\"\t\"Messages Counted\"\t\"7\"");
+  }
+  EXPECT_EQ(rows, expected);
 }
 
 TEST(ExportRun, ARunOfUsageReportsOnlyStillListsTheQuiplets) {

@@ -39,6 +39,8 @@ const std::regex kSummaryLine(R"(^(EZReader|QMail|RelayMail|Duplicate or blank) 
 const std::regex kBarLine("^        (EZReader|QMail|RelayMail|ProDoor|PCBoard) *\xDE([^ ]*) (-?[\\d,]+)$");
 const std::regex kChartLabel(R"(^ *(\[-?\d+\]) (.*):\s*$)");
 const std::regex kAnalyzed(R"(^ +(-?[\d,]+) Messages Analyzed$)");
+const std::regex kProgramLine(R"(^        (.*?) +(-?[\d,]+)$)");
+const std::regex kCounted(R"(^ +(-?[\d,]+) Messages Counted$)");
 
 }  // namespace
 
@@ -53,11 +55,28 @@ long countValue(const std::string& text) {
 ReportNumbers readReportNumbers(const std::string& reportBytes) {
   ReportNumbers numbers;
   std::vector<std::string> lines = linesOf(reportBytes);
-  enum class Part { Other, TableRows, TableTotal, Charts } part = Part::Other;
+  enum class Part { Other, TableRows, TableTotal, Charts, Programs } part = Part::Other;
   std::string chart;  // the label of the chart the bars belong to
   std::regex row = rowPattern(false);
+  std::string programTable;
   for (const std::string& line : lines) {
     std::smatch match;
+    if (line == "Mail programs:") {
+      part = Part::Programs;
+      continue;
+    }
+    if (part == Part::Programs) {
+      if (std::regex_match(line, match, kChartLabel)) {
+        programTable = std::string(match[1]) + " " + std::string(match[2]);
+      } else if (line == "Totals:" || line == "Relay and network tags:") {
+        programTable = line.substr(0, line.size() - 1);
+      } else if (std::regex_match(line, match, kCounted)) {
+        numbers.messagesCounted = countValue(match[1]);
+      } else if (std::regex_match(line, match, kProgramLine)) {
+        numbers.programs[programTable].emplace_back(match[1], countValue(match[2]));
+      }
+      continue;
+    }
     if (line.rfind("\xC3\xC4", 0) == 0) {  // the column line of the table's box
       numbers.wide = line.find("Relay") != std::string::npos;
       row = rowPattern(numbers.wide);

@@ -6,6 +6,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 /// One row of the usage table, as written.
@@ -26,6 +27,10 @@ struct ReportNumbers {
   std::map<std::string, std::map<std::string, long>> bars;
   std::map<std::string, std::map<std::string, int>> barBlocks;
   long messagesAnalyzed = -1;
+  // The Mail programs report (--programs): table ("[7] General", "Totals",
+  // "Relay and network tags") -> its programs and counts, in order.
+  std::map<std::string, std::vector<std::pair<std::string, long>>> programs;
+  long messagesCounted = -1;
 };
 
 /// Reads a report file (code page 437, CR LF) of the listing, the table and

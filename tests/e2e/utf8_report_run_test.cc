@@ -64,7 +64,8 @@ ProgramRun runIn(const ScratchDir& dir, const std::vector<std::string>& args) {
 }  // namespace
 
 // Boxes, bars, accents and control bytes of quiplets (bell, CR, a lone LF,
-// tab, DEL, 0xFF) in the listing, the table and the charts of both files.
+// tab, DEL, 0xFF) in the listing, the table, the charts and the Mail
+// programs of both files.
 TEST(Utf8ReportRun, IsTheCodePage437ReportThroughTheGlyphTable) {
   ScratchDir dir;
   writeFile(dir.file("control.dat"),
@@ -78,11 +79,13 @@ TEST(Utf8ReportRun, IsTheCodePage437ReportThroughTheGlyphTable) {
       .add(messageIn(12, "plain"));
   writeFile(dir.file("messages.dat"), messages.bytes());
 
-  ASSERT_EQ(runIn(dir, {"messages.dat", "REPORT.TXT", "/o", "/g"}).status, 0);
-  ProgramRun run = runIn(dir, {"messages.dat", "UTF.TXT", "/o", "/g", "--utf8"});
+  // With the programs census, whose Mail programs report follows the charts.
+  ASSERT_EQ(runIn(dir, {"messages.dat", "REPORT.TXT", "/o", "/g", "--programs"}).status, 0);
+  ProgramRun run = runIn(dir, {"messages.dat", "UTF.TXT", "/o", "/g", "--programs", "--utf8"});
   ASSERT_EQ(run.status, 0) << run.err;
 
   std::string plain = readFile(dir.file("UTF.TXT"));
+  EXPECT_NE(plain.find("Mail programs:\n"), std::string::npos);
   EXPECT_EQ(plain, mappedThroughTheGlyphs(readFile(dir.file("REPORT.TXT"))));
   EXPECT_EQ(readFile(dir.file("UTFG.TXT")), mappedThroughTheGlyphs(readFile(dir.file("REPORTG.TXT"))));
   // A look at what the mapping gives: boxes, accents, the bell's bullet and the CR's note.

@@ -83,8 +83,9 @@ TEST(WebPage, RenderedInChromiumItHoldsThePlainReportsNumbersAndRunsNoScript) {
       << "this test needs Chromium: install the Debian package chromium, or name one in QUIPLETS_CHROMIUM";
   ScratchDir dir;
   writeBoard(dir);
-  ProgramRun run = runQuipletsCopy(dir.path(), dir.path(),
-                                   {"messages.dat", "REPORT.TXT", "/o", "--html", "page.html", "--json", "page.json"});
+  ProgramRun run =
+      runQuipletsCopy(dir.path(), dir.path(),
+                      {"messages.dat", "REPORT.TXT", "/o", "--programs", "--html", "page.html", "--json", "page.json"});
   ASSERT_EQ(run.status, 0) << run.err;
   ReportNumbers report = readReportNumbers(readFile(dir.file("REPORT.TXT")));
   ASSERT_EQ(report.rows.size(), 4u);
@@ -158,6 +159,12 @@ TEST(WebPage, RenderedInChromiumItHoldsThePlainReportsNumbersAndRunsNoScript) {
     std::string at = "quiplets." + std::to_string(q);
     EXPECT_EQ(quiplets[q], (std::vector<std::string>{json[at + ".text"], "\"" + json[at + ".count"] + "\""}));
   }
+
+  // The programs census: its "Messages Counted" under the totals, as the report has it.
+  auto programs = fieldsOf(dom, "program");
+  std::vector<std::string> counted = {"\"Totals\"", "\"Messages Counted\"", quotedCount(report.messagesCounted)};
+  EXPECT_NE(std::find(programs.begin(), programs.end(), counted), programs.end());
+  EXPECT_GT(report.messagesCounted, 1000);
 
   // Screenshots for a person to look at: a desktop and a phone.
   std::string artefacts = buildDirectory() + "/test-artefacts";

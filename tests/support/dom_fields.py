@@ -11,6 +11,7 @@ each text as JSON with non-ASCII characters escaped:
   analyzed  TEXT
   summary   LABEL COUNT
   quiplet   TEXT  COUNT
+  program   TABLE NAME  COUNT         rows of the census's tables ("Messages Counted" too)
 """
 import html.parser
 import json
@@ -35,6 +36,8 @@ class Page(html.parser.HTMLParser):
         self.summary_label = None
         self.bar_width = "none"
         self.quiplet = None
+        self.table = None
+        self.program = None
 
     def inside(self, tag=None, cls=None, ident=None):
         for open_tag, attributes in self.stack:
@@ -59,7 +62,11 @@ class Page(html.parser.HTMLParser):
             self.row = []
         elif tag in ("td", "th") and self.row is not None:
             self.collecting = ""
-        elif tag == "h3" and self.inside(ident="charts"):
+        elif tag == "h3" and (self.inside(ident="charts") or self.inside(ident="programs")):
+            self.collecting = ""
+        elif tag == "tr" and self.inside(ident="programs"):
+            self.program = []
+        elif tag in ("td", "th") and self.program is not None:
             self.collecting = ""
         elif tag == "div" and "bar" in classes:
             self.bar = []
@@ -91,7 +98,16 @@ class Page(html.parser.HTMLParser):
             self.out.append(("row", self.part) + tuple(self.row))
             self.row = None
         elif tag == "h3" and gathered is not None:
-            self.chart = gathered
+            if self.inside(ident="programs"):
+                self.table = gathered
+            else:
+                self.chart = gathered
+        elif tag in ("td", "th") and self.program is not None and gathered is not None:
+            self.program.append(gathered)
+        elif tag == "tr" and self.program is not None:
+            if self.part != "head":
+                self.out.append(("program", text(self.table)) + tuple(text(cell) for cell in self.program))
+            self.program = None
         elif tag == "span" and self.bar is not None and gathered is not None:
             self.bar.append(gathered)
         elif tag == "span" and self.quiplet is not None and gathered is not None:
