@@ -41,7 +41,7 @@ constexpr std::string_view kStyle =
     "table{border-collapse:collapse;width:100%;font-variant-numeric:tabular-nums}\n"
     "th,td{padding:.3rem .5rem;border-bottom:1px solid #d8dbe6;text-align:right;white-space:nowrap}\n"
     "thead th{border-bottom:2px solid #0000a8}\n"
-    "thead th:nth-child(2){text-align:left}\n"
+    "#usage thead th:nth-child(2){text-align:left}\n"
     "tbody th{text-align:left;font-weight:normal;white-space:normal;min-width:8rem}\n"
     "tfoot th,tfoot td{border-top:2px solid #0000a8;font-weight:bold}\n"
     ".programs{width:auto;min-width:60%}\n"
