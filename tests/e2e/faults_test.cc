@@ -169,7 +169,10 @@ namespace {
 // for ever (as a packet of hundreds of megabytes would), having noted its
 // process number in `marks`.
 std::string slowUnzip(const std::string& marks) {
+  // Its shell says nothing when a hangup ends its sleep before it ends the
+  // shell: the test reads what the program writes, not a stand-in's words.
   return "#!/bin/sh\n"
+         "exec 2>/dev/null\n"
          "case $1 in -Z1) printf 'MESSAGES.DAT\\nCONTROL.DAT\\n'; exit 0 ;; esac\n"
          "printf 'partial' > MESSAGES.DAT\n"
          "echo $$ > '" +
