@@ -5,7 +5,7 @@
 // CSV table and the web page are written. Afterwards: the run ended normally,
 // no report line grows without bound (a bar keeps to its 52 blocks, a count
 // to its digits), and the new files are UTF-8 without a raw control byte
-// (the history's start date is a text from outside).
+// but tabs and line ends (the history's start date is a text from outside).
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
@@ -83,7 +83,7 @@ void checkLines(const std::string& bytes, std::size_t width, bool utf8) {
 }
 
 // A new file: well-formed UTF-8 (or ASCII), and no control byte but line
-// ends (CR LF in the CSV) and, in the page's styles, none at all.
+// ends (CR LF in the CSV) and tabs (a text's tab stays a tab in the page).
 void checkExport(const std::string& bytes) {
   if (!isUtf8Text(bytes)) {
     for (char c : bytes) {
@@ -92,7 +92,8 @@ void checkExport(const std::string& bytes) {
   }
   for (char c : bytes) {
     auto b = static_cast<unsigned char>(c);
-    if ((b < 0x20 && c != '\n' && c != '\r') || b == 0x7F) fuzz::violated("a raw control byte in a new file");
+    if ((b < 0x20 && c != '\n' && c != '\r' && c != '\t') || b == 0x7F)
+      fuzz::violated("a raw control byte in a new file");
   }
 }
 
