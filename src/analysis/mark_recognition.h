@@ -55,7 +55,7 @@ MarkFinding findMark(const View& view, std::size_t start, Counts& counts);
 /// Where the chunk scan puts the texts it takes.
 struct QuipletIntake {
   QuipletStore& store;
-  bool storeTexts;  // off with usageOnly, barChartOnly or tableOnly
+  bool storeTexts;  // off with usageOnly, barChartOnly or tableOnly, unless JSON or HTML lists them
   /// The scan holds the texts of a chunk back and stores them together at the
   /// chunk's end (flushQuiplets), so the store can look for all their places
   /// at once; the texts are views of the chunk's bytes.

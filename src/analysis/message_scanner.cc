@@ -138,7 +138,8 @@ void walkFile(Walker& walker, RawFile& file, ConferenceTable& table, QuipletStor
 
 void scanMessageFiles(const RunSettings& settings, const ReportDates& dates, ConferenceTable& table,
                       QuipletStore& store, ScanState& scan) {
-  bool storeTexts = !settings.usageOnly && !settings.barChartOnly && !settings.tableOnly;
+  bool storeTexts =
+      (!settings.usageOnly && !settings.barChartOnly && !settings.tableOnly) || settings.exportsQuiplets();
   ChunkScanner scanner(table, {store, storeTexts});
   scanner.intake.heldBack = true;
   scanner.rules.listMode = settings.listMode;

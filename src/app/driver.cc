@@ -18,6 +18,7 @@
 #include "platform/files.h"
 #include "platform/run_end.h"
 #include "platform/system.h"
+#include "reports/export_files.h"
 #include "reports/history_file.h"
 #include "reports/quiplet_summary.h"
 #include "reports/report_dispatch.h"
@@ -84,6 +85,8 @@ void analyse(RunState& state) {
   RunSettings& settings = state.settings;
   console().clearScreen();
   console().write(titleBanner);
+  // The JSON document and the web page tell how often each quiplet came.
+  if (settings.exportsQuiplets()) state.quiplets.countOccurrences();
   try {
     scanMessageFiles(settings, state.dates, state.table, state.quiplets, state.scan);
   } catch (const ScanOutOfMemory& full) {
@@ -97,7 +100,7 @@ void analyse(RunState& state) {
   if (settings.isPacketInput()) removeExtractedFiles(settings);
 }
 
-// The listing and summary, the history and the reports.
+// The listing and summary, the history, the reports and the new files.
 void report(RunState& state) {
   RunSettings& settings = state.settings;
   // The report file announced, the quiplets listed and summed up.
@@ -105,10 +108,20 @@ void report(RunState& state) {
                      state.scan.walked ? walkClosingLine(state.scan.walk) : std::string());
   {
     FileLock historyLock = lockHistoryFile(settings);
+    state.countsBeforeMerge = countsOf(state.table, state.grandTotals);
     mergeHistoryFile(settings, state.scan.lastInputTime, state.table, state.grandTotals, state.dates, state.history);
     writeHistoryFile(settings, state.table, state.dates, state.history);
   }
   runReports(settings, state.table, state.grandTotals, state.dates, state.output, state.census);
+
+  // settings.scale now holds the reader scale the charts were drawn with.
+  RunRecord record{reportContextOf(settings, state.table, state.grandTotals, state.dates, settings.scale),
+                   state.countsBeforeMerge,
+                   state.history,
+                   settings.cumulativeData,
+                   state.quiplets,
+                   state.census};
+  writeExportFiles(record, state.output);
 }
 
 }  // namespace
@@ -128,6 +141,8 @@ int runQuiplets(int argc, char** argv, RunState& state) {
   checkSettings(settings);
 
   if (settings.readQwikmailCfg) placeQwikmailCfg(settings);
+  // The new files first: a name that cannot be written leaves the report file as it was.
+  openExportFiles(settings, state.output);
   if (settings.toFile()) openOutputFile(settings, state.output);
   preparePacket(state);
   analyse(state);

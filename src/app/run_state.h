@@ -18,6 +18,7 @@ struct RunState {
   ConferenceTable table;
   QuipletStore quiplets;
   GrandTotals grandTotals;
+  TableCounts countsBeforeMerge;  // this run's counts, for the JSON document
   ReportDates dates;
   ReportOutput output;
   DosTextReader controlFile;

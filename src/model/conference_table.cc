@@ -34,6 +34,13 @@ void ConferenceTable::endAfter(std::size_t filled) {
 
 void ConferenceTable::clear() { rows_.fill(ConferenceRecord{}); }
 
+TableCounts countsOf(const ConferenceTable& table, const GrandTotals& totals) {
+  TableCounts copy;
+  for (std::size_t i = 0; i < kConferenceRows; ++i) copy.rows[i] = table.row(i).counts;
+  copy.totals = totals;
+  return copy;
+}
+
 GrandTotals sumOfUsedRows(const ConferenceTable& table) {
   GrandTotals sums;
   std::size_t used = table.usedCount();

@@ -72,6 +72,16 @@ class ConferenceTable {
 /// The nine counters summed over the used rows (wrapping 32-bit sums).
 GrandTotals sumOfUsedRows(const ConferenceTable& table);
 
+/// The counters of every row and the grand totals as they stood at one point
+/// of the run (this run's counts, before the history merge).
+struct TableCounts {
+  std::array<Counts, kConferenceRows> rows{};
+  GrandTotals totals;
+};
+
+/// A copy of the table's counters and the totals.
+TableCounts countsOf(const ConferenceTable& table, const GrandTotals& totals);
+
 template <typename Match>
 bool ConferenceTable::findFrom(RowCursor& cursor, Match&& match) const {
   std::size_t& at = cursor.row;

@@ -3,6 +3,7 @@
 #include "platform/ascii.h"
 
 const char* const titleBanner = "Quiplets v1.08 (c) 2026 The Quiplets Developers";
+const char* const programVersion = "1.08";
 
 std::size_t RunSettings::messageFileCount() const {
   std::size_t n = 0;

@@ -12,6 +12,8 @@
 /// The title line of the program: name, version and the maker's notice,
 /// short enough that the break line "\tUser Break in " and it fit 80 columns.
 extern const char* const titleBanner;
+/// The program's version, as the banner shows it ("1.08").
+extern const char* const programVersion;
 
 using PathText = FixedText<80>;  // a path of at most 79 characters
 /// A path formed from the program's own directory, which an installed program
@@ -91,6 +93,9 @@ struct RunSettings {
   /// The run writes the ANSI twin: plain and ANSI reports into a file, and a
   /// usage table or bar chart to write.
   bool writesAnsiTwin() const { return asciiAndAnsi && toFile() && !quipletsOnly && !(barChartOnly && tableOnly); }
+  /// A JSON document or a web page is asked for: both list the quiplets,
+  /// whichever reports the switches choose.
+  bool exportsQuiplets() const { return !jsonFileName.empty() || !htmlFileName.empty(); }
   /// The number of entries of messageFiles in use (up to the first empty one).
   std::size_t messageFileCount() const;
   /// inputExt compared without regard to case, e.g. isInputExt(".qwk").

@@ -35,7 +35,7 @@ void openOutputFile(const RunSettings& settings, ReportOutput& output) {
   // The file created is the one of exactly this name, so that is the one asked about.
   if (exactFileExists(name.view()) && !settings.autoDeleteOutput) confirmOverwrite(name);
   confirmTwinOverwrite(settings);
-  if (!output.reportFile.open(name.view(), TextOutputFile::Mode::Truncate)) {
+  if (!output.reportFile.open(name.view(), TextOutputFile::Mode::Truncate, reportLineEnds(settings))) {
     int error = errno;
     failRunWithSystemError(formatText("Unable to create \"%s\"", name.c_str()), error);
   }

@@ -376,11 +376,12 @@ void DosTextReader::close() {
 
 TextOutputFile::~TextOutputFile() { abandon(); }
 
-bool TextOutputFile::open(std::string_view path, Mode mode) {
+bool TextOutputFile::open(std::string_view path, Mode mode, LineEnds lineEnds) {
   abandon();
   name_ = std::string(path);
   systemPath_ = toSystemPath(path);
   mode_ = mode;
+  lineEnds_ = lineEnds;
   buffer_.clear();
   if (mode == Mode::ReplaceAtomically) {
     // A link is written through: its target is replaced and the link stays.
@@ -404,7 +405,7 @@ void TextOutputFile::write(std::string_view text) {
   checkBreak();
   if (fd_ < 0) return;
   // The text between line feeds goes in whole; each line feed as CR LF.
-  while (!text.empty()) {
+  while (lineEnds_ == LineEnds::CrLf && !text.empty()) {
     const void* feed = std::memchr(text.data(), '\n', text.size());
     if (!feed) break;
     std::size_t line = static_cast<std::size_t>(static_cast<const char*>(feed) - text.data());
@@ -418,7 +419,7 @@ void TextOutputFile::write(std::string_view text) {
 
 void TextOutputFile::writeLine(std::string_view prefix, std::string_view text) {
   auto hasLineFeed = [](std::string_view part) { return !part.empty() && std::memchr(part.data(), '\n', part.size()); };
-  if (hasLineFeed(prefix) || hasLineFeed(text)) {
+  if (lineEnds_ == LineEnds::Lf || hasLineFeed(prefix) || hasLineFeed(text)) {
     // A line feed inside: the general path turns it into CR LF.
     write(prefix);
     write(text);

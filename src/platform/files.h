@@ -134,16 +134,19 @@ class DosTextReader {
   std::size_t filled_ = 0;
 };
 
-/// A DOS text file written by the program: each line feed is stored as
-/// carriage return and line feed. A write that fails (a full disk) ends the run
-/// with "Unable to write "name"" and the system's text. A file opened with
-/// ReplaceAtomically is written beside its target and renamed over it by
-/// close(), so the old file stays whole until the new one is complete; a
-/// target that is a link is followed (the link stays, its target is
-/// replaced), and the new file keeps the old one's mode.
+/// A text file written by the program: a DOS text file, each line feed
+/// stored as carriage return and line feed, unless opened with line feeds
+/// kept. A write that fails (a full disk) ends the run with "Unable to write
+/// "name"" and the system's text. A file opened with ReplaceAtomically is
+/// written beside its target and renamed over it by close(), so the old file
+/// stays whole until the new one is complete; a target that is a link is
+/// followed (the link stays, its target is replaced), and the new file keeps
+/// the old one's mode.
 class TextOutputFile {
  public:
   enum class Mode { Truncate, Append, ReplaceAtomically };
+  /// How a line feed is stored: as CR LF (DOS text), or as it is.
+  enum class LineEnds { CrLf, Lf };
 
   TextOutputFile() = default;
   ~TextOutputFile();
@@ -151,7 +154,7 @@ class TextOutputFile {
   TextOutputFile& operator=(const TextOutputFile&) = delete;
 
   /// Opens `path`; false with errno set on failure.
-  bool open(std::string_view path, Mode mode);
+  bool open(std::string_view path, Mode mode, LineEnds lineEnds = LineEnds::CrLf);
   void write(std::string_view text);
   /// write(prefix + text + "\n") without building the line: for many short
   /// lines, e.g. a listing.
@@ -169,6 +172,7 @@ class TextOutputFile {
  private:
   int fd_ = -1;
   Mode mode_ = Mode::Truncate;
+  LineEnds lineEnds_ = LineEnds::CrLf;
   std::string name_;        // as the user gave it, for messages
   std::string systemPath_;  // target on the system
   std::string tempPath_;    // atomic mode: the file being written

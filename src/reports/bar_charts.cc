@@ -7,7 +7,6 @@
 
 #include "console/console.h"
 #include "console/prompts.h"
-#include "platform/text_format.h"
 #include "platform/wrapping.h"
 #include "reports/count_format.h"
 #include "reports/report_layout.h"
@@ -79,14 +78,16 @@ bool writeReaderBarLine(ReportSink& sink, const ReaderBar& reader, std::int32_t 
 void writeReaderFormLabel(ReportSink& sink, const ConferenceRecord& row) {
   sink.endLine();
   writeNumberBracket(sink, row);
-  sink.writeForeign(formatText(" %-11s", (row.name.str() + ":").c_str()));
+  sink.write(" ");
+  sink.writeForeign(row.name.view(), 11, ":");
   sink.endLine();
 }
 
 // "[12] Name" with the bar following on the same line.
 void writeOneLineLabel(ReportSink& sink, const ConferenceRecord& row) {
   writeNumberBracket(sink, row);
-  sink.writeForeign(formatText(" %-11s", row.name.c_str()));
+  sink.write(" ");
+  sink.writeForeign(row.name.view(), 11);
 }
 
 void writeOneLineBar(ReportSink& sink, const BarStyle& style, const ConferenceRecord& row, std::int32_t messageScale) {
@@ -112,10 +113,8 @@ void writeReaderBarLines(ReportSink& sink, const Counts& counts, std::int32_t sc
   }
 }
 
-// "Messages Analyzed" counts the five reader totals, not the messages total.
 void writeMessagesAnalyzed(ReportSink& sink, const GrandTotals& totals) {
-  std::int32_t sum = 0;
-  for (Counter reader : kChartedReaders) sum = wrapAdd(sum, totals[reader]);
+  std::int32_t sum = messagesAnalyzed(totals);
   CountText text;
   // The "%*s" field is as wide as the plain digits, never wider than the grouped text.
   sink.endLine();
@@ -126,9 +125,7 @@ void writeMessagesAnalyzed(ReportSink& sink, const GrandTotals& totals) {
 }
 
 void writeTotalsBars(ReportSink& sink, const GrandTotals& totals) {
-  std::int32_t largest = 0;
-  for (Counter reader : kChartedReaders) largest = std::max(largest, totals[reader]);
-  writeReaderBarLines(sink, totals, barScale(largest, 55));
+  writeReaderBarLines(sink, totals, totalsScale(totals));
 }
 
 void drawFileCharts(ReportSink& sink, const ReportContext& context) {
@@ -213,6 +210,18 @@ void drawScreenCharts(ReportSink& sink, const ReportContext& context) {
 }
 
 }  // namespace
+
+std::int32_t messagesAnalyzed(const GrandTotals& totals) {
+  std::int32_t sum = 0;
+  for (Counter reader : kChartedReaders) sum = wrapAdd(sum, totals[reader]);
+  return sum;
+}
+
+std::int32_t totalsScale(const GrandTotals& totals) {
+  std::int32_t largest = 0;
+  for (Counter reader : kChartedReaders) largest = std::max(largest, totals[reader]);
+  return barScale(largest, 55);
+}
 
 std::int32_t barScale(std::int32_t largest, std::int32_t divisor) {
   if (divisor <= 0 || largest < divisor) return 1;

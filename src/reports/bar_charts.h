@@ -19,6 +19,13 @@ std::int32_t largestReaderCount(const ConferenceTable& table);
 /// the scale, rounded up, at most 52; none for a count or a scale of 0 or less.
 int barLength(std::int32_t count, std::int32_t scale);
 
+/// "Messages Analyzed": the five reader totals added up (not the messages total).
+std::int32_t messagesAnalyzed(const GrandTotals& totals);
+
+/// Messages per bar character of the totals section: from the largest of the
+/// five reader totals, divisor 55.
+std::int32_t totalsScale(const GrandTotals& totals);
+
 /// Draws the charts into the sink: the report file (plain or ANSI) or the
 /// screen, where they page with "-more-" ('N' or 'n' there ends the run).
 void printBarCharts(const ReportContext& context, ReportSink& sink);

@@ -1,7 +1,6 @@
 #include "reports/mail_programs.h"
 
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "console/console.h"
@@ -14,8 +13,26 @@ namespace {
 // What a part of a line is, for its colour.
 enum class Part { Text, Label, Name };
 
+// A part of a line. A label's or a name's text comes from outside (the
+// packet's control file and mark lines): it is written left-aligned in
+// `width` columns with the program's own `suffix` after it.
+struct Piece {
+  Part part;
+  std::string text;
+  int width = 0;
+  std::string suffix = {};
+};
+
 // A line of the report: its parts, each with its colour.
-using Line = std::vector<std::pair<Part, std::string>>;
+using Line = std::vector<Piece>;
+
+void writePiece(ReportSink& sink, const Piece& piece) {
+  if (piece.part == Part::Text) {
+    sink.write(piece.text);
+  } else {
+    sink.writeForeign(piece.text, piece.width, piece.suffix);
+  }
+}
 
 std::string_view ansiColourOf(Part part) {
   switch (part) {
@@ -29,16 +46,17 @@ std::string_view ansiColourOf(Part part) {
 int screenColourOf(Part part) { return part == Part::Name ? colour::kYellow : colour::kWhite; }
 
 // "   [12] Name:", as the bar charts label a conference.
-std::string conferenceLabel(const ConferencePrograms& conference) {
+Line conferenceLabel(const ConferencePrograms& conference) {
   int length = static_cast<int>(conference.number.size());
-  return formatText("%*s%*d] %-11s", 4 - length, "[", length, static_cast<int>(numberValue(conference.number.view())),
-                    (conference.name.str() + ":").c_str());
+  return {{Part::Text,
+           formatText("%*s%*d] ", 4 - length, "[", length, static_cast<int>(numberValue(conference.number.view())))},
+          {Part::Label, conference.name.str(), 11, ":"}};
 }
 
 // "        OLX                              1,234"
 Line countLine(const ProgramCount& count) {
   return {{Part::Text, "        "},
-          {Part::Name, formatText("%-*s", static_cast<int>(kProgramNameLength), count.name.c_str())},
+          {Part::Name, count.name.str(), static_cast<int>(kProgramNameLength)},
           {Part::Text, formatText(" %11s", groupedDecimal(count.messages).c_str())}};
 }
 
@@ -53,7 +71,7 @@ std::vector<Line> reportLines(const ProgramCensus& census) {
   lines.push_back({{Part::Text, "Mail programs:"}});
   for (const ConferencePrograms& conference : census.conferences) {
     lines.push_back({});
-    lines.push_back({{Part::Label, conferenceLabel(conference)}});
+    lines.push_back(conferenceLabel(conference));
     addTable(lines, conference.programs);
   }
   lines.push_back({});
@@ -71,9 +89,9 @@ std::vector<Line> reportLines(const ProgramCensus& census) {
 void drawFile(const ReportContext& context, const ProgramCensus& census, ReportSink& sink) {
   writeFileHeading(sink, false, context.heading);
   for (const Line& line : reportLines(census)) {
-    for (const auto& [part, text] : line) {
-      sink.ansi(ansiColourOf(part));
-      sink.write(text);
+    for (const Piece& piece : line) {
+      sink.ansi(ansiColourOf(piece.part));
+      writePiece(sink, piece);
     }
     sink.endLine();
   }
@@ -94,9 +112,9 @@ void drawScreen(const ReportContext& context, const ProgramCensus& census, Repor
       pagePause("-more-", sink.inColour());
       ++lineCounter;
     }
-    for (const auto& [part, text] : line) {
-      sink.textColour(screenColourOf(part));
-      sink.write(text);
+    for (const Piece& piece : line) {
+      sink.textColour(screenColourOf(piece.part));
+      writePiece(sink, piece);
     }
     sink.endLine();
     ++lineCounter;

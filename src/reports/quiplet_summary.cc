@@ -12,7 +12,7 @@
 namespace {
 // The heading of the report file, before the listing: never in ANSI colours.
 void writeReportHeading(const RunSettings& settings, const ReportDates& dates, TextOutputFile& report) {
-  ReportSink sink = ReportSink::toFile(report, false);
+  ReportSink sink = ReportSink::toFile(report, false, reportCharsetOf(settings));
   writeBannerRules(sink);
   writePeriodLine(sink, {settings.bbsName.view(), dates.startDateText.view(), dates.endDateText.view()},
                   PeriodLine::QuipletList);
@@ -69,7 +69,8 @@ void showQuipletSummary(const RunSettings& settings, const ReportDates& dates, c
   if (settings.usageOnly || settings.barChartOnly || settings.tableOnly) return;
   if (toFile) writeReportHeading(settings, dates, output.reportFile);
   if (settings.screenColor && !toFile) screen.setTextAttribute(attr::kWhiteOnBlue);
-  ReportSink sink = toFile ? ReportSink::toFile(output.reportFile, false) : ReportSink::toScreen(settings.screenColor);
+  ReportSink sink = toFile ? ReportSink::toFile(output.reportFile, false, reportCharsetOf(settings))
+                           : ReportSink::toScreen(settings.screenColor);
   std::int32_t distinct = listQuiplets(store, sink);
   std::int32_t duplicates = duplicateCount(totals, distinct);
   if (toFile) {

@@ -14,8 +14,8 @@
 namespace {
 
 // Opens a report file or the twin; a failure ends the run.
-void openReport(TextOutputFile& file, const PathText& name, TextOutputFile::Mode mode) {
-  if (file.open(name.view(), mode)) return;
+void openReport(const RunSettings& settings, TextOutputFile& file, const PathText& name, TextOutputFile::Mode mode) {
+  if (file.open(name.view(), mode, reportLineEnds(settings))) return;
   int error = errno;
   failRunWithSystemError(formatText("Unable to create \"%s\"", name.c_str()), error);
 }
@@ -29,7 +29,7 @@ TextOutputFile::Mode freshOrAppend(bool fresh) {
 void drawTwin(RunSettings& settings, const PathText& twinName, TextOutputFile::Mode mode,
               const ReportDrawing& drawing) {
   TextOutputFile twin;
-  openReport(twin, twinName, mode);
+  openReport(settings, twin, twinName, mode);
   settings.ansiOutput = true;
   drawing(twin, settings.ansiOutput);
   settings.ansiOutput = false;
@@ -56,16 +56,16 @@ void runReports(RunSettings& settings, ConferenceTable& table, const GrandTotals
   // Each report is drawn against a sink: the file it is given, or the screen.
   auto drawing = [&settings, &context](void (*print)(const ReportContext&, ReportSink&)) -> ReportDrawing {
     return [&settings, &context, print](TextOutputFile& file, bool ansiOutput) {
-      ReportSink sink =
-          settings.toFile() ? ReportSink::toFile(file, ansiOutput) : ReportSink::toScreen(settings.screenColor);
+      ReportSink sink = settings.toFile() ? ReportSink::toFile(file, ansiOutput, reportCharsetOf(settings))
+                                          : ReportSink::toScreen(settings.screenColor);
       print(context, sink);
     };
   };
   ReportDrawing mailPrograms;
   if (census.taken) {
     mailPrograms = [&settings, &context, &census](TextOutputFile& file, bool ansiOutput) {
-      ReportSink sink =
-          settings.toFile() ? ReportSink::toFile(file, ansiOutput) : ReportSink::toScreen(settings.screenColor);
+      ReportSink sink = settings.toFile() ? ReportSink::toFile(file, ansiOutput, reportCharsetOf(settings))
+                                          : ReportSink::toScreen(settings.screenColor);
       printMailPrograms(context, census, sink);
     };
   }
@@ -94,7 +94,7 @@ void dispatchReports(RunSettings& settings, ReportOutput& output, const ReportDr
     TextOutputFile::Mode mode = freshOrAppend(settings.barChartOnly);
     if (withTwin) {
       output.reportFile.close();
-      openReport(output.reportFile, settings.outputFileName, mode);
+      openReport(settings, output.reportFile, settings.outputFileName, mode);
     }
     barCharts(output.reportFile, settings.ansiOutput);
     if (withTwin) {
@@ -109,7 +109,7 @@ void dispatchReports(RunSettings& settings, ReportOutput& output, const ReportDr
     // After whatever the files hold; the twin starts afresh when nothing came before.
     if (withTwin) {
       output.reportFile.close();
-      openReport(output.reportFile, settings.outputFileName, TextOutputFile::Mode::Append);
+      openReport(settings, output.reportFile, settings.outputFileName, TextOutputFile::Mode::Append);
     }
     mailPrograms(output.reportFile, settings.ansiOutput);
     if (withTwin) {

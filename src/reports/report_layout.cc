@@ -7,10 +7,11 @@
 
 void writePeriodLine(ReportSink& sink, const ReportHeading& heading, PeriodLine form) {
   const char* between = (!heading.startDateText.empty() && !heading.endDateText.empty()) ? "to" : " ";
-  const char* format = form == PeriodLine::UsageReport ? "%-50s       %8s %2s %8s" : "%-50s      %8s %2s %8s";
-  // The BBS name and the start date (from the history file) come from outside.
-  sink.writeForeign(formatText(format, std::string(heading.bbsName).c_str(), std::string(heading.startDateText).c_str(),
-                               between, std::string(heading.endDateText).c_str()));
+  const char* format = form == PeriodLine::UsageReport ? "       %8s %2s %8s" : "      %8s %2s %8s";
+  sink.writeForeign(heading.bbsName, 50);
+  // The start date may come from the history file: from outside too.
+  sink.writeForeign(formatText(format, std::string(heading.startDateText).c_str(), between,
+                               std::string(heading.endDateText).c_str()));
   sink.endLine();
   if (form == PeriodLine::QuipletList) sink.endLine();
 }

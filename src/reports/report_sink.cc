@@ -6,12 +6,15 @@
 
 #include "console/console.h"
 #include "platform/text_format.h"
+#include "reports/packet_text.h"
 
 void ReportSink::write(std::string_view text) {
-  if (file_) {
-    file_->write(text);
-  } else {
+  if (!file_) {
     console().write(text);
+  } else if (utf8_) {
+    file_->write(ownTextToUtf8(text));
+  } else {
+    file_->write(text);
   }
 }
 
@@ -25,24 +28,33 @@ std::string_view ReportSink::foreignForFile(std::string_view text, std::string& 
   return scratch;
 }
 
-void ReportSink::writeForeign(std::string_view text) {
-  if (!file_) {
+// Every text from outside reaches a file here, so that what a file makes of
+// its bytes (ESC above all) is decided in one place.
+void ReportSink::writeForeign(std::string_view text, int width, std::string_view ownSuffix) {
+  std::size_t columns = text.size() + ownSuffix.size();
+  if (file_ && utf8_) {
+    file_->write(packetTextToUtf8(text));
+    columns = characterCount(text) + ownSuffix.size();
+  } else if (file_) {
+    std::string scratch;
+    file_->write(foreignForFile(text, scratch));
+  } else {
     console().write(text);
-    return;
   }
-  std::string scratch;
-  file_->write(foreignForFile(text, scratch));
+  if (!ownSuffix.empty()) write(ownSuffix);
+  if (width > 0 && columns < static_cast<std::size_t>(width)) repeat(' ', width - static_cast<int>(columns));
 }
 
 void ReportSink::writeForeignLine(std::string_view prefix, std::string_view text) {
-  if (!file_) {
-    write(prefix);
-    writeForeign(text);
-    endLine();
+  // A code page 437 file: the listing's fast path.
+  if (file_ && !utf8_) {
+    std::string scratch;
+    file_->writeLine(prefix, foreignForFile(text, scratch));
     return;
   }
-  std::string scratch;
-  file_->writeLine(prefix, foreignForFile(text, scratch));
+  write(prefix);
+  writeForeign(text);
+  endLine();
 }
 
 void ReportSink::print(const char* format, ...) {

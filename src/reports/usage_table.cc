@@ -4,7 +4,6 @@
 
 #include "console/console.h"
 #include "console/prompts.h"
-#include "platform/text_format.h"
 #include "reports/count_format.h"
 #include "reports/report_layout.h"
 #include "reports/report_sink.h"
@@ -70,7 +69,8 @@ void writeBoxHeading(ReportSink& sink, bool wide) {
 void writeRow(ReportSink& sink, bool wide, const ConferenceRecord& row) {
   sink.write(" ");
   writeNumberBracket(sink, row);
-  sink.writeForeign(formatText(" %-14s", row.name.c_str()));
+  sink.write(" ");
+  sink.writeForeign(row.name.view(), 14);
   writeCountColumns(sink, wide, row.counts);
 }
 

@@ -1,9 +1,9 @@
 #include "setup/usage_text.h"
 
 std::string_view usageText() {
-  // FILL: the lines of --blocks, --programs, --utf8, --json, --csv and --html
-  // and of their keys are drafts until those options are built; the program
-  // census's ProgramMark key joins the key list then.
+  // FILL: the lines of --blocks and --programs and of their keys are drafts
+  // until those options are built; the program census's ProgramMark key joins
+  // the key list then.
   return R"(Usage: quiplets INPUT [OUTPUT] [/SWITCHES...] [--OPTIONS...]
 
 Counts, conference by conference, which mail programs the members of a QWK
@@ -32,10 +32,10 @@ unless it is a valid switch group such as /t/b or /f/bbs/quiplets.sav.
 Long options:
   --blocks       walk QWK message files by their block counts
   --programs     also name the mail program of each message (and --blocks)
-  --utf8         write the report files in UTF-8 with line feeds
-  --json FILE    write the run as one JSON document
-  --csv FILE     write the usage table as CSV
-  --html FILE    write the reports as a web page
+  --utf8         write the report file and its twin in UTF-8 with line feeds
+  --json FILE    write the run as one JSON document (see the manual page)
+  --csv FILE     write the usage table as CSV (RFC 4180, UTF-8)
+  --html FILE    write the reports as one self-contained web page
   --yes          answer every overwrite question yes, noted on stderr
   --help         show this text and exit
   --version      show the version and where the build came from, and exit

@@ -23,17 +23,6 @@ namespace {
 std::string manualPageSource() { return sourceDirectory() + "/doc/quiplets.1"; }
 std::string exampleConfiguration() { return sourceDirectory() + "/doc/quiplets.cfg.example"; }
 
-// A program found on PATH, or "" when it is not installed.
-std::string programOnPath(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::istringstream dirs(path ? path : "/usr/bin:/bin");
-  std::string dir;
-  while (std::getline(dirs, dir, ':')) {
-    if (!dir.empty() && ::access((dir + "/" + name).c_str(), X_OK) == 0) return dir + "/" + name;
-  }
-  return "";
-}
-
 // The page as man shows it on an 80-column terminal, with man's warnings.
 ProgramRun renderedPage(const std::string& page) {
   ScratchDir dir;

@@ -218,7 +218,12 @@ TEST(BreakFault, SigtermOrAHangupDuringExtractionEndsTheArchiverAndRemovesItsFol
     run.signal(c.signal, c.toGroup);
     ProgramRun done = run.finish();
     EXPECT_EQ(done.status, 0) << c.what;
-    EXPECT_EQ(done.err, kBreakMessage) << c.what;
+    // A hangup to the whole group also ends the commands the archiver's shell
+    // runs, and the shell may say so ("Hangup") on the same stream, as it would
+    // on the terminal that hung up: the program's own words follow it.
+    std::string err = done.err;
+    if (c.toGroup && err.rfind("Hangup\n", 0) == 0) err.erase(0, 7);
+    EXPECT_EQ(err, kBreakMessage) << c.what;
     EXPECT_TRUE(unpackFolders(board.work.path()).empty()) << c.what;
     // The backend is gone, and nothing of its work reached the directory.
     EXPECT_NE(::kill(backend, 0), 0) << c.what;

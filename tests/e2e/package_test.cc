@@ -21,17 +21,6 @@ namespace {
 
 constexpr const char* kNobody = "65534";
 
-// A program found on PATH, or "" when it is not installed.
-std::string programOnPath(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::istringstream dirs(path ? path : "/usr/bin:/bin");
-  std::string dir;
-  while (std::getline(dirs, dir, ':')) {
-    if (!dir.empty() && ::access((dir + "/" + name).c_str(), X_OK) == 0) return dir + "/" + name;
-  }
-  return "";
-}
-
 // Builds the package of the build tree into `directory`; its path, or "" on failure.
 std::string buildPackage(const std::string& directory) {
   ProgramRun cpack = runCommand(

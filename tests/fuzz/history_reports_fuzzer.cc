@@ -1,8 +1,11 @@
 // The reports over counts from any history file: the history (after two
 // bytes of settings) is added into a table of four conferences, then the usage
-// table and the bar charts are drawn into the report file and its ANSI twin,
-// or on the screen. Afterwards: the run ended normally and no report line
-// grows without bound (a bar keeps to its 52 blocks, a count to its digits).
+// table and the bar charts are drawn into the report file and its ANSI twin
+// (in code page 437 or UTF-8), or on the screen, and the JSON document, the
+// CSV table and the web page are written. Afterwards: the run ended normally,
+// no report line grows without bound (a bar keeps to its 52 blocks, a count
+// to its digits), and the new files are UTF-8 without a raw control byte
+// but tabs and line ends (the history's start date is a text from outside).
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
@@ -11,6 +14,8 @@
 
 #include "fuzz/fuzz_support.h"
 #include "platform/files.h"
+#include "platform/utf8.h"
+#include "reports/export_files.h"
 #include "reports/history_file.h"
 #include "reports/report_dispatch.h"
 
@@ -45,6 +50,7 @@ void applySettings(RunSettings& s, std::uint8_t a, std::uint8_t b) {
   s.scale = static_cast<std::int32_t>(b & 0x0F) - 2;  // also 0 and below
   s.bbsName = "Fuzz Board";
   s.inputExt = (b & 0x20) ? ".dat" : ".qwk";
+  s.utf8Reports = b & 0x40;
 }
 
 std::string fileBytes(const std::string& path) {
@@ -52,8 +58,9 @@ std::string fileBytes(const std::string& path) {
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// Lines of a file report: at most `width` bytes before CR LF, ANSI sequences not counted.
-void checkLines(const std::string& bytes, std::size_t width) {
+// Lines of a file report: at most `width` characters before the line end,
+// ANSI sequences not counted (in UTF-8, a character is its lead byte).
+void checkLines(const std::string& bytes, std::size_t width, bool utf8) {
   std::size_t columns = 0;
   std::size_t lineStart = 0;
   for (std::size_t i = 0; i < bytes.size(); ++i) {
@@ -67,10 +74,26 @@ void checkLines(const std::string& bytes, std::size_t width) {
       lineStart = i + 1;
       continue;
     }
+    if (utf8 && (static_cast<unsigned char>(c) & 0xC0) == 0x80) continue;
     if (++columns > width) {
       std::fprintf(stderr, "line: %s\n", bytes.substr(lineStart, bytes.find('\n', lineStart) - lineStart).c_str());
       fuzz::violated("a report line wider than the layouts");
     }
+  }
+}
+
+// A new file: well-formed UTF-8 (or ASCII), and no control byte but line
+// ends (CR LF in the CSV) and tabs (a text's tab stays a tab in the page).
+void checkExport(const std::string& bytes) {
+  if (!isUtf8Text(bytes)) {
+    for (char c : bytes) {
+      if (static_cast<unsigned char>(c) >= 0x80) fuzz::violated("a new file that is not UTF-8");
+    }
+  }
+  for (char c : bytes) {
+    auto b = static_cast<unsigned char>(c);
+    if ((b < 0x20 && c != '\n' && c != '\r' && c != '\t') || b == 0x7F)
+      fuzz::violated("a raw control byte in a new file");
   }
 }
 
@@ -93,18 +116,36 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   HistoryState history;
   ReportOutput output;
   output.ansiTwinFileName = twin;
-  if (settings.toFile()) fuzz::require(output.reportFile.open(report, TextOutputFile::Mode::Truncate), "no report");
+  settings.jsonFileName = fuzz::scratch().file("run.json");
+  settings.csvFileName = fuzz::scratch().file("run.csv");
+  settings.htmlFileName = fuzz::scratch().file("run.html");
+  static QuipletStore quiplets;
+  static const ProgramCensus census;
+  if (settings.toFile()) {
+    fuzz::require(output.reportFile.open(report, TextOutputFile::Mode::Truncate, reportLineEnds(settings)),
+                  "no report");
+  }
   int status = fuzz::runPhase([&] {
+    openExportFiles(settings, output);
+    TableCounts thisRun = countsOf(table, totals);
     mergeHistoryFile(settings, 0, table, totals, dates, history);
     runReports(settings, table, totals, dates, output);
+    RunRecord record{
+        reportContextOf(settings, table, totals, dates, settings.scale), thisRun, history, true, quiplets, census};
+    writeExportFiles(record, output);
   });
   fuzz::require(status == -1, "the reports ended the run");
   fuzz::checkTable(table);
   if (settings.toFile()) {
     // Counts of ten digits and more widen the table's columns past 80, as
     // printf's field widths do; no line grows without bound.
-    checkLines(fileBytes(report), kWidestLine);
-    if (settings.asciiAndAnsi) checkLines(fileBytes(twin), kWidestLine);
+    checkLines(fileBytes(report), kWidestLine, settings.utf8Reports);
+    if (settings.asciiAndAnsi) checkLines(fileBytes(twin), kWidestLine, settings.utf8Reports);
   }
+  std::string json = fileBytes(settings.jsonFileName.str());
+  fuzz::require(json.rfind("{\n  \"format\": \"quiplets-run\"", 0) == 0 && json.back() == '\n', "no JSON document");
+  checkExport(json);
+  checkExport(fileBytes(settings.csvFileName.str()));
+  checkExport(fileBytes(settings.htmlFileName.str()));
   return 0;
 }

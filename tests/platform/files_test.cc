@@ -231,6 +231,17 @@ TEST(TextOutputFile, AnAtomicReplacementLeavesTheOldFileUntilItIsComplete) {
   EXPECT_EQ(readFile(dir.file("h.sav")), "new\r\n");
 }
 
+TEST(TextOutputFile, KeepsLineFeedsWhenAskedTo) {
+  ScratchDir dir;
+  TextOutputFile out;
+  ASSERT_TRUE(out.open(dir.file("r.txt"), TextOutputFile::Mode::ReplaceAtomically, TextOutputFile::LineEnds::Lf));
+  out.write("a\nb\r\n");
+  out.writeLine("\t", "quip");
+  out.print("%d\n", 7);
+  out.close();
+  EXPECT_EQ(readFile(dir.file("r.txt")), "a\nb\r\n\tquip\n7\n");
+}
+
 TEST(TextOutputFile, AnAtomicReplacementWritesThroughLinksAndKeepsTheMode) {
   ScratchDir dir;
   std::filesystem::create_directory(dir.file("store"));

@@ -16,6 +16,22 @@ std::string quipletsBinary() { return std::string(QUIPLETS_BINARY_DIR) + "/quipl
 std::string buildDirectory() { return QUIPLETS_BINARY_DIR; }
 std::string sourceDirectory() { return QUIPLETS_SOURCE_DIR; }
 
+std::string programOnPath(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::string entries = path ? path : "/usr/bin:/bin";
+  std::size_t from = 0;
+  while (from <= entries.size()) {
+    std::size_t colon = entries.find(':', from);
+    if (colon == std::string::npos) colon = entries.size();
+    std::string directory = entries.substr(from, colon - from);
+    from = colon + 1;
+    if (directory.empty() || directory[0] != '/') continue;
+    std::string candidate = directory + "/" + name;
+    if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+  }
+  return "";
+}
+
 std::vector<std::string> testEnvironment(const std::vector<std::string>& extraEnv) {
   std::vector<std::string> env;
   std::string path = std::string("PATH=") + QUIPLETS_BINARY_DIR;

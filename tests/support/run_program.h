@@ -18,6 +18,9 @@ std::string buildDirectory();
 /// The source tree.
 std::string sourceDirectory();
 
+/// The first executable `name` in the directories of PATH, or "" when there is none.
+std::string programOnPath(const std::string& name);
+
 /// The environment of a test run: ours, with the build directory first on
 /// PATH, without NO_COLOR and with XDG_CONFIG_HOME at a directory that does
 /// not exist (so no configuration of the tester's own is read); `extraEnv`

@@ -1,0 +1,19 @@
+#pragma once
+// UTF-8: telling well-formed text from other bytes, reading its characters
+// and writing them.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+/// True when `text` is well-formed UTF-8 (no overlong forms, no surrogates,
+/// nothing above U+10FFFF) and holds at least one multi-byte sequence: a text
+/// that was written as UTF-8 rather than in a one-byte code page.
+bool isUtf8Text(std::string_view text);
+
+/// The character that starts at `at` in well-formed UTF-8, and `at` moved past
+/// it. Only for text that isUtf8Text accepted (or plain ASCII).
+char32_t nextUtf8Character(std::string_view text, std::size_t& at);
+
+/// Appends the UTF-8 form of a character (at most U+10FFFF).
+void appendUtf8(std::string& out, char32_t character);

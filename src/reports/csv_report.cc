@@ -1,0 +1,44 @@
+#include "reports/csv_report.h"
+
+#include <string>
+
+#include "reports/packet_text.h"
+#include "reports/report_layout.h"
+
+namespace {
+
+// The counts of a row or of the totals, in the table's column order.
+void writeCountFields(TextOutputFile& file, const Counts& counts) {
+  for (Counter counter :
+       {Counter::EzReader, Counter::QMail, Counter::ProDoor, Counter::PcBoard, Counter::RelayMail, Counter::Messages}) {
+    file.write(",");
+    file.write(std::to_string(counts[counter]));
+  }
+  file.write("\n");
+}
+
+}  // namespace
+
+std::string csvTextField(std::string_view text) {
+  std::string shown = packetTextToUtf8(text);
+  std::string field = "\"";
+  if (!shown.empty() && (shown[0] == '=' || shown[0] == '+' || shown[0] == '-' || shown[0] == '@')) field += '\'';
+  for (char c : shown) {
+    if (c == '"') field += '"';
+    field += c;
+  }
+  field += '"';
+  return field;
+}
+
+void writeCsvReport(const ReportContext& context, TextOutputFile& file) {
+  file.write("Conference,Name,EZReader,QMail,ProDoor,PCBoard,RelayMail,Total\n");
+  forEachRowWithMessages(context.table, [&file](const ConferenceRecord& row) {
+    file.write(std::to_string(numberValue(row.number.view())));
+    file.write(",");
+    file.write(csvTextField(row.name.view()));
+    writeCountFields(file, row.counts);
+  });
+  file.write("Total,");
+  writeCountFields(file, context.totals);
+}

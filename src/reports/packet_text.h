@@ -1,0 +1,51 @@
+#pragma once
+// Texts that come from outside the program (the packet, its control file, a
+// list or the configuration: BBS names, conference names, quiplets) as they
+// appear in the Unicode outputs. A text that is well-formed UTF-8 with a
+// multi-byte sequence in it was written as UTF-8 and is read so; every other
+// text is code page 437, a character per byte.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "console/cp437.h"
+#include "platform/utf8.h"
+
+/// What becomes of control characters.
+enum class Controls {
+  AsGlyphs,      // shown as on the DOS screen: C0 controls and DEL as their code page 437
+                 // glyphs (0x1B as the arrow), tab and line feed kept; C1 controls as U+FFFD
+  AsCharacters,  // kept as the characters they are, for a format that escapes them
+};
+
+/// Calls `visit(char32_t)` with each character of the text, in order.
+template <typename Visit>
+void forEachCharacter(std::string_view text, Controls controls, Visit&& visit) {
+  const bool shown = controls == Controls::AsGlyphs;
+  auto isKeptControl = [](char32_t c) { return c == '\t' || c == '\n'; };
+  if (!isUtf8Text(text)) {
+    for (char byte : text) {
+      auto b = static_cast<unsigned char>(byte);
+      bool asItIs = b < 0x80 && (!shown || isKeptControl(b));
+      visit(asItIs ? static_cast<char32_t>(b) : cp437Glyph(b));
+    }
+    return;
+  }
+  for (std::size_t at = 0; at < text.size();) {
+    char32_t c = nextUtf8Character(text, at);
+    if (shown && (c < 0x20 || c == 0x7F) && !isKeptControl(c)) c = cp437Glyph(static_cast<unsigned char>(c));
+    if (shown && c >= 0x80 && c <= 0x9F) c = 0xFFFD;
+    visit(c);
+  }
+}
+
+/// The text's characters in UTF-8.
+std::string packetTextToUtf8(std::string_view text, Controls controls = Controls::AsGlyphs);
+
+/// The number of characters of the text: the columns it takes in a report.
+std::size_t characterCount(std::string_view text);
+
+/// The program's own code page 437 text in UTF-8: each byte as its glyph,
+/// tab and line feed kept.
+std::string ownTextToUtf8(std::string_view text);

@@ -1,0 +1,48 @@
+#include "platform/utf8.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Utf8Case {
+  const char* what;
+  std::string bytes;
+  bool utf8;
+};
+
+TEST(Utf8Text, IsWellFormedWithAMultiByteSequence) {
+  const std::vector<Utf8Case> cases = {
+      {"two-byte letters", "Caf\xC3\xA9 cr\xC3\xA8me", true},
+      {"three-byte euro sign", "5 \xE2\x82\xAC", true},
+      {"four-byte emoji", "\xF0\x9F\x98\x80!", true},
+      {"the highest character", "\xF4\x8F\xBF\xBF", true},
+      {"ASCII alone is not taken as UTF-8", "plain text", false},
+      {"empty", "", false},
+      {"code page 437 box and accent", "\xC4\xC4 caf\x82", false},
+      {"a lone continuation byte", "a\x80", false},
+      {"a sequence cut short at the end", "Caf\xC3", false},
+      {"overlong slash", "\xC0\xAF", false},
+      {"overlong three bytes", "\xE0\x80\xAF", false},
+      {"a surrogate", "\xED\xA0\x80", false},
+      {"above U+10FFFF", "\xF4\x90\x80\x80", false},
+      {"F5 lead", "\xF5\x80\x80\x80", false},
+      {"good then bad", "\xC3\xA9\xFF", false},
+  };
+  for (const Utf8Case& c : cases) EXPECT_EQ(isUtf8Text(c.bytes), c.utf8) << c.what;
+}
+
+TEST(Utf8Text, CharactersReadBackAsWritten) {
+  const std::vector<char32_t> characters = {0x41, 0x1B, 0xE9, 0x7FF, 0x800, 0x20AC, 0xFFFD, 0x10000, 0x1F600, 0x10FFFF};
+  std::string bytes;
+  for (char32_t c : characters) appendUtf8(bytes, c);
+  EXPECT_EQ(bytes.substr(0, 5), "A\x1B\xC3\xA9\xDF");
+  EXPECT_TRUE(isUtf8Text(bytes));
+  std::vector<char32_t> back;
+  for (std::size_t at = 0; at < bytes.size();) back.push_back(nextUtf8Character(bytes, at));
+  EXPECT_EQ(back, characters);
+}
+
+}  // namespace

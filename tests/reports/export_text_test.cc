@@ -1,0 +1,41 @@
+// Texts from outside as CSV fields and as HTML text.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "reports/csv_report.h"
+#include "reports/html_report.h"
+
+namespace {
+
+struct TextCase {
+  std::string text;
+  std::string csv;
+  std::string html;
+};
+
+TEST(ExportText, FieldsAreQuotedEscapedAndDecoded) {
+  const std::vector<TextCase> cases = {
+      {"Main Board", "\"Main Board\"", "Main Board"},
+      {"say \"hi\", ok", "\"say \"\"hi\"\", ok\"", "say &quot;hi&quot;, ok"},
+      {"=1+2", "\"'=1+2\"", "=1+2"},
+      {"+1", "\"'+1\"", "+1"},
+      {"-> Relay", "\"'-> Relay\"", "-&gt; Relay"},
+      {"@SUM(A1)", "\"'@SUM(A1)\"", "@SUM(A1)"},
+      {"a=b", "\"a=b\"", "a=b"},
+      {"<script>alert(1)</script>", "\"<script>alert(1)</script>\"", "&lt;script&gt;alert(1)&lt;/script&gt;"},
+      {"<img src=x onerror='x'>&", "\"<img src=x onerror='x'>&\"", "&lt;img src=x onerror=&#39;x&#39;&gt;&amp;"},
+      {"Caf\x82", "\"Café\"", "Café"},
+      {"Caf\xC3\xA9", "\"Café\"", "Café"},
+      {"esc\x1B[2J", "\"esc←[2J\"", "esc←[2J"},
+      {"", "\"\"", ""},
+  };
+  for (const TextCase& c : cases) {
+    EXPECT_EQ(csvTextField(c.text), c.csv) << c.text;
+    EXPECT_EQ(htmlText(c.text), c.html) << c.text;
+  }
+}
+
+}  // namespace
