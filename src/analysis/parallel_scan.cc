@@ -122,16 +122,36 @@ class TallySink {
     }
     std::sort(order_.begin(), order_.end(),
               [&](std::uint32_t a, std::uint32_t b) { return store.shardOf(hashes_[a]) < store.shardOf(hashes_[b]); });
+    // The runs of one shard each; a shard another thread holds is passed
+    // over and come back to, so that threads do not queue at one lock.
+    runs_.clear();
     for (std::size_t i = 0; i < n;) {
       std::size_t shard = store.shardOf(hashes_[order_[i]]);
-      std::lock_guard<std::mutex> hold(locks[shard]);
-      for (; i < n && store.shardOf(hashes_[order_[i]]) == shard; ++i) {
-        try {
-          store.insertIntoShard(shard, texts_[order_[i]], hashes_[order_[i]]);
-        } catch (const std::bad_alloc&) {
-          tally_.chunks = chunkOfText_[order_[i]] + 1;
-          throw;
+      std::size_t end = i;
+      while (end < n && store.shardOf(hashes_[order_[end]]) == shard) ++end;
+      runs_.push_back({shard, i, end});
+      i = end;
+    }
+    std::size_t left = runs_.size();
+    for (std::size_t pass = 0; left > 0; ++pass) {
+      for (Run& run : runs_) {
+        if (run.begin == run.end) continue;
+        std::unique_lock<std::mutex> hold(locks[run.shard], std::defer_lock);
+        if (pass < 2) {
+          if (!hold.try_lock()) continue;
+        } else {
+          hold.lock();
         }
+        for (std::size_t k = run.begin; k < run.end; ++k) {
+          try {
+            store.insertIntoShard(run.shard, texts_[order_[k]], hashes_[order_[k]]);
+          } catch (const std::bad_alloc&) {
+            tally_.chunks = chunkOfText_[order_[k]] + 1;
+            throw;
+          }
+        }
+        run.begin = run.end;
+        --left;
       }
     }
     texts_.clear();
@@ -148,6 +168,10 @@ class TallySink {
   std::vector<std::uint32_t> chunkOfText_;
   std::vector<std::uint64_t> hashes_;
   std::vector<std::uint32_t> order_;
+  struct Run {
+    std::size_t shard, begin, end;
+  };
+  std::vector<Run> runs_;
 };
 
 // Scans the stretch's chunks in the scan's own thread, into the table and
@@ -200,7 +224,7 @@ std::uint64_t firstHeaderFrom(MessageWindow& window, std::uint64_t offset) {
 
 void setScanThreadsForTest(unsigned threads) { threadsForTest = threads; }
 
-std::size_t shardsForParallelScan() { return std::min<std::size_t>(64, 2 * std::size_t{threadsForScan()}); }
+std::size_t shardsForParallelScan() { return std::min<std::size_t>(128, 8 * std::size_t{threadsForScan()}); }
 
 bool scansInParallel(const RawFile& file, const ChunkScanner& scanner) {
   if (threadsForScan() < 2) return false;
