@@ -123,6 +123,10 @@ void outputFileNameKey(std::string_view value, RunSettings& s, ConferenceTable&)
   ++s.fileArgCount;
 }
 
+// A form of mark line for the census; several lines add several. Its value
+// may begin with a byte of 0x80 or above (0xFE, the square of a mark).
+void programMarkKey(std::string_view value, RunSettings& s, ConferenceTable&) { addProgramMark(value, s); }
+
 // The key table: every key the reader knows and what its value does.
 struct ConfigurationKey {
   std::string_view name;
@@ -155,6 +159,7 @@ constexpr ConfigurationKey kKeys[] = {
     // Beyond the DOS program: each also a long option, off by default.
     {"ScanBlocks", plainFlag<&RunSettings::scanBlocks>},
     {"ProgramCensus", plainFlag<&RunSettings::programCensus>},
+    {"ProgramMark", programMarkKey},
     {"AssumeYes", plainFlag<&RunSettings::assumeYes>},
     {"ReportCharset", reportCharsetKey},
     {"JsonFile", outputFileKey<&RunSettings::jsonFileName>},
@@ -168,12 +173,6 @@ void applySetting(std::string_view key, std::string_view value, RunSettings& s, 
       known.apply(value, s, table);
       return;
     }
-  }
-  // ProgramMark (a form of mark line for the census; several lines add
-  // several) stands outside the table until the help texts name it.
-  if (equalsIgnoringCase(key, "ProgramMark")) {
-    addProgramMark(value, s);
-    return;
   }
   // Any other key is ignored.
 }

@@ -1,9 +1,6 @@
 #include "setup/usage_text.h"
 
 std::string_view usageText() {
-  // FILL: the lines of --blocks and --programs and of their keys are drafts
-  // until those options are built; the program census's ProgramMark key joins
-  // the key list then.
   return R"(Usage: quiplets INPUT [OUTPUT] [/SWITCHES...] [--OPTIONS...]
 
 Counts, conference by conference, which mail programs the members of a QWK
@@ -30,8 +27,10 @@ An argument that begins with '/' and holds a second '/' is a file name,
 unless it is a valid switch group such as /t/b or /f/bbs/quiplets.sav.
 
 Long options:
-  --blocks       walk QWK message files by their block counts
-  --programs     also name the mail program of each message (and --blocks)
+  --blocks       walk QWK message files by the block counts of their headers,
+                 as today's packets need, and say what the walk met
+  --programs     also name the mail program of each message from its mark
+                 line and report them under "Mail programs" (and --blocks)
   --utf8         write the report file and its twin in UTF-8 with line feeds
   --json FILE    write the run as one JSON document (see the manual page)
   --csv FILE     write the usage table as CSV (RFC 4180, UTF-8)
@@ -62,6 +61,10 @@ that begins with anything else leaves it as it was.
   DirectScreenWrite=YES|NO      as /s; default YES
   ScanBlocks=YES|NO             as --blocks; default NO
   ProgramCensus=YES|NO          as --programs; default NO
+  ProgramMark=START|NAME[|relay]  a form of mark line for --programs: a line
+                                beginning with START names NAME (|relay: a
+                                relay tag; an empty NAME: no program); one
+                                form a line, up to 32, the line's spaces kept
   AssumeYes=YES|NO              as --yes; default NO
   Scale=N                       units per bar block, as /1 to /9; default:
                                 worked out from the largest count

@@ -87,11 +87,10 @@ TEST(Package, HoldsTheInstallAndRunsTheDemoForAUserWhoCannotWriteUsr) {
   }
   auto runAsUser = [&](std::vector<std::string> argv) {
     argv.insert(argv.begin(), asUser.begin(), asUser.end());
-    // FILL: the libexec entry goes once the program looks in its own libexec
-    // directory; until then PATH leads it to the archiver commands.
+    // PATH holds no directory of the package: the program finds its archiver
+    // commands in its own libexec directory.
     return runCommand(argv, dir.file("work"), "",
-                      {"HOME=" + dir.file("home"), "XDG_STATE_HOME=", "XDG_CONFIG_HOME=",
-                       "PATH=" + rootDir + "/usr/libexec/quiplets:/usr/bin:/bin"});
+                      {"HOME=" + dir.file("home"), "XDG_STATE_HOME=", "XDG_CONFIG_HOME=", "PATH=/usr/bin:/bin"});
   };
 
   ProgramRun writable = runAsUser({"/bin/sh", "-c", "test -w \"$0\"", rootDir + "/usr/bin"});
