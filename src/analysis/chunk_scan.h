@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "analysis/chunk_view.h"
@@ -61,6 +62,12 @@ void scanHeaders(const ChunkView& chunk, const ScanRules& rules, NetworkId& id, 
     Counts* counts = sink.countsOf(chunk, f, id, idSet);
     if (!counts) continue;
     counts->raise(Counter::Messages);
+    // Headers close together: three spaces and a flag right after this
+    // flag end the message's mark search there, without a search.
+    if (flag + 4 < kChunkSize && std::memcmp(chunk.data + flag + 1, "   \xE1", 4) == 0) {
+      position = flag + 4;
+      continue;
+    }
     MarkFinding finding = findMark(chunk, flag + 1, *counts);
     if (finding.taken) sink.take(finding.text);
     if (finding.answer.kind == MarkAnswer::Kind::ChunkDone) return;

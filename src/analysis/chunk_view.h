@@ -33,8 +33,9 @@ struct ChunkView {
   }
 };
 
-/// The first position at or after `from` holding 0xFE, '*', '-' or 0xE1 (a
-/// byte that can start a mark), or kChunkSize when there is none.
+/// The first position at or after `from` where a mark's pattern (or the next
+/// header's flag) may hold, or kChunkSize when there is none: see
+/// findMarkPattern. Every position it passes holds none.
 std::size_t nextMarkCandidate(const ChunkView& chunk, std::size_t from);
 
 /// The first position at or after `from` holding 0xE3 (a line end) or a zero
@@ -43,4 +44,15 @@ std::size_t nextTextEnd(const ChunkView& chunk, std::size_t from);
 
 /// The first position at or after `from` that is an active flag: 0xE1 behind
 /// three spaces; kChunkSize when there is none.
-std::size_t nextHeaderFlag(const ChunkView& chunk, std::size_t from);
+std::size_t searchHeaderFlag(const ChunkView& chunk, std::size_t from);
+
+/// searchHeaderFlag, with a flag right at `from` (headers close together)
+/// taken without a search.
+inline std::size_t nextHeaderFlag(const ChunkView& chunk, std::size_t from) {
+  const unsigned char* d = chunk.data;
+  if (from >= 3 && from < kChunkSize && d[from] == 0xE1 && d[from - 1] == ' ' && d[from - 2] == ' ' &&
+      d[from - 3] == ' ') {
+    return from;
+  }
+  return searchHeaderFlag(chunk, from);
+}

@@ -3,30 +3,13 @@
 #include <new>
 #include <string_view>
 
+#include "analysis/byte_search.h"
 #include "analysis/message_view.h"
 #include "platform/wrapping.h"
 
 namespace {
 constexpr unsigned char kSquare = 0xFE;
-constexpr unsigned char kFlag = 0xE1;
 constexpr unsigned char kLineEnd = 0xE3;
-
-template <bool flagEndsSearch>
-bool markPatternHolds(unsigned char b0, unsigned char b1, unsigned char b2, unsigned char b3, unsigned char b6,
-                      unsigned char b7, unsigned char b8) {
-  bool starOrSquare = b0 == '*' || b0 == kSquare;
-  bool arrow = b0 == '-' && b1 == '>';
-  return (b0 == kSquare && b2 == 'E' && b3 == 'Z') ||  // "■ EZ"
-         (starOrSquare && b2 == 'Q' && b3 == 'D') ||   // "* QD", "■ QD"
-         (starOrSquare && b2 == 'D' && b3 == 'e') ||   // "* De", "■ De"
-         (starOrSquare && b2 == 'Q' && b3 == 'P') ||   // "* QP", "■ QP"
-         (starOrSquare && b6 == 'Q' && b7 == 'w') ||   // "Qw" six places on
-         (arrow && b8 == 'M') ||                       // "->" and 'M' eight places on
-         (b0 == '*' && b6 == 'P') ||                   // '*' and 'P' six places on
-         (starOrSquare && b2 == 'Q' && b3 == 'N') ||   // "* QN", "■ QN"
-         (arrow && b8 == 'N') ||                       // "->" and 'N' eight places on
-         (flagEndsSearch && b0 == kFlag);              // the next header's flag
-}
 
 // The text taking of one mark. Every forward search stops at the view's end;
 // a search that gets there takes no text, and the view is done.
@@ -119,10 +102,15 @@ void flushQuiplets(QuipletIntake& intake) {
 }
 
 template <typename View>
+constexpr MarkStarts starts() {
+  return View::kFlagEndsSearch ? MarkStarts::WithFlag : MarkStarts::WithoutFlag;
+}
+
+template <typename View>
 MarkClass classifyMarkIn(const View& view, std::size_t q) {
   auto b = [&](std::size_t k) { return view.at(static_cast<std::ptrdiff_t>(q + k)); };
   unsigned char b0 = b(0), b1 = b(1), b2 = b(2), b3 = b(3), b6 = b(6), b7 = b(7), b8 = b(8);
-  if (!markPatternHolds<View::kFlagEndsSearch>(b0, b1, b2, b3, b6, b7, b8)) return MarkClass::None;
+  if (!markPatternHolds(b0, b1, b2, b3, b6, b7, b8, starts<View>())) return MarkClass::None;
   bool starOrSquare = b0 == '*' || b0 == kSquare;
   bool arrow = b0 == '-' && b1 == '>';
   if (b0 == kSquare && b2 == 'E' && b3 == 'Z') return MarkClass::EzReader;

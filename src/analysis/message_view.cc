@@ -68,7 +68,7 @@ std::size_t MessageView::searchForward(std::size_t from, Find&& find) const {
 
 std::size_t MessageView::nextMarkCandidate(std::size_t from) const {
   return searchForward(from, [](const unsigned char* bytes, std::size_t at, std::size_t end) {
-    return findMarkStart(bytes, at, end, MarkStarts::WithoutFlag);
+    return findMarkPattern(bytes, at, end, MarkStarts::WithoutFlag);
   });
 }
 

@@ -69,8 +69,8 @@ class MessageView {
   /// valid until the view or its window reads again.
   std::string_view text(std::size_t from, std::size_t length) const;
 
-  /// The first position at or after `from` that can start a mark (0xFE, '*'
-  /// or '-'), or size().
+  /// The first position at or after `from` where a mark's pattern may hold
+  /// (see findMarkPattern), or size(). Every position it passes holds none.
   std::size_t nextMarkCandidate(std::size_t from) const;
   /// The first position at or after `from` holding 0xE3 or a zero byte, or size().
   std::size_t nextTextEnd(std::size_t from) const;

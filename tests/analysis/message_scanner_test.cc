@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "analysis/byte_search.h"
+#include "analysis/mark_recognition.h"
 #include "console/console.h"
 #include "packet/out_of_memory.h"
 #include "platform/run_end.h"
@@ -467,17 +469,23 @@ TEST(MessageScanner, AFifoIsRefusedAtOnceAndInListModeSkipped) {
   EXPECT_EQ(list.texts(), std::vector<std::string>{"* After the pipe"});
 }
 
-TEST(MessageScanner, CandidateSearchesFindTheSameBytesAsAByteByByteLook) {
+TEST(MessageScanner, CandidateSearchesPassNoPlaceThatAByteByByteLookWouldStopAt) {
   for (unsigned seed = 1; seed <= 20; ++seed) {
     std::string bytes = noisyBytes(kChunkSize, seed);
     ChunkView chunk{reinterpret_cast<const unsigned char*>(bytes.data())};
     for (std::size_t from = 0; from < kChunkSize; from += 37) {
+      // The first place where a pattern holds; near the end, where the
+      // patterns look past the chunk, a byte that can start a mark may stop
+      // the search too.
       std::size_t mark = from;
-      while (mark < kChunkSize &&
-             !(chunk.at(mark) == 0xFE || chunk.at(mark) == '*' || chunk.at(mark) == '-' || chunk.at(mark) == 0xE1)) {
-        ++mark;
+      while (mark < kChunkSize && classifyMark(chunk, mark) == MarkClass::None) ++mark;
+      std::size_t found = nextMarkCandidate(chunk, from);
+      ASSERT_LE(found, mark) << seed << " " << from;
+      if (found < mark) {
+        EXPECT_TRUE(canStartMark(chunk.at(static_cast<std::ptrdiff_t>(found)), MarkStarts::WithFlag) &&
+                    found + 40 > kChunkSize)
+            << seed << " " << from << " " << found;
       }
-      ASSERT_EQ(nextMarkCandidate(chunk, from), mark) << seed << " " << from;
       std::size_t flag = from < 3 ? 3 : from;
       while (flag < kChunkSize && !(chunk.at(flag) == 0xE1 && chunk.at(flag - 1) == ' ' && chunk.at(flag - 2) == ' ' &&
                                     chunk.at(flag - 3) == ' ')) {
