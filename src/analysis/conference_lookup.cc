@@ -52,13 +52,18 @@ bool ConferenceIndex::find(std::int16_t wanted, std::size_t from, std::size_t& r
 ConferenceLookup::ConferenceLookup(const ConferenceTable& table) : table_(table), index_(table) {}
 
 bool ConferenceLookup::findByValue(std::int16_t wanted) {
+  if (lastValueKnown_ && wanted == lastValue_) return lastFound_;
   std::size_t row = 0;
   bool found = index_.find(wanted, current_, row);
   current_ = found ? row : 0;
+  lastValueKnown_ = true;
+  lastValue_ = wanted;
+  lastFound_ = found;
   return found;
 }
 
 bool ConferenceLookup::findByName(std::string_view name) {
+  lastValueKnown_ = false;
   if (!nameKnown_ || name != name_) {
     byName_.fill(0);
     name_ = std::string(name);

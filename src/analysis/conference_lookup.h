@@ -65,7 +65,10 @@ class ConferenceLookup {
   /// The rows by number value.
   const ConferenceIndex& index() const { return index_; }
   /// Puts the cursor where an earlier search left it (a walk resumed in a new stretch).
-  void moveTo(std::size_t row) { current_ = row < kConferenceRows ? row : 0; }
+  void moveTo(std::size_t row) {
+    current_ = row < kConferenceRows ? row : 0;
+    lastValueKnown_ = false;
+  }
 
   /// The row whose number value equals `wanted` under numberValue's signed
   /// 16-bit wrap, as findFrom finds it: true with the cursor on the match,
@@ -83,6 +86,12 @@ class ConferenceLookup {
   const ConferenceTable& table_;
   ConferenceIndex index_;
   std::size_t current_ = 0;
+  // The last value searched and its answer: a search for it again from
+  // where it left the cursor finds the same (messages of one conference
+  // mostly come together).
+  bool lastValueKnown_ = false;
+  std::int16_t lastValue_ = 0;
+  bool lastFound_ = false;
   std::array<std::uint16_t, kConferenceRows> byName_{};
   std::string name_;
   bool nameKnown_ = false;

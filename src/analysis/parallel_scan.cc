@@ -95,8 +95,13 @@ class TallySink {
     } else {
       value = conferenceNumber(chunk.at(f + 1), chunk.at(f + 2));
     }
-    std::size_t row = 0;
-    return index_.find(value, 0, row) ? &tally_.rows[row] : nullptr;
+    if (!lastKnown_ || value != lastValue_) {
+      std::size_t row = 0;
+      lastCounts_ = index_.find(value, 0, row) ? &tally_.rows[row] : nullptr;
+      lastValue_ = value;
+      lastKnown_ = true;
+    }
+    return lastCounts_;
   }
 
   void take(std::string_view text) {
@@ -164,6 +169,11 @@ class TallySink {
   std::size_t listRow_;
   bool listFound_;
   ChunkTally& tally_;
+  // The last conference number and its row's counts (messages of one
+  // conference mostly come together).
+  bool lastKnown_ = false;
+  std::int16_t lastValue_ = 0;
+  Counts* lastCounts_ = nullptr;
   std::vector<std::string_view> texts_;
   std::vector<std::uint32_t> chunkOfText_;
   std::vector<std::uint64_t> hashes_;
@@ -206,6 +216,7 @@ struct WalkResult {
   std::exception_ptr failure;
   std::uint64_t start = 0;  // the first header the thread's walk took as due
   WalkPosition end;         // where the stretch after it starts
+  bool headerless = false;  // no block of the stretch looks like a header: `start` is its end
 };
 
 // A block that can stand where a header is due, as the walk's resync looks for it.
@@ -213,11 +224,10 @@ bool looksLikeHeader(const unsigned char* block) {
   return (block[122] == 0xE1 || block[122] == 0xE2) && blockCountOf(block).has_value();
 }
 
-// The first block from `offset` that looks like a header, or the end of the file.
-std::uint64_t firstHeaderFrom(MessageWindow& window, std::uint64_t offset) {
-  const std::uint64_t size = window.fileSize();
-  while (offset + kBlockSize <= size && !looksLikeHeader(window.bytes(offset, kBlockSize))) offset += kBlockSize;
-  return offset + kBlockSize <= size ? offset : size;
+// The first block in [offset, end) that looks like a header, or `end`.
+std::uint64_t firstHeaderIn(MessageWindow& window, std::uint64_t offset, std::uint64_t end) {
+  while (offset + kBlockSize <= end && !looksLikeHeader(window.bytes(offset, kBlockSize))) offset += kBlockSize;
+  return offset + kBlockSize <= end ? offset : end;
 }
 
 }  // namespace
@@ -349,11 +359,18 @@ void walkInParallel(const WalkRules& rules, ConferenceTable& table, RawFile& fil
       stretches, threads, kResultsAheadPerThread * threads, [&](unsigned w, std::size_t stretch, WalkResult& result) {
         if (!workers[w]) workers[w] = std::make_unique<Worker>(file, table, rules);
         Worker& worker = *workers[w];
-        // The first stretch starts at block 1; any other at the first block
+        // The first stretch starts at block 1; any other at its first block
         // that looks like a header, which is where the walk before most
-        // likely arrives.
+        // likely arrives. In a stretch without one, the walk before only
+        // looks on.
         std::uint64_t begin = stretch * kWalkStretch;
-        result.start = stretch == 0 ? kBlockSize : firstHeaderFrom(worker.window, begin);
+        std::uint64_t end = std::min(begin + kWalkStretch, size);
+        result.start = stretch == 0 ? kBlockSize : firstHeaderIn(worker.window, begin, end);
+        if (stretch != 0 && result.start + kBlockSize > end) {
+          result.start = end;
+          result.headerless = true;
+          return;
+        }
         WalkPosition from;
         from.offset = result.start;
         result.end = worker.walk.walkStretch(worker.window, from, begin + kWalkStretch, result.tally);
@@ -373,16 +390,24 @@ void walkInParallel(const WalkRules& rules, ConferenceTable& table, RawFile& fil
     checkBreak();
     WalkResult& result = pipeline.next();
     if (result.failure) std::rethrow_exception(result.failure);
-    const std::uint64_t end = (stretch + 1) * kWalkStretch;
+    const std::uint64_t begin = stretch * kWalkStretch;
+    const std::uint64_t end = begin + kWalkStretch;
     // The thread's walk holds when the walk before arrives at its first
     // header: there as due, or resyncing before it (the blocks between look
     // like no header). Arriving as due on a block before it, the walk would
-    // meet a damaged place there first.
-    bool holds = (at.offset == result.start) || (at.offset < result.start && at.offset >= stretch * kWalkStretch);
+    // meet a damaged place there first. In a stretch without a header, a
+    // walk that arrives inside it looks on to its end.
+    bool inside = at.offset >= begin && at.offset < result.start;
+    bool holds = inside || (!result.headerless && at.offset == result.start);
     WalkTally* tally = &result.tally;
     if (holds) {
-      if (at.offset < result.start && !at.resyncing) ++tally->figures.damaged;
-      at = result.end;
+      if (inside && !at.resyncing) ++tally->figures.damaged;
+      if (result.headerless) {
+        at.offset = result.start;
+        at.resyncing = true;
+      } else {
+        at = result.end;
+      }
     } else if (at.offset < end) {
       redone = WalkTally{};
       at = here.walkStretch(mainWindow, at, end, redone);

@@ -30,7 +30,10 @@ class StretchPipeline {
   /// results waiting at a time. Fewer threads (none) may start: the taker
   /// then works the stretches no thread took itself.
   StretchPipeline(std::size_t stretches, unsigned workers, std::size_t ahead, Work work)
-      : stretches_(stretches), slots_(std::max<std::size_t>(ahead, 1)), work_(std::move(work)) {
+      : stretches_(stretches),
+        spinning_(workers < availableProcessors()),
+        slots_(std::max<std::size_t>(ahead, 1)),
+        work_(std::move(work)) {
     for (unsigned w = 0; w < workers && w < stretches; ++w) {
       try {
         threads_.push_back(startQuietThread([this, w] { runWorker(w); }));
@@ -59,7 +62,7 @@ class StretchPipeline {
       }
       return slot.result;
     }
-    waitFor(slot.filled, index + 1);
+    waitFor(slot.filled, index + 1, spinning_);
     return slot.result;
   }
 
@@ -94,10 +97,11 @@ class StretchPipeline {
     std::atomic<std::size_t> freed{0};   // the index of the stretch taken from it, plus one
   };
 
-  // Waits until `counter` reaches `value`: a short spin (the next result is
-  // often a moment away), then a sleep until it changes.
-  static void waitFor(std::atomic<std::size_t>& counter, std::size_t value) {
-    for (int spin = 0; spin < 2000; ++spin) {
+  // Waits until `counter` reaches `value`: a short spin where a processor is
+  // left over for it (the next result is often a moment away), then a sleep
+  // until it changes.
+  static void waitFor(std::atomic<std::size_t>& counter, std::size_t value, bool spinning) {
+    for (int spin = 0; spinning && spin < 2000; ++spin) {
       if (counter.load(std::memory_order_acquire) >= value) return;
       __builtin_ia32_pause();
     }
@@ -128,6 +132,7 @@ class StretchPipeline {
   }
 
   std::size_t stretches_;
+  bool spinning_;  // the taker spins while it waits: the workers leave a processor over
   std::vector<Slot> slots_;
   Work work_;
   std::vector<std::thread> threads_;

@@ -194,6 +194,37 @@ std::string packetDamagedAfterEachMessage(unsigned seed) {
   return file.bytes();
 }
 
+// A packet whose damage runs over whole stretches of the walk: blocks that
+// look like no header from inside one stretch to inside another, and from
+// inside the last one to a short last block.
+std::string packetWithLongDamage(unsigned seed) {
+  std::mt19937 random(seed);
+  MessageFile file;
+  auto messages = [&](std::size_t until) {
+    while (file.size() < until) {
+      Message m;
+      m.conference = static_cast<std::uint16_t>(1 + random() % 2);
+      m.lines = {mark::ezReader("long damage quip " + std::to_string(random() % 300))};
+      file.add(m);
+    }
+  };
+  messages(1'500'000);
+  file.raw(std::string(5'000'000 / 128 * 128, 'x'));
+  messages(9'000'000);
+  // A message over a whole stretch that ends where one ends (the walk's
+  // stretches are 2,048,000 bytes), with a damaged place right after it.
+  constexpr std::size_t kStretch = 2'048'000;
+  std::size_t end = (file.size() / kStretch + 2) * kStretch;
+  Message longOne;
+  longOne.conference = 1;
+  file.raw(MessageFile::header(longOne, static_cast<int>((end - file.size()) / 128)));
+  file.raw(std::string(end - file.size(), ' '));
+  file.raw(std::string(128, 'x'));
+  messages(end + 300'000);
+  file.raw(std::string(1'000'000 / 128 * 128 + 77, ' '));
+  return file.bytes();
+}
+
 // A network packet: messages whose ids (header bytes 1 to 3) have rows or not.
 std::string networkPacket(unsigned seed) {
   std::mt19937 random(seed);
@@ -246,7 +277,8 @@ TEST(ParallelScan, AWalkCountsFiguresAndCensusAsInOneThread) {
   board.walk = true;
   board.census = true;
   board.rows = {{"1", "One"}, {"2", "Two"}, {"300", "Big"}, {"7", "Seven"}};
-  board.files = {withHeaderLikeBlocks(packet(7, {1, 2, 300, 7, 9})), packet(8, {7}), packetDamagedAfterEachMessage(9)};
+  board.files = {withHeaderLikeBlocks(packet(7, {1, 2, 300, 7, 9})), packet(8, {7}), packetDamagedAfterEachMessage(9),
+                 packetWithLongDamage(10)};
   Outcome one = scanOn(1, board);
   Outcome many = scanOn(5, board);
   EXPECT_EQ(many, one);
