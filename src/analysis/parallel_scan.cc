@@ -14,7 +14,7 @@
 #include "analysis/message_view.h"
 #include "analysis/stretch_pipeline.h"
 #include "platform/break_signal.h"
-#include "platform/system.h"
+#include "platform/threads.h"
 #include "platform/wrapping.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/system.h"
+#include "platform/threads.h"
 
 /// A pipeline of `Result`s, one per stretch.
 template <typename Result>

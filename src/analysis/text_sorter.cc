@@ -6,7 +6,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "platform/system.h"
+#include "platform/threads.h"
 
 namespace {
 constexpr std::uint32_t kFewTexts = 4096;      // sorted whole, without buckets

@@ -393,8 +393,15 @@ bool TextOutputFile::open(std::string_view path, Mode mode, LineEnds lineEnds) {
     fd_ = ::mkstemp(tempPath_.data());
     if (fd_ >= 0) keepModeOf(systemPath_, fd_);
   } else {
-    int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (mode == Mode::Append ? O_APPEND : O_TRUNC);
+    // A truncated file is emptied after its opening, a large one beside the run.
+    int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (mode == Mode::Append ? O_APPEND : 0);
     fd_ = ::open(systemPath_.c_str(), flags, 0666);
+    if (fd_ >= 0 && mode == Mode::Truncate && !emptier_.start(fd_)) {
+      int error = errno;
+      ::close(fd_);
+      fd_ = -1;
+      errno = error;
+    }
   }
   if (fd_ < 0) return false;
   openOutputFiles().push_back(this);
@@ -450,7 +457,7 @@ void TextOutputFile::print(const char* format, ...) {
 
 void TextOutputFile::flush() {
   if (fd_ < 0 || buffer_.empty()) return;
-  if (writeAllToDescriptor(fd_, buffer_.data(), buffer_.size())) {
+  if (emptier_.wait() && writeAllToDescriptor(fd_, buffer_.data(), buffer_.size())) {
     buffer_.clear();  // the buffer keeps its room for the next writes
     return;
   }
@@ -463,6 +470,11 @@ void TextOutputFile::flush() {
 void TextOutputFile::close() {
   if (fd_ < 0) return;
   flush();
+  if (!emptier_.wait()) {
+    int error = errno;
+    abandon();
+    failRunWithSystemError(formatText("Unable to write \"%s\"", name_.c_str()), error);
+  }
   if (mode_ == Mode::ReplaceAtomically) {
     if (::fsync(fd_) != 0 && errno != EINVAL) {
       int error = errno;
@@ -489,7 +501,10 @@ void TextOutputFile::close() {
 
 void TextOutputFile::abandon() {
   if (fd_ < 0) return;
-  if (mode_ != Mode::ReplaceAtomically && !buffer_.empty()) writeAllToDescriptor(fd_, buffer_.data(), buffer_.size());
+  bool emptied = emptier_.wait();
+  if (mode_ != Mode::ReplaceAtomically && emptied && !buffer_.empty()) {
+    writeAllToDescriptor(fd_, buffer_.data(), buffer_.size());
+  }
   buffer_.clear();
   ::close(fd_);
   fd_ = -1;

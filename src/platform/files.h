@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file_emptier.h"
+
 /// The path as the system takes it: every '\' turned into '/'.
 std::string toSystemPath(std::string_view path);
 
@@ -177,6 +179,7 @@ class TextOutputFile {
   std::string systemPath_;  // target on the system
   std::string tempPath_;    // atomic mode: the file being written
   std::string buffer_;
+  FileEmptier emptier_;  // a truncated file's old bytes, freed beside the run
 };
 
 /// Break handling: flushes and closes every open output file (atomic ones are

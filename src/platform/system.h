@@ -7,7 +7,6 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 /// The running program's real path (/proc/self/exe), or `argv0` when unknown.
@@ -56,14 +55,6 @@ std::vector<std::string> programSearchPath();
 /// A reader of standard output that goes away (quiplets ... | head) must not
 /// kill the run before its files are written: writes then fail quietly instead.
 void ignoreBrokenPipes();
-
-/// Starts a helper thread with every signal blocked in it, so that Ctrl-C and
-/// the terminal's signals always reach the main thread's reads and waits.
-/// Throws std::system_error when no thread can be started.
-std::thread startQuietThread(std::function<void()> work);
-
-/// The number of processors this process may run on (1 at least).
-unsigned availableProcessors();
 
 /// Sixteen bytes from the system's random source, different in every run
 /// (a per-run key; from the clock and the process when the source fails).

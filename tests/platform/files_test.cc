@@ -200,6 +200,26 @@ TEST(TextOutputFile, StoresLineFeedsAsCarriageReturnLineFeed) {
   EXPECT_EQ(readFile(dir.file("r.txt")), "a1\r\n\r\nbc\r\n");
 }
 
+TEST(TextOutputFile, AnOldFileIsEmptiedBeforeTheNewBytesWhateverItsSize) {
+  // A large one is emptied beside the run: the new bytes still come first,
+  // through a link too, and a file abandoned at a break is empty.
+  for (std::size_t oldSize : {std::size_t{10}, std::size_t{3} << 20}) {
+    ScratchDir dir;
+    writeFile(dir.file("old.txt"), std::string(oldSize, 'o'));
+    ASSERT_EQ(::symlink("old.txt", dir.file("r.txt").c_str()), 0);
+    TextOutputFile out;
+    ASSERT_TRUE(out.open(dir.file("r.txt"), TextOutputFile::Mode::Truncate));
+    out.write("new\n");
+    out.close();
+    EXPECT_EQ(readFile(dir.file("old.txt")), "new\r\n") << oldSize;
+
+    writeFile(dir.file("old.txt"), std::string(oldSize, 'o'));
+    ASSERT_TRUE(out.open(dir.file("r.txt"), TextOutputFile::Mode::Truncate));
+    out.abandon();
+    EXPECT_EQ(readFile(dir.file("old.txt")), "") << oldSize;
+  }
+}
+
 TEST(TextOutputFile, AFullDiskEndsTheRunWithTheWriteMessage) {
   TextOutputFile out;
   ASSERT_TRUE(out.open("/dev/full", TextOutputFile::Mode::Truncate));

@@ -1,4 +1,4 @@
-#include "platform/system.h"
+#include "platform/threads.h"
 
 #include <gtest/gtest.h>
 #include <pthread.h>
