@@ -92,6 +92,7 @@ void TextSorter::start(const TextArena& arena, std::uint32_t count) {
   splitTasks_.clear();
   bucketTasks_.clear();
   nextBucket_ = 0;
+  tasksUnderWay_ = 0;
 
   if (count_ <= kFewTexts) {
     // Few texts: the buckets would cost more than they save.
@@ -145,9 +146,9 @@ void TextSorter::runHelper(unsigned helper) {
   }
   Task task{};
   try {
-    while (!stopHelpers_.load(std::memory_order_relaxed) && !failed_.load(std::memory_order_relaxed) &&
-           nextTask(task)) {
+    while (nextTask(task)) {
       sortTask(task);
+      taskDone();
     }
   } catch (...) {
     fail(std::current_exception());
@@ -225,19 +226,35 @@ void TextSorter::bucket(unsigned helper) {
 }
 
 bool TextSorter::nextTask(Task& task) {
-  std::lock_guard<std::mutex> hold(tasksLock_);
-  bool haveSplit = !splitTasks_.empty();
-  bool haveBucket = nextBucket_ < bucketTasks_.size();
-  if (!haveSplit && !haveBucket) return false;
-  // The lowest places first: the listing waits for them.
-  if (haveSplit && (!haveBucket || splitTasks_.front().begin < bucketTasks_[nextBucket_].begin)) {
-    std::pop_heap(splitTasks_.begin(), splitTasks_.end(), laterTask<Task, Task>);
-    task = splitTasks_.back();
-    splitTasks_.pop_back();
-  } else {
-    task = bucketTasks_[nextBucket_++];
+  std::unique_lock<std::mutex> hold(tasksLock_);
+  for (;;) {
+    if (stopHelpers_.load(std::memory_order_relaxed) || failed_.load(std::memory_order_relaxed)) return false;
+    bool haveSplit = !splitTasks_.empty();
+    bool haveBucket = nextBucket_ < bucketTasks_.size();
+    if (haveSplit || haveBucket) {
+      // The lowest places first: the listing waits for them.
+      if (haveSplit && (!haveBucket || splitTasks_.front().begin < bucketTasks_[nextBucket_].begin)) {
+        std::pop_heap(splitTasks_.begin(), splitTasks_.end(), laterTask<Task, Task>);
+        task = splitTasks_.back();
+        splitTasks_.pop_back();
+      } else {
+        task = bucketTasks_[nextBucket_++];
+      }
+      ++tasksUnderWay_;
+      return true;
+    }
+    // A bucket being split gives pieces for every helper: wait for them.
+    if (tasksUnderWay_ == 0) return false;
+    tasksChanged_.wait(hold);
   }
-  return true;
+}
+
+void TextSorter::taskDone() {
+  {
+    std::lock_guard<std::mutex> hold(tasksLock_);
+    --tasksUnderWay_;
+  }
+  tasksChanged_.notify_all();
 }
 
 void TextSorter::sortTask(const Task& task) {
@@ -355,11 +372,14 @@ void TextSorter::splitByNextBytes(const Task& task) {
     if (i + kAhead < n) arena_->askFor(scratch[i + kAhead]);
     order_[task.begin + counts[pieceOf(scratch[i])]++] = scratch[i];
   }
-  std::lock_guard<std::mutex> hold(tasksLock_);
-  for (const Task& piece : pieces) {
-    splitTasks_.push_back(piece);
-    std::push_heap(splitTasks_.begin(), splitTasks_.end(), laterTask<Task, Task>);
+  {
+    std::lock_guard<std::mutex> hold(tasksLock_);
+    for (const Task& piece : pieces) {
+      splitTasks_.push_back(piece);
+      std::push_heap(splitTasks_.begin(), splitTasks_.end(), laterTask<Task, Task>);
+    }
   }
+  tasksChanged_.notify_all();
 }
 
 void TextSorter::markFinal(std::uint32_t begin, std::uint32_t end) {
@@ -373,7 +393,11 @@ void TextSorter::fail(std::exception_ptr failure) {
     std::lock_guard<std::mutex> hold(failureLock_);
     if (!failure_) failure_ = failure;
   }
-  failed_.store(true, std::memory_order_release);
+  {
+    std::lock_guard<std::mutex> hold(tasksLock_);
+    failed_.store(true, std::memory_order_release);
+  }
+  tasksChanged_.notify_all();
   finalEvents_.fetch_add(1, std::memory_order_release);
   finalEvents_.notify_all();
 }
@@ -405,7 +429,11 @@ void TextSorter::finish() {
 }
 
 void TextSorter::stop() {
-  stopHelpers_.store(true, std::memory_order_relaxed);
+  {
+    std::lock_guard<std::mutex> hold(tasksLock_);
+    stopHelpers_.store(true, std::memory_order_relaxed);
+  }
+  tasksChanged_.notify_all();
   finish();
 }
 

@@ -12,6 +12,7 @@
 // the order, one byte a text says which places are final.
 
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -62,7 +63,10 @@ class TextSorter {
 
   void runHelper(unsigned helper);
   void bucket(unsigned helper);
+  // The next task, once there is one; false when none is left and none
+  // under way could add one (or the sort stops).
   bool nextTask(Task& task);
+  void taskDone();
   void sortTask(const Task& task);
   void sortByTexts(std::uint32_t begin, std::uint32_t end);
   void sortOnKeys(const Task& task);
@@ -80,9 +84,11 @@ class TextSorter {
   // The bucketing, shared by the helpers; then the tasks.
   std::unique_ptr<Bucketing> bucketing_;
   std::mutex tasksLock_;
-  std::vector<Task> splitTasks_;  // pieces of split buckets, a heap by place (lowest first)
-  std::size_t nextBucket_ = 0;    // the next bucket to take, in order
+  std::condition_variable tasksChanged_;  // a task was added, or one ended
+  std::vector<Task> splitTasks_;          // pieces of split buckets, a heap by place (lowest first)
+  std::size_t nextBucket_ = 0;            // the next bucket to take, in order
   std::vector<Task> bucketTasks_;
+  unsigned tasksUnderWay_ = 0;  // a task under way may still split into more
 
   std::vector<std::thread> helpers_;
   std::atomic<bool> go_{false};        // the helpers may begin
