@@ -1,6 +1,23 @@
 #include "analysis/quiplet_store.h"
 
 #include <algorithm>
+#include <exception>
+
+#include "analysis/stretch_pipeline.h"
+#include "platform/threads.h"
+
+namespace {
+constexpr std::uint32_t kPlacesPerRun = 1024;
+constexpr unsigned kMostFormatters = 8;
+constexpr std::size_t kRunsAheadPerFormatter = 4;
+
+// A run formatted, or what ended its formatting.
+struct FormattedRun {
+  std::string bytes;
+  bool sortEnded = false;  // the sort ended without the run's places
+  std::exception_ptr failure;
+};
+}  // namespace
 
 QuipletStore::QuipletStore() { shards_.push_back(std::make_unique<Shard>(arena_)); }
 
@@ -73,4 +90,41 @@ void QuipletStore::startListing() {
   tableBytes_.store(0, std::memory_order_relaxed);
   released_ = true;
   sorter_.start(arena_, size());
+}
+
+void QuipletStore::forEachRunInOrder(const RunFormat& format, const RunWrite& write) {
+  startListing();
+  const std::uint32_t count = size();
+  const std::size_t runs = (std::size_t{count} + kPlacesPerRun - 1) / kPlacesPerRun;
+  // Few runs, or one processor: the runs are formatted here, in turn.
+  unsigned processors = availableProcessors();
+  unsigned formatters = processors > 1 && runs > 2 ? std::min(kMostFormatters, processors) : 0;
+  StretchPipeline<FormattedRun> pipeline(runs, formatters, kRunsAheadPerFormatter * std::max(formatters, 1u),
+                                         [this, count, &format](unsigned, std::size_t index, FormattedRun& run) {
+                                           auto begin = static_cast<std::uint32_t>(index * kPlacesPerRun);
+                                           std::uint32_t end = std::min(count, begin + kPlacesPerRun);
+                                           if (!sorter_.waitUntilFinal(begin, end)) {
+                                             run.sortEnded = true;
+                                             return;
+                                           }
+                                           format(OrderedRun(*this, begin, end), run.bytes);
+                                         });
+  // Leaving early (an exception, a break) stops the sort first, so that the
+  // formatters waiting for it end too; the next listing sorts again.
+  struct StopOnLeaving {
+    QuipletStore& store;
+    ~StopOnLeaving() {
+      if (!store.sorted_) store.sorter_.stop();
+    }
+  } stopOnLeaving{*this};
+  for (std::size_t index = 0; index < runs; ++index) {
+    FormattedRun& run = pipeline.next();
+    if (run.sortEnded) sorter_.waitForSorted(static_cast<std::uint32_t>(index * kPlacesPerRun));  // rethrows
+    if (run.failure) std::rethrow_exception(run.failure);
+    write(run.bytes);
+    pipeline.release();
+  }
+  pipeline.stop();
+  sorter_.finish();
+  sorted_ = true;
 }

@@ -9,7 +9,9 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
@@ -74,6 +76,33 @@ class QuipletStore {
   template <typename Visit>
   void forEachInOrder(Visit&& visit);
 
+  /// A run of places of the listing's order, every one final.
+  class OrderedRun {
+   public:
+    std::uint32_t size() const { return end_ - begin_; }
+    /// Calls `visit(text)` with the run's texts in order.
+    template <typename Visit>
+    void forEach(Visit&& visit) const;
+
+   private:
+    friend class QuipletStore;
+    OrderedRun(const QuipletStore& store, std::uint32_t begin, std::uint32_t end)
+        : store_(store), begin_(begin), end_(end) {}
+    const QuipletStore& store_;
+    std::uint32_t begin_;
+    std::uint32_t end_;
+  };
+  /// Formats one run into bytes of its own (on any thread).
+  using RunFormat = std::function<void(const OrderedRun& run, std::string& bytes)>;
+  /// Takes the bytes of the runs, in order (on the calling thread).
+  using RunWrite = std::function<void(std::string_view bytes)>;
+
+  /// Lists every text in ascending order, as forEachInOrder does, in runs of
+  /// places: each run is formatted as soon as the sort has made it final, on
+  /// several threads, and the runs' bytes are written in order. A failure of
+  /// the sort or of a format is rethrown here.
+  void forEachRunInOrder(const RunFormat& format, const RunWrite& write);
+
   /// Tests: the arena and the tables refuse to grow past this many bytes (std::bad_alloc).
   void limitBytesForTest(std::size_t bytes);
 
@@ -100,6 +129,16 @@ class QuipletStore {
   bool released_ = false;                   // the tables were given up for a listing
   std::size_t byteLimit_ = SIZE_MAX;
 };
+
+template <typename Visit>
+void QuipletStore::OrderedRun::forEach(Visit&& visit) const {
+  constexpr std::uint32_t kAhead = 8;  // the texts lie scattered in the arena: ask for one a few places ahead
+  const TextArena& arena = store_.arena_;
+  for (std::uint32_t i = begin_; i < end_; ++i) {
+    if (i + kAhead < end_) arena.askFor(store_.sorter_.at(i + kAhead));
+    visit(arena.textAt(store_.sorter_.at(i)));
+  }
+}
 
 template <typename Visit>
 void QuipletStore::forEachInOrder(Visit&& visit) {

@@ -418,6 +418,19 @@ std::uint32_t TextSorter::waitForSorted(std::uint32_t position) {
   return final;
 }
 
+bool TextSorter::waitUntilFinal(std::uint32_t begin, std::uint32_t end) {
+  for (std::uint32_t place = begin; place < end;) {
+    std::uint32_t events = finalEvents_.load(std::memory_order_acquire);
+    if (final_[place].load(std::memory_order_acquire)) {
+      ++place;
+      continue;
+    }
+    if (failed_.load(std::memory_order_acquire) || stopHelpers_.load(std::memory_order_acquire)) return false;
+    finalEvents_.wait(events, std::memory_order_acquire);
+  }
+  return true;
+}
+
 void TextSorter::finish() {
   for (std::thread& helper : helpers_) {
     if (helper.joinable()) helper.join();
@@ -431,9 +444,12 @@ void TextSorter::finish() {
 void TextSorter::stop() {
   {
     std::lock_guard<std::mutex> hold(tasksLock_);
-    stopHelpers_.store(true, std::memory_order_relaxed);
+    stopHelpers_.store(true, std::memory_order_release);
   }
   tasksChanged_.notify_all();
+  // Wakes whoever waits for places that will not become final now.
+  finalEvents_.fetch_add(1, std::memory_order_release);
+  finalEvents_.notify_all();
   finish();
 }
 

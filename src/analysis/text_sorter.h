@@ -39,6 +39,11 @@ class TextSorter {
   /// which (not included) every place is final; rethrows what ended a helper thread.
   std::uint32_t waitForSorted(std::uint32_t position);
 
+  /// Waits until every place in [begin, end) is final, from any thread;
+  /// false when the sort ended without them (a helper failed, or the sort
+  /// was stopped): waitForSorted then says why.
+  bool waitUntilFinal(std::uint32_t begin, std::uint32_t end);
+
   /// The text at place `index` of the order (final below waitForSorted's answer).
   TextArena::Ref at(std::uint32_t index) const { return order_[index]; }
 

@@ -424,27 +424,50 @@ void TextOutputFile::write(std::string_view text) {
   if (buffer_.size() >= kOutputBufferSize) flush();
 }
 
-void TextOutputFile::writeLine(std::string_view prefix, std::string_view text) {
+void TextOutputFile::appendStoredLine(std::string& stored, std::string_view prefix, std::string_view text,
+                                      LineEnds lineEnds) {
   auto hasLineFeed = [](std::string_view part) { return !part.empty() && std::memchr(part.data(), '\n', part.size()); };
-  if (lineEnds_ == LineEnds::Lf || hasLineFeed(prefix) || hasLineFeed(text)) {
-    // A line feed inside: the general path turns it into CR LF.
-    write(prefix);
-    write(text);
-    write("\n");
+  if (lineEnds == LineEnds::CrLf && (hasLineFeed(prefix) || hasLineFeed(text))) {
+    // A line feed inside is stored as CR LF too.
+    for (std::string_view part : {prefix, text}) {
+      for (char c : part) {
+        if (c == '\n') stored.push_back('\r');
+        stored.push_back(c);
+      }
+    }
+    stored.append("\r\n", 2);
     return;
   }
-  checkBreak();
-  if (fd_ < 0) return;
-  std::size_t used = buffer_.size();
-  buffer_.resize(used + prefix.size() + text.size() + 2);
-  char* out = buffer_.data() + used;
+  std::size_t used = stored.size();
+  std::size_t end = lineEnds == LineEnds::CrLf ? 2 : 1;
+  stored.resize(used + prefix.size() + text.size() + end);
+  char* out = stored.data() + used;
   if (!prefix.empty()) std::memcpy(out, prefix.data(), prefix.size());
   out += prefix.size();
   if (!text.empty()) std::memcpy(out, text.data(), text.size());
   out += text.size();
-  out[0] = '\r';
-  out[1] = '\n';
+  if (lineEnds == LineEnds::CrLf) *out++ = '\r';
+  *out = '\n';
+}
+
+void TextOutputFile::writeLine(std::string_view prefix, std::string_view text) {
+  checkBreak();
+  if (fd_ < 0) return;
+  appendStoredLine(buffer_, prefix, text, lineEnds_);
   if (buffer_.size() >= kOutputBufferSize) flush();
+}
+
+void TextOutputFile::writeStored(std::string_view bytes) {
+  checkBreak();
+  if (fd_ < 0) return;
+  if (bytes.size() < kOutputBufferSize) {
+    buffer_.append(bytes);
+    if (buffer_.size() >= kOutputBufferSize) flush();
+    return;
+  }
+  // A large piece goes out as it is, after what the buffer holds.
+  flush();
+  writeOut(bytes.data(), bytes.size());
 }
 
 void TextOutputFile::print(const char* format, ...) {
@@ -455,16 +478,18 @@ void TextOutputFile::print(const char* format, ...) {
   write(text);
 }
 
-void TextOutputFile::flush() {
-  if (fd_ < 0 || buffer_.empty()) return;
-  if (emptier_.wait() && writeAllToDescriptor(fd_, buffer_.data(), buffer_.size())) {
-    buffer_.clear();  // the buffer keeps its room for the next writes
-    return;
-  }
+void TextOutputFile::writeOut(const char* bytes, std::size_t size) {
+  if (emptier_.wait() && writeAllToDescriptor(fd_, bytes, size)) return;
   int error = errno;
   buffer_.clear();
   abandon();
   failRunWithSystemError(formatText("Unable to write \"%s\"", name_.c_str()), error);
+}
+
+void TextOutputFile::flush() {
+  if (fd_ < 0 || buffer_.empty()) return;
+  writeOut(buffer_.data(), buffer_.size());
+  buffer_.clear();  // the buffer keeps its room for the next writes
 }
 
 void TextOutputFile::close() {

@@ -161,6 +161,12 @@ class TextOutputFile {
   /// write(prefix + text + "\n") without building the line: for many short
   /// lines, e.g. a listing.
   void writeLine(std::string_view prefix, std::string_view text);
+  /// Appends to `stored` the bytes that writeLine(prefix, text) stores in a
+  /// file of these line ends (from any thread).
+  static void appendStoredLine(std::string& stored, std::string_view prefix, std::string_view text, LineEnds lineEnds);
+  /// Writes bytes as they are to be stored (made by appendStoredLine).
+  void writeStored(std::string_view bytes);
+  LineEnds lineEnds() const { return lineEnds_; }
   void print(const char* format, ...) __attribute__((format(printf, 2, 3)));
   /// Writes out the buffer (ends the run on a write error).
   void flush();
@@ -172,6 +178,9 @@ class TextOutputFile {
   const std::string& name() const { return name_; }
 
  private:
+  // Writes the bytes to the file (ends the run on a write error).
+  void writeOut(const char* bytes, std::size_t size);
+
   int fd_ = -1;
   Mode mode_ = Mode::Truncate;
   LineEnds lineEnds_ = LineEnds::CrLf;

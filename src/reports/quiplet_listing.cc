@@ -32,15 +32,22 @@ class ScreenPages {
 }  // namespace
 
 std::int32_t listQuiplets(QuipletStore& store, ReportSink& sink) {
-  ScreenPages pages(sink.inColour());
   std::int32_t listed = 0;
-  store.forEachInOrder([&](std::string_view text) {
-    if (sink.onScreen()) {
+  if (sink.onScreen()) {
+    ScreenPages pages(sink.inColour());
+    store.forEachInOrder([&](std::string_view text) {
       pages.writeLine(text);
-    } else {
-      sink.writeForeignLine("\t", text);
-    }
-    ++listed;
-  });
+      ++listed;
+    });
+    return listed;
+  }
+  // A file's lines are made a run at a time on several threads, as the sort
+  // makes each run final, and written in order.
+  store.forEachRunInOrder(
+      [&sink](const QuipletStore::OrderedRun& run, std::string& stored) {
+        run.forEach([&](std::string_view text) { sink.appendForeignLine(stored, "\t", text); });
+      },
+      [&](std::string_view stored) { sink.writeStored(stored); });
+  listed = static_cast<std::int32_t>(store.size());
   return listed;
 }

@@ -46,16 +46,28 @@ void ReportSink::writeForeign(std::string_view text, int width, std::string_view
 }
 
 void ReportSink::writeForeignLine(std::string_view prefix, std::string_view text) {
-  // A code page 437 file: the listing's fast path.
-  if (file_ && !utf8_) {
-    std::string scratch;
-    file_->writeLine(prefix, foreignForFile(text, scratch));
+  if (file_) {
+    std::string stored;
+    appendForeignLine(stored, prefix, text);
+    file_->writeStored(stored);
     return;
   }
   write(prefix);
   writeForeign(text);
   endLine();
 }
+
+void ReportSink::appendForeignLine(std::string& stored, std::string_view prefix, std::string_view text) const {
+  // As write(prefix), writeForeign(text) and endLine() give them to the file.
+  if (utf8_) {
+    TextOutputFile::appendStoredLine(stored, ownTextToUtf8(prefix), packetTextToUtf8(text), file_->lineEnds());
+    return;
+  }
+  std::string scratch;
+  TextOutputFile::appendStoredLine(stored, prefix, foreignForFile(text, scratch), file_->lineEnds());
+}
+
+void ReportSink::writeStored(std::string_view stored) { file_->writeStored(stored); }
 
 void ReportSink::print(const char* format, ...) {
   va_list args;

@@ -66,6 +66,12 @@ class ReportSink {
   /// write(prefix), writeForeign(text) and the line end, without building the
   /// line: for many short lines, such as the quiplet listing.
   void writeForeignLine(std::string_view prefix, std::string_view text);
+  /// A file sink: appends to `stored` the bytes writeForeignLine(prefix,
+  /// text) gives the file, to be written later by writeStored (from any
+  /// thread, so that many lines can be made at once).
+  void appendForeignLine(std::string& stored, std::string_view prefix, std::string_view text) const;
+  /// A file sink: bytes made by appendForeignLine.
+  void writeStored(std::string_view stored);
   /// The program's own text, formatted.
   void print(const char* format, ...) __attribute__((format(printf, 2, 3)));
   /// "\n" in the file (stored as CR LF), "\r\n" on the screen.
