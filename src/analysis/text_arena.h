@@ -2,10 +2,9 @@
 // The arena of the quiplet store: every distinct text kept once, as one length
 // byte, its bytes and (when counts are kept) a count of how often it came.
 // The arena is made of blocks (the first small and from the ordinary heap, so
-// a store that stays small costs little; the others huge pages, so scattered
-// reads do not each miss the address translation cache), and the blocks of
-// slabs. Each writer fills a slab of its own, so writers on several threads
-// need no lock but to take a new slab.
+// a store that stays small costs little; the others mapped from the system,
+// their pages taken as texts arrive), and the blocks of slabs. Each writer fills a slab of its own, so writers on
+// several threads need no lock but to take a new slab.
 
 #include <array>
 #include <atomic>

@@ -3,9 +3,11 @@
 #include "app/driver.h"
 #include "console/console.h"
 #include "platform/files.h"
+#include "platform/large_memory.h"
 #include "platform/run_end.h"
 
 int main(int argc, char** argv) {
+  returnLargeFreedBlocks();
   installConsole(makeSystemConsole());
   static RunState state;
   int status = 0;

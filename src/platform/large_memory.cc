@@ -2,7 +2,10 @@
 
 #include <sys/mman.h>
 
-#include <cstdint>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <new>
 
 void LargeBlockDelete::operator()(unsigned char* block) const {
@@ -17,22 +20,24 @@ void LargeBlockDelete::operator()(unsigned char* block) const {
 LargeBlock allocateLargeBlock(std::size_t size) {
   std::size_t rounded = (size + kLargeBlockUnit - 1) / kLargeBlockUnit * kLargeBlockUnit;
   if (rounded == 0) rounded = kLargeBlockUnit;
-  // Map one unit more than asked, then give back what lies outside the aligned part.
-  std::size_t mapped = rounded + kLargeBlockUnit;
-  void* area = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  void* area = ::mmap(nullptr, rounded, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (area == MAP_FAILED) throw std::bad_alloc();
-  auto start = reinterpret_cast<std::uintptr_t>(area);
-  std::uintptr_t aligned = (start + kLargeBlockUnit - 1) / kLargeBlockUnit * kLargeBlockUnit;
-  if (aligned > start) ::munmap(area, aligned - start);
-  std::uintptr_t end = start + mapped;
-  if (end > aligned + rounded) ::munmap(reinterpret_cast<void*>(aligned + rounded), end - (aligned + rounded));
-#if defined(MADV_HUGEPAGE)
-  ::madvise(reinterpret_cast<void*>(aligned), rounded, MADV_HUGEPAGE);
+#if defined(MADV_NOHUGEPAGE)
+  // Also where the system gives huge pages unasked.
+  ::madvise(area, rounded, MADV_NOHUGEPAGE);
 #endif
-  return LargeBlock(reinterpret_cast<unsigned char*>(aligned), LargeBlockDelete{rounded});
+  return LargeBlock(static_cast<unsigned char*>(area), LargeBlockDelete{rounded});
 }
 
 LargeBlock allocateSmallBlock(std::size_t size) {
   auto* block = static_cast<unsigned char*>(::operator new(size == 0 ? 1 : size));
   return LargeBlock(block, LargeBlockDelete{size, false});
+}
+
+void returnLargeFreedBlocks() {
+#if defined(__GLIBC__)
+  constexpr int kLargeFreedBlock = 128 << 10;
+  ::mallopt(M_MMAP_THRESHOLD, kLargeFreedBlock);
+  ::mallopt(M_TRIM_THRESHOLD, kLargeFreedBlock);
+#endif
 }
