@@ -8,9 +8,16 @@ constexpr std::size_t kSlotBytes = sizeof(std::uint8_t) + sizeof(TextArena::Ref)
 
 // Seven bits of the hash, kept in the slot so that most probes end without a text read.
 std::uint8_t tagOf(std::uint64_t hash) { return static_cast<std::uint8_t>(0x80u | (hash & 0x7Fu)); }
+// The slot a text's probe starts at: 32 bits of the hash (past the tag's
+// seven) scaled to the table, which need not be a power of two.
 std::size_t homeSlot(std::uint64_t hash, std::size_t slots) {
-  return static_cast<std::size_t>(hash >> 7) & (slots - 1);
+  return static_cast<std::size_t>(((hash >> 7) & 0xFFFFFFFFu) * slots >> 32);
 }
+std::size_t nextSlot(std::size_t slot, std::size_t slots) { return slot + 1 == slots ? 0 : slot + 1; }
+
+// A table grows by half, so that a full one has at least seven twelfths of
+// its slots in use.
+std::size_t grownSize(std::size_t slots) { return slots + slots / 2; }
 
 // At most seven eighths of the slots in use keeps the probe runs short.
 bool fits(std::size_t texts, std::size_t slots) { return texts * 8 <= slots * 7; }
@@ -30,9 +37,8 @@ void TextTable::release() {
 std::size_t TextTable::bytesHeld() const { return slots_ * kSlotBytes; }
 
 void TextTable::place(TextArena::Ref ref, std::uint64_t hash) {
-  std::size_t mask = slots_ - 1;
   std::size_t slot = homeSlot(hash, slots_);
-  while (tags_[slot] != 0) slot = (slot + 1) & mask;
+  while (tags_[slot] != 0) slot = nextSlot(slot, slots_);
   tags_[slot] = tagOf(hash);
   refs_[slot] = ref;
 }
@@ -69,7 +75,7 @@ void TextTable::adopt(const TextArena& arena, TextArena::Ref ref, std::uint64_t 
                       std::size_t byteLimit) {
   if (slots_ == 0) grow(arena, kFirstTableSize, rehash, byteLimit);
   ++texts_;
-  if (!fits(texts_, slots_)) grow(arena, slots_ * 2, rehash, byteLimit);
+  if (!fits(texts_, slots_)) grow(arena, grownSize(slots_), rehash, byteLimit);
   place(ref, hash);
 }
 
@@ -77,9 +83,8 @@ bool TextTable::insert(TextArena& arena, TextArena::Writer& writer, std::string_
                        const TextHash& rehash, std::size_t byteLimit) {
   if (slots_ == 0) grow(arena, kFirstTableSize, rehash, byteLimit);
   std::uint8_t tag = tagOf(hash);
-  std::size_t mask = slots_ - 1;
   std::size_t slot = homeSlot(hash, slots_);
-  for (std::uint8_t seen; (seen = tags_[slot]) != 0; slot = (slot + 1) & mask) {
+  for (std::uint8_t seen; (seen = tags_[slot]) != 0; slot = nextSlot(slot, slots_)) {
     if (seen == tag && arena.textAt(refs_[slot]) == text) {
       if (arena.keepsCounts()) arena.countAgain(refs_[slot]);
       return false;
@@ -91,7 +96,7 @@ bool TextTable::insert(TextArena& arena, TextArena::Writer& writer, std::string_
     tags_[slot] = tag;
     refs_[slot] = ref;
   } else {
-    grow(arena, slots_ * 2, rehash, byteLimit);
+    grow(arena, grownSize(slots_), rehash, byteLimit);
     place(ref, hash);
   }
   return true;

@@ -43,6 +43,6 @@ class TextTable {
 
   std::unique_ptr<std::uint8_t[]> tags_;  // 0: empty; else 0x80 and seven bits of the hash
   std::unique_ptr<TextArena::Ref[]> refs_;
-  std::size_t slots_ = 0;  // a power of two, at most seven eighths in use
+  std::size_t slots_ = 0;  // at most seven eighths in use
   std::uint32_t texts_ = 0;
 };
