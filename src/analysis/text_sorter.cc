@@ -19,6 +19,7 @@ constexpr std::uint32_t kAhead = 16;  // texts asked for ahead of their reading
 constexpr unsigned kMostHelpers = 16;
 constexpr unsigned kBucketingParts = 8;      // each part counts in tables of its own
 constexpr std::uint32_t kAnswerSpan = 4096;  // how far waitForSorted looks past the place asked
+constexpr std::size_t kKeptScratch = 65536;  // a helper keeps a split's copy of up to this many texts
 
 // Two bytes of a text at `offset` as a bucket number, zero past the text's end.
 std::size_t twoBytesAt(std::string_view text, std::size_t offset) {
@@ -372,6 +373,9 @@ void TextSorter::splitByNextBytes(const Task& task) {
     if (i + kAhead < n) arena_->askFor(scratch[i + kAhead]);
     order_[task.begin + counts[pieceOf(scratch[i])]++] = scratch[i];
   }
+  // The copy of a large range is given back at once: several helpers each
+  // keeping one would add up.
+  if (scratch.capacity() > kKeptScratch) std::vector<TextArena::Ref>().swap(scratch);
   {
     std::lock_guard<std::mutex> hold(tasksLock_);
     for (const Task& piece : pieces) {
