@@ -1,6 +1,7 @@
 #include "analysis/text_sorter.h"
 
 #include <algorithm>
+#include <array>
 #include <barrier>
 #include <cstring>
 #include <string_view>
@@ -9,15 +10,15 @@
 #include "platform/threads.h"
 
 namespace {
-constexpr std::uint32_t kFewTexts = 4096;      // sorted whole, without buckets
-constexpr std::uint32_t kSortedByTexts = 16;   // ranges this short are sorted on their texts
-constexpr std::uint32_t kKeySortMost = 32768;  // ranges up to this are sorted on keys by one thread
+constexpr std::uint32_t kFewTexts = 4096;     // sorted whole, without buckets
+constexpr std::uint32_t kSortedByTexts = 16;  // ranges this short are sorted on their texts
+constexpr std::uint32_t kKeySortMost = 8192;  // ranges up to this are sorted on keys by one thread
 constexpr std::uint32_t kSplitByTwoBytesFrom = std::uint32_t{1} << 21;
 constexpr std::size_t kBuckets = 65536;
 constexpr std::uint32_t kKeyBytes = 8;
 constexpr std::uint32_t kAhead = 16;  // texts asked for ahead of their reading
 constexpr unsigned kMostHelpers = 16;
-constexpr unsigned kBucketingParts = 8;      // each part counts in tables of its own
+constexpr unsigned kBucketingParts = 4;      // each part counts in tables of its own
 constexpr std::uint32_t kAnswerSpan = 4096;  // how far waitForSorted looks past the place asked
 constexpr std::size_t kKeptScratch = 65536;  // a helper keeps a split's copy of up to this many texts
 
@@ -48,6 +49,9 @@ struct KeyItem {
 };
 
 bool laterTask(const auto& a, const auto& b) { return a.begin > b.begin; }
+
+// The key's highest byte, and the key with it taken off.
+unsigned topByte(std::uint64_t key) { return static_cast<unsigned>(key >> 56); }
 }  // namespace
 
 /// The bucketing by the first two bytes, shared out among the helpers: each
@@ -65,6 +69,8 @@ struct TextSorter::Bucketing {
     shared.assign(parts, std::vector<std::uint8_t>(kBuckets, 0));
   }
   std::size_t firstSlab(unsigned part) const { return slabs * part / parts; }
+  // Where the sort of a bucket goes on: past the bytes all its texts share.
+  std::uint32_t offsetOf(std::size_t bucket) const { return std::max<std::uint32_t>(2, bucketShared[bucket]); }
 
   unsigned parts;
   std::size_t slabs;
@@ -88,7 +94,7 @@ void TextSorter::start(const TextArena& arena, std::uint32_t count) {
   failed_.store(false, std::memory_order_relaxed);
   failure_ = nullptr;
   order_.assign(count_, 0);
-  final_.reset(new std::atomic<std::uint8_t>[count_ + 1]());
+  finalInRun_.reset(new std::atomic<std::uint32_t>[count_ / kRunPlaces + 1]());
   finalEvents_.store(0, std::memory_order_relaxed);
   splitTasks_.clear();
   bucketTasks_.clear();
@@ -121,7 +127,9 @@ void TextSorter::start(const TextArena& arena, std::uint32_t count) {
     }
   }
   unsigned helpers = static_cast<unsigned>(helpers_.size());
+  helpersLeft_.store(std::max(helpers, 1u), std::memory_order_relaxed);
   try {
+    keys_.reset(new std::uint64_t[count_]);
     bucketing_ = std::make_unique<Bucketing>(std::min(std::max(helpers, 1u), kBucketingParts), arena.slabCount());
   } catch (...) {
     stopHelpers_.store(true, std::memory_order_relaxed);
@@ -154,6 +162,7 @@ void TextSorter::runHelper(unsigned helper) {
   } catch (...) {
     fail(std::current_exception());
   }
+  if (helpersLeft_.fetch_sub(1, std::memory_order_acq_rel) == 1) keys_.reset();
 }
 
 void TextSorter::bucket(unsigned helper) {
@@ -212,13 +221,19 @@ void TextSorter::bucket(unsigned helper) {
     for (std::size_t k = 0; k < kBuckets; ++k) {
       std::uint32_t begin = b.bucketStart[k];
       std::uint32_t end = b.bucketStart[k + 1];
-      if (end > begin) bucketTasks_.push_back({begin, end, std::max<std::uint32_t>(2, b.bucketShared[k])});
+      if (end > begin) bucketTasks_.push_back({begin, end, b.offsetOf(k), kKeyBytes});
     }
   }
   b.placed.arrive_and_wait();
 
-  arena_->forEachInSlabs(
-      first, last, [&](TextArena::Ref ref, std::string_view text) { order_[counts[twoBytesAt(text, 0)]++] = ref; });
+  // Each text to its bucket's next place, with its key past what the
+  // bucket's texts share.
+  arena_->forEachInSlabs(first, last, [&](TextArena::Ref ref, std::string_view text) {
+    std::size_t k = twoBytesAt(text, 0);
+    std::uint32_t place = counts[k]++;
+    order_[place] = ref;
+    keys_[place] = keyAt(text, b.offsetOf(k));
+  });
   b.counted.arrive_and_wait();  // every text in its bucket before any bucket is sorted
   if (helper == 0) {
     bucketed_.store(true, std::memory_order_release);
@@ -264,10 +279,13 @@ void TextSorter::sortTask(const Task& task) {
     sortByTexts(task.begin, task.end);
   } else if (n <= kKeySortMost) {
     sortOnKeys(task);
+  } else if (task.keyBytes > 0) {
+    splitByKeyByte(task);
+    return;  // its pieces are tasks of their own
   } else {
     // Past the start all its texts share first: a frame such as "Never trust a ".
-    splitByNextBytes({task.begin, task.end, sharedPast(task.begin, task.end, task.offset)});
-    return;  // its pieces are tasks of their own
+    splitByNextBytes({task.begin, task.end, sharedPast(task.begin, task.end, task.offset), 0});
+    return;
   }
   markFinal(task.begin, task.end);
 }
@@ -296,17 +314,21 @@ std::uint32_t TextSorter::sharedPast(std::uint32_t begin, std::uint32_t end, std
 void TextSorter::sortOnKeys(const Task& task) {
   // Runs of equal keys whose texts go on are sorted again on the next eight
   // bytes, from a list of runs instead of recursion.
+  // The first round takes the task's keys where it has them.
   thread_local std::vector<KeyItem> items;
   struct Run {
     std::uint32_t begin, end, offset;  // places in order_
+    std::uint32_t width;               // the key's bytes
   };
   thread_local std::vector<Run> runs;
   runs.clear();
-  runs.push_back({task.begin, task.end, task.offset});
+  const bool keyed = task.keyBytes > 0;
+  runs.push_back({task.begin, task.end, task.offset, keyed ? task.keyBytes : kKeyBytes});
   bool wholeTask = true;
   while (!runs.empty()) {
     Run run = runs.back();
     runs.pop_back();
+    const bool fromKeys = wholeTask && keyed;
     if (!wholeTask) run.offset = sharedPast(run.begin, run.end, run.offset);
     wholeTask = false;
     std::uint32_t n = run.end - run.begin;
@@ -316,9 +338,14 @@ void TextSorter::sortOnKeys(const Task& task) {
     }
     items.resize(n);
     for (std::uint32_t i = 0; i < n; ++i) {
-      if (i + kAhead < n) arena_->askFor(order_[run.begin + i + kAhead]);
       TextArena::Ref ref = order_[run.begin + i];
-      std::uint64_t key = keyAt(arena_->textAt(ref), run.offset);
+      std::uint64_t key = 0;
+      if (fromKeys) {
+        key = keys_[run.begin + i];
+      } else {
+        if (i + kAhead < n) arena_->askFor(order_[run.begin + i + kAhead]);
+        key = keyAt(arena_->textAt(ref), run.offset);
+      }
       items[i] = {static_cast<std::uint32_t>(key >> 32), static_cast<std::uint32_t>(key), ref};
     }
     std::sort(items.begin(), items.end(), [](const KeyItem& a, const KeyItem& b) { return a.key() < b.key(); });
@@ -329,10 +356,10 @@ void TextSorter::sortOnKeys(const Task& task) {
       if (j - i > 1) {
         bool goesOn = false;
         for (std::uint32_t k = i; k < j && !goesOn; ++k) {
-          goesOn = arena_->textAt(items[k].ref).size() > run.offset + kKeyBytes;
+          goesOn = arena_->textAt(items[k].ref).size() > run.offset + run.width;
         }
         if (goesOn) {
-          runs.push_back({run.begin + i, run.begin + j, run.offset + kKeyBytes});
+          runs.push_back({run.begin + i, run.begin + j, run.offset + run.width, kKeyBytes});
         } else {
           // Equal up to every text's end: the texts themselves decide.
           sortByTexts(run.begin + i, run.begin + j);
@@ -367,7 +394,9 @@ void TextSorter::splitByNextBytes(const Task& task) {
   std::vector<Task> pieces;
   const std::uint32_t pieceOffset = task.offset + (twoBytes ? 2 : 1);
   for (std::size_t k = 0; k < pieceCount; ++k) {
-    if (counts[k + 1] > counts[k]) pieces.push_back({task.begin + counts[k], task.begin + counts[k + 1], pieceOffset});
+    if (counts[k + 1] > counts[k]) {
+      pieces.push_back({task.begin + counts[k], task.begin + counts[k + 1], pieceOffset, 0});
+    }
   }
   for (std::uint32_t i = 0; i < n; ++i) {
     if (i + kAhead < n) arena_->askFor(scratch[i + kAhead]);
@@ -376,6 +405,42 @@ void TextSorter::splitByNextBytes(const Task& task) {
   // The copy of a large range is given back at once: several helpers each
   // keeping one would add up.
   if (scratch.capacity() > kKeptScratch) std::vector<TextArena::Ref>().swap(scratch);
+  addPieces(pieces);
+}
+
+void TextSorter::splitByKeyByte(const Task& task) {
+  // By the key's highest byte, in place: each place taken to its piece in
+  // exchange for one that is not yet in its own (keys and texts together),
+  // then the pieces' keys go on a byte. No text is read.
+  std::array<std::uint32_t, 257> start{};
+  for (std::uint32_t i = task.begin; i < task.end; ++i) ++start[topByte(keys_[i]) + 1];
+  for (std::size_t k = 0; k < 256; ++k) start[k + 1] += start[k];
+  std::array<std::uint32_t, 256> next;
+  std::copy(start.begin(), start.end() - 1, next.begin());
+  for (unsigned piece = 0; piece < 256; ++piece) {
+    while (next[piece] < start[piece + 1]) {
+      std::uint32_t at = task.begin + next[piece];
+      unsigned home = topByte(keys_[at]);
+      if (home == piece) {
+        ++next[piece];
+        continue;
+      }
+      std::uint32_t other = task.begin + next[home]++;
+      std::swap(keys_[at], keys_[other]);
+      std::swap(order_[at], order_[other]);
+    }
+  }
+  for (std::uint32_t i = task.begin; i < task.end; ++i) keys_[i] <<= 8;
+  std::vector<Task> pieces;
+  for (std::size_t k = 0; k < 256; ++k) {
+    if (start[k + 1] > start[k]) {
+      pieces.push_back({task.begin + start[k], task.begin + start[k + 1], task.offset + 1, task.keyBytes - 1});
+    }
+  }
+  addPieces(pieces);
+}
+
+void TextSorter::addPieces(const std::vector<Task>& pieces) {
   {
     std::lock_guard<std::mutex> hold(tasksLock_);
     for (const Task& piece : pieces) {
@@ -387,9 +452,23 @@ void TextSorter::splitByNextBytes(const Task& task) {
 }
 
 void TextSorter::markFinal(std::uint32_t begin, std::uint32_t end) {
-  for (std::uint32_t i = begin; i < end; ++i) final_[i].store(1, std::memory_order_release);
+  bool runEnded = false;
+  for (std::uint32_t place = begin; place < end;) {
+    std::uint32_t run = place / kRunPlaces;
+    std::uint32_t runEnd = std::min(end, (run + 1) * kRunPlaces);
+    std::uint32_t places = runEnd - place;
+    std::uint32_t before = finalInRun_[run].fetch_add(places, std::memory_order_acq_rel);
+    runEnded = runEnded || before + places == std::min(count_, (run + 1) * kRunPlaces) - run * kRunPlaces;
+    place = runEnd;
+  }
+  if (!runEnded) return;
   finalEvents_.fetch_add(1, std::memory_order_release);
   finalEvents_.notify_all();
+}
+
+bool TextSorter::runIsFinal(std::uint32_t run) const {
+  std::uint32_t places = std::min(count_, (run + 1) * kRunPlaces) - run * kRunPlaces;
+  return finalInRun_[run].load(std::memory_order_acquire) == places;
 }
 
 void TextSorter::fail(std::exception_ptr failure) {
@@ -407,26 +486,26 @@ void TextSorter::fail(std::exception_ptr failure) {
 }
 
 std::uint32_t TextSorter::waitForSorted(std::uint32_t position) {
+  std::uint32_t run = position / kRunPlaces;
   for (;;) {
     std::uint32_t events = finalEvents_.load(std::memory_order_acquire);
-    if (final_[position].load(std::memory_order_acquire)) break;
+    if (runIsFinal(run)) break;
     if (failed_.load(std::memory_order_acquire)) {
       stop();
       std::rethrow_exception(failure_);
     }
     finalEvents_.wait(events, std::memory_order_acquire);
   }
-  std::uint32_t final = position + 1;
-  std::uint32_t limit = std::min(count_, position + kAnswerSpan);
-  while (final < limit && final_[final].load(std::memory_order_acquire)) ++final;
-  return final;
+  std::uint32_t lastRun = std::min(count_ - 1, position + kAnswerSpan) / kRunPlaces;
+  while (run < lastRun && runIsFinal(run + 1)) ++run;
+  return std::min(count_, (run + 1) * kRunPlaces);
 }
 
 bool TextSorter::waitUntilFinal(std::uint32_t begin, std::uint32_t end) {
-  for (std::uint32_t place = begin; place < end;) {
+  for (std::uint32_t run = begin / kRunPlaces; begin < end && run <= (end - 1) / kRunPlaces;) {
     std::uint32_t events = finalEvents_.load(std::memory_order_acquire);
-    if (final_[place].load(std::memory_order_acquire)) {
-      ++place;
+    if (runIsFinal(run)) {
+      ++run;
       continue;
     }
     if (failed_.load(std::memory_order_acquire) || stopHelpers_.load(std::memory_order_acquire)) return false;
@@ -441,6 +520,7 @@ void TextSorter::finish() {
   }
   helpers_.clear();
   bucketing_.reset();
+  keys_.reset();
   std::vector<Task>().swap(splitTasks_);
   std::vector<Task>().swap(bucketTasks_);
 }
@@ -460,6 +540,6 @@ void TextSorter::stop() {
 void TextSorter::clear() {
   stop();
   std::vector<TextArena::Ref>().swap(order_);
-  final_.reset();
+  finalInRun_.reset();
   count_ = 0;
 }

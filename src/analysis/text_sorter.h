@@ -58,11 +58,14 @@ class TextSorter {
 
  private:
   /// Places [begin, end) of the order, whose texts agree on their first
-  /// `offset` bytes (zero past a text's end), still to be sorted.
+  /// `offset` bytes (zero past a text's end), still to be sorted. Where
+  /// `keyBytes` is not 0, keys_ holds for each place the text's bytes from
+  /// `offset` on, that many in the key's highest bytes.
   struct Task {
     std::uint32_t begin;
     std::uint32_t end;
     std::uint32_t offset;
+    std::uint32_t keyBytes;
   };
   struct Bucketing;
 
@@ -76,6 +79,8 @@ class TextSorter {
   void sortByTexts(std::uint32_t begin, std::uint32_t end);
   void sortOnKeys(const Task& task);
   void splitByNextBytes(const Task& task);
+  void splitByKeyByte(const Task& task);
+  void addPieces(const std::vector<Task>& pieces);
   std::uint32_t sharedPast(std::uint32_t begin, std::uint32_t end, std::uint32_t offset) const;
   void markFinal(std::uint32_t begin, std::uint32_t end);
   void fail(std::exception_ptr failure);
@@ -83,8 +88,17 @@ class TextSorter {
   const TextArena* arena_ = nullptr;
   std::uint32_t count_ = 0;
   std::vector<TextArena::Ref> order_;
-  std::unique_ptr<std::atomic<std::uint8_t>[]> final_;  // one a place: 1 once it is final
-  std::atomic<std::uint32_t> finalEvents_{0};           // raised (and waited on) as places become final
+  // Eight bytes of each place's text, taken while the texts are read in
+  // arena order for the buckets, so that most of the sort reads no text in
+  // its scattered place; given back once every place is final.
+  std::unique_ptr<std::uint64_t[]> keys_;
+  std::atomic<unsigned> helpersLeft_{0};
+  // Places are known final by runs of kRunPlaces: the places of each run
+  // made final so far.
+  static constexpr std::uint32_t kRunPlaces = 1024;
+  bool runIsFinal(std::uint32_t run) const;
+  std::unique_ptr<std::atomic<std::uint32_t>[]> finalInRun_;
+  std::atomic<std::uint32_t> finalEvents_{0};  // raised (and waited on) as runs become final
 
   // The bucketing, shared by the helpers; then the tasks.
   std::unique_ptr<Bucketing> bucketing_;

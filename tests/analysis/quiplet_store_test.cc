@@ -171,6 +171,29 @@ TEST(QuipletStore, ABucketTooLargeForOneThreadIsSplitAndListsInByteOrder) {
   EXPECT_EQ(listed(store), texts);
 }
 
+TEST(QuipletStore, RunsFormattedOnSeveralThreadsAreWrittenInTheListingsOrder) {
+  // Many runs of places, made by the formatters as the sort finishes them.
+  std::mt19937 random(13);
+  QuipletStore store;
+  for (int i = 0; i < 60000; ++i) store.insertQuiplet("Run " + std::to_string(random() % 200000));
+  std::string lines;
+  for (const std::string& text : listed(store)) lines += text + "\n";
+  QuipletStore again;
+  for (const std::string& text : listed(store)) again.insertQuiplet(text);
+  std::string written;
+  std::size_t writes = 0;
+  again.forEachRunInOrder(
+      [](const QuipletStore::OrderedRun& run, std::string& bytes) {
+        run.forEach([&](std::string_view text) { bytes.append(text).append("\n"); });
+      },
+      [&](std::string_view bytes) {
+        written += bytes;
+        ++writes;
+      });
+  EXPECT_EQ(written, lines);
+  EXPECT_GT(writes, 10u);
+}
+
 TEST(QuipletStore, AListingLeftByAnExceptionCanBeMadeAgain) {
   std::vector<std::string> texts;
   for (int i = 0; i < 100000; ++i) texts.push_back("Left " + std::to_string(500000 - 3 * i));
