@@ -13,14 +13,12 @@ namespace {
 constexpr std::uint32_t kFewTexts = 4096;     // sorted whole, without buckets
 constexpr std::uint32_t kSortedByTexts = 16;  // ranges this short are sorted on their texts
 constexpr std::uint32_t kKeySortMost = 8192;  // ranges up to this are sorted on keys by one thread
-constexpr std::uint32_t kSplitByTwoBytesFrom = std::uint32_t{1} << 21;
 constexpr std::size_t kBuckets = 65536;
 constexpr std::uint32_t kKeyBytes = 8;
 constexpr std::uint32_t kAhead = 16;  // texts asked for ahead of their reading
 constexpr unsigned kMostHelpers = 16;
 constexpr unsigned kBucketingParts = 4;      // each part counts in tables of its own
 constexpr std::uint32_t kAnswerSpan = 4096;  // how far waitForSorted looks past the place asked
-constexpr std::size_t kKeptScratch = 65536;  // a helper keeps a split's copy of up to this many texts
 
 // Two bytes of a text at `offset` as a bucket number, zero past the text's end.
 std::size_t twoBytesAt(std::string_view text, std::size_t offset) {
@@ -283,8 +281,11 @@ void TextSorter::sortTask(const Task& task) {
     splitByKeyByte(task);
     return;  // its pieces are tasks of their own
   } else {
-    // Past the start all its texts share first: a frame such as "Never trust a ".
-    splitByNextBytes({task.begin, task.end, sharedPast(task.begin, task.end, task.offset), 0});
+    // The keys are used up: new ones past the start all its texts share
+    // (a frame such as "Never trust a ").
+    Task keyed{task.begin, task.end, sharedPast(task.begin, task.end, task.offset), kKeyBytes};
+    takeKeys(keyed);
+    splitByKeyByte(keyed);
     return;
   }
   markFinal(task.begin, task.end);
@@ -370,42 +371,11 @@ void TextSorter::sortOnKeys(const Task& task) {
   }
 }
 
-void TextSorter::splitByNextBytes(const Task& task) {
-  // By two bytes for a range of millions, by one otherwise: the table of
-  // pieces is then small beside the range.
-  std::uint32_t n = task.end - task.begin;
-  const bool twoBytes = n > kSplitByTwoBytesFrom;
-  const std::size_t pieceCount = twoBytes ? kBuckets : 256;
-  auto pieceOf = [&](TextArena::Ref ref) {
-    std::size_t two = twoBytesAt(arena_->textAt(ref), task.offset);
-    return twoBytes ? two : two >> 8;
-  };
-  thread_local std::vector<std::uint32_t> counts;
-  thread_local std::vector<TextArena::Ref> scratch;
-  counts.assign(pieceCount + 1, 0);
-  scratch.resize(n);
-  for (std::uint32_t i = 0; i < n; ++i) {
-    if (i + kAhead < n) arena_->askFor(order_[task.begin + i + kAhead]);
-    TextArena::Ref ref = order_[task.begin + i];
-    scratch[i] = ref;
-    ++counts[pieceOf(ref) + 1];
+void TextSorter::takeKeys(const Task& task) {
+  for (std::uint32_t i = task.begin; i < task.end; ++i) {
+    if (i + kAhead < task.end) arena_->askFor(order_[i + kAhead]);
+    keys_[i] = keyAt(arena_->textAt(order_[i]), task.offset);
   }
-  for (std::size_t k = 0; k < pieceCount; ++k) counts[k + 1] += counts[k];
-  std::vector<Task> pieces;
-  const std::uint32_t pieceOffset = task.offset + (twoBytes ? 2 : 1);
-  for (std::size_t k = 0; k < pieceCount; ++k) {
-    if (counts[k + 1] > counts[k]) {
-      pieces.push_back({task.begin + counts[k], task.begin + counts[k + 1], pieceOffset, 0});
-    }
-  }
-  for (std::uint32_t i = 0; i < n; ++i) {
-    if (i + kAhead < n) arena_->askFor(scratch[i + kAhead]);
-    order_[task.begin + counts[pieceOf(scratch[i])]++] = scratch[i];
-  }
-  // The copy of a large range is given back at once: several helpers each
-  // keeping one would add up.
-  if (scratch.capacity() > kKeptScratch) std::vector<TextArena::Ref>().swap(scratch);
-  addPieces(pieces);
 }
 
 void TextSorter::splitByKeyByte(const Task& task) {

@@ -78,7 +78,7 @@ class TextSorter {
   void sortTask(const Task& task);
   void sortByTexts(std::uint32_t begin, std::uint32_t end);
   void sortOnKeys(const Task& task);
-  void splitByNextBytes(const Task& task);
+  void takeKeys(const Task& task);
   void splitByKeyByte(const Task& task);
   void addPieces(const std::vector<Task>& pieces);
   std::uint32_t sharedPast(std::uint32_t begin, std::uint32_t end, std::uint32_t offset) const;
