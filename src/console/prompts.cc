@@ -36,7 +36,10 @@ void answerEveryQuestionYes(bool on) { everyAnswerYes = on; }
 
 bool askYesNo(std::string_view question, std::string_view afterYes) {
   if (everyAnswerYes) {
-    writeStandardError("\n" + std::string(question) + " yes (--yes)\n");
+    std::string logged = "\n";
+    logged.append(question);
+    logged.append(" yes (--yes)\n");
+    writeStandardError(logged);
     return true;
   }
   std::string text = "\a\n";
