@@ -20,13 +20,9 @@
 
 namespace {
 using markmodel::MarkModel;
+using markmodel::ModelRow;
+using markmodel::referenceRows;
 using markmodel::RowCounts;
-
-struct ModelRow {
-  std::string number;
-  std::string name;
-  RowCounts counts{};
-};
 
 // The walk's rules, one block at a time.
 class WalkModel {
@@ -203,15 +199,11 @@ TEST(BlockWalkReference, CountsTextsAndFiguresAgreeWithAModelOfTheRules) {
   for (unsigned seed = 1; seed <= 60; ++seed) {
     std::mt19937 random(seed);
     bool network = seed % 4 == 0;
-    std::size_t rows = std::array<std::size_t, 5>{256, 10, 1, 0, 150}[seed % 5];
-    std::vector<ModelRow> modelRows;
+    std::vector<ModelRow> modelRows = referenceRows(seed);
     ConferenceTable table;
-    for (std::size_t i = 0; i < rows; ++i) {
-      std::string number = i % 7 == 3 ? std::to_string(256 + i * 5) : i == 4 ? "-1" : std::to_string(i % 200);
-      std::string name = "C" + std::to_string(i);
-      table.row(i).number = number;
-      table.row(i).name = name;
-      modelRows.push_back({number, name, {}});
+    for (std::size_t i = 0; i < modelRows.size(); ++i) {
+      table.row(i).number = modelRows[i].number;
+      table.row(i).name = modelRows[i].name;
     }
     std::string file = messageFile(random, network, seed % 10 == 0 ? 2 : 0);
     WalkModel model(modelRows, network);

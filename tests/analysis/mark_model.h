@@ -12,6 +12,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace markmodel {
 
@@ -184,6 +185,27 @@ inline std::string madeUpMark(std::mt19937& random) {
   if (random() % 4) mark += "quip " + std::to_string(random() % 50);
   if (random() % 10 == 0) mark += std::string(75 + random() % 10, 'x');  // near the 80 kept
   return mark;
+}
+
+// A conference row of the models, with its counts.
+struct ModelRow {
+  std::string number;
+  std::string name;
+  RowCounts counts{};
+};
+
+// The rows of a reference test's table, by its seed: 256, 10, 1, none or
+// 150 rows. Rows from 200 on repeat numbers (the first match from the
+// cursor wins), every seventh row from the fourth is numbered above 255
+// (271, 306, ... 1531), and the fifth is -1.
+inline std::vector<ModelRow> referenceRows(unsigned seed) {
+  std::size_t rows = std::array<std::size_t, 5>{256, 10, 1, 0, 150}[seed % 5];
+  std::vector<ModelRow> modelRows;
+  for (std::size_t i = 0; i < rows; ++i) {
+    std::string number = i % 7 == 3 ? std::to_string(256 + i * 5) : i == 4 ? "-1" : std::to_string(i % 200);
+    modelRows.push_back({number, "C" + std::to_string(i), {}});
+  }
+  return modelRows;
 }
 
 }  // namespace markmodel

@@ -528,12 +528,12 @@ int scanExpectingEnd(ScanFixture& f) {
   return -1;
 }
 const char* const kMemoryMessage = "\a\n\n\n\n\t      *** Insufficient Memory, Quiplets v1.05 Aborted ***";
-}  // namespace
 
-TEST(MessageScanner, RunningOutOfMemoryForAPacketDeletesItsFilesAndEnds) {
-  ScanFixture f;
-  f.settings.inputExt = ".QWK";
-  f.settings.extractControlDat = true;
+// A packet's files as extraction leaves them (messages.dat, control.dat) and
+// an open report file, for a scan that runs out of memory; the message
+// file's path.
+std::string unpackedPacketWithReport(ScanFixture& f, const char* extension) {
+  f.settings.inputExt = extension;
   f.conferences({{"1", "One"}});
   MessageFile file;
   file.add(message(1, {mark::ezReader("no room")}));
@@ -541,7 +541,15 @@ TEST(MessageScanner, RunningOutOfMemoryForAPacketDeletesItsFilesAndEnds) {
   f.settings.controlPath = f.dir.file("control.dat");
   writeFile(f.dir.file("control.dat"), "x");
   f.settings.outputFileName = f.dir.file("REPORT.TXT");
-  ASSERT_TRUE(f.output.reportFile.open(f.settings.outputFileName.view(), TextOutputFile::Mode::Truncate));
+  EXPECT_TRUE(f.output.reportFile.open(f.settings.outputFileName.view(), TextOutputFile::Mode::Truncate));
+  return messages;
+}
+}  // namespace
+
+TEST(MessageScanner, RunningOutOfMemoryForAPacketDeletesItsFilesAndEnds) {
+  ScanFixture f;
+  f.settings.extractControlDat = true;
+  std::string messages = unpackedPacketWithReport(f, ".QWK");
   f.store.limitBytesForTest(0);
   testing::internal::CaptureStderr();
   int status = scanExpectingEnd(f);
@@ -556,16 +564,8 @@ TEST(MessageScanner, RunningOutOfMemoryForAPacketDeletesItsFilesAndEnds) {
 TEST(MessageScanner, TheMemoryGuardAbortsAsAFailedAllocationDoesAndNetworkModeKeepsTheControlFile) {
   for (bool networkMode : {false, true}) {
     ScanFixture f;
-    f.settings.inputExt = ".qwk";
     f.settings.readQwikmailCfg = networkMode;
-    f.conferences({{"1", "One"}});
-    MessageFile file;
-    file.add(message(1, {mark::ezReader("no room")}));
-    std::string messages = f.addFile("messages.dat", file.bytes());
-    f.settings.controlPath = f.dir.file("control.dat");
-    writeFile(f.dir.file("control.dat"), "x");
-    f.settings.outputFileName = f.dir.file("REPORT.TXT");
-    ASSERT_TRUE(f.output.reportFile.open(f.settings.outputFileName.view(), TextOutputFile::Mode::Truncate));
+    std::string messages = unpackedPacketWithReport(f, ".qwk");
     // Less than the smallest reserve when the run begins.
     setMemoryProbe([] { return std::uint64_t{8} << 20; });
     testing::internal::CaptureStderr();

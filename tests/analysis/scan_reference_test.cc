@@ -21,14 +21,10 @@ constexpr std::ptrdiff_t kEnd = static_cast<std::ptrdiff_t>(kChunkSize);
 
 using markmodel::madeUpMark;
 using markmodel::MarkModel;
+using markmodel::ModelRow;
 using markmodel::noise;
+using markmodel::referenceRows;
 using markmodel::RowCounts;
-
-struct ModelRow {
-  std::string number;
-  std::string name;
-  RowCounts counts{};
-};
 
 // The rules of the scan, one byte at a time, with the model of the mark recognition.
 class ScanModel {
@@ -136,18 +132,11 @@ TEST(ScanReference, CountsAndTextsAgreeWithAByteByByteModelOfTheRules) {
   for (unsigned seed = 1; seed <= 60; ++seed) {
     std::mt19937 random(seed);
     bool network = seed % 4 == 0;
-    std::size_t rows = std::array<std::size_t, 5>{256, 10, 1, 0, 150}[seed % 5];
-    std::vector<ModelRow> modelRows;
+    std::vector<ModelRow> modelRows = referenceRows(seed);
     ConferenceTable table;
-    for (std::size_t i = 0; i < rows; ++i) {
-      // Rows from 200 on repeat numbers: the first match from the cursor wins.
-      // Every seventh row from the fourth is numbered above 255 (271, 306,
-      // ... 1531), and the fifth is -1.
-      std::string number = i % 7 == 3 ? std::to_string(256 + i * 5) : i == 4 ? "-1" : std::to_string(i % 200);
-      std::string name = "C" + std::to_string(i);
-      table.row(i).number = number;
-      table.row(i).name = name;
-      modelRows.push_back({number, name, {}});
+    for (std::size_t i = 0; i < modelRows.size(); ++i) {
+      table.row(i).number = modelRows[i].number;
+      table.row(i).name = modelRows[i].name;
     }
     ScanModel model(modelRows, network);
     QuipletStore store;

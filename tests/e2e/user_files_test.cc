@@ -216,20 +216,37 @@ TEST(UserFiles, RunsAtTheSameTimeOnOneHistoryLoseNoCounts) {
   EXPECT_EQ(entriesStartingWith(shared.path(), "."), std::vector<std::string>{});
 }
 
-TEST(UserFiles, ARunThatWaitsForTheHistorySaysSoAndGoesOnWhenItIsFree) {
-  ListBoard board;
-  std::string lockPath = board.work.file("hist.sav.lock");
-  // Another run holds the history, as the program would.
+namespace {
+
+// Another run's hold on a history's lock, as the program takes it: the
+// lock file's descriptor, -1 when it could not be taken.
+int holdHistoryLock(const std::string& lockPath) {
   int held = ::open(lockPath.c_str(), O_RDWR | O_CREAT, 0644);
-  ASSERT_GE(held, 0);
+  if (held < 0) return -1;
   struct flock whole {};
   whole.l_type = F_WRLCK;
   whole.l_whence = SEEK_SET;
-  ASSERT_EQ(::fcntl(held, F_SETLK, &whole), 0);
+  if (::fcntl(held, F_SETLK, &whole) == 0) return held;
+  ::close(held);
+  return -1;
+}
 
+// The board's run with the history "hist.sav", started.
+std::unique_ptr<StartedRun> startHistoryRun(ListBoard& board) {
   std::vector<std::string> argv = {quipletsBinary()};
   for (const std::string& a : board.args("hist.sav")) argv.push_back(a);
-  StartedRun run(argv, board.work.path());
+  return std::make_unique<StartedRun>(argv, board.work.path());
+}
+
+}  // namespace
+
+TEST(UserFiles, ARunThatWaitsForTheHistorySaysSoAndGoesOnWhenItIsFree) {
+  ListBoard board;
+  std::string lockPath = board.work.file("hist.sav.lock");
+  int held = holdHistoryLock(lockPath);
+  ASSERT_GE(held, 0);
+  std::unique_ptr<StartedRun> started = startHistoryRun(board);
+  StartedRun& run = *started;
   const std::string waiting = "Waiting for \"hist.sav\", in use by another run\r\n";
   ASSERT_TRUE(run.waitForOutput(waiting));
   EXPECT_FALSE(pathExists(board.work.file("hist.sav")));
@@ -248,16 +265,10 @@ TEST(UserFiles, ARunThatWaitsForTheHistorySaysSoAndGoesOnWhenItIsFree) {
 TEST(UserFiles, ABreakWhileWaitingForTheHistoryLeavesTheOtherRunsLockAlone) {
   ListBoard board;
   std::string lockPath = board.work.file("hist.sav.lock");
-  int held = ::open(lockPath.c_str(), O_RDWR | O_CREAT, 0644);
+  int held = holdHistoryLock(lockPath);
   ASSERT_GE(held, 0);
-  struct flock whole {};
-  whole.l_type = F_WRLCK;
-  whole.l_whence = SEEK_SET;
-  ASSERT_EQ(::fcntl(held, F_SETLK, &whole), 0);
-
-  std::vector<std::string> argv = {quipletsBinary()};
-  for (const std::string& a : board.args("hist.sav")) argv.push_back(a);
-  StartedRun run(argv, board.work.path());
+  std::unique_ptr<StartedRun> started = startHistoryRun(board);
+  StartedRun& run = *started;
   ASSERT_TRUE(run.waitForOutput("Waiting for \"hist.sav\""));
   run.signal(SIGTERM);
   ProgramRun done = run.finish();
