@@ -18,32 +18,13 @@
 #include <string_view>
 #include <vector>
 
+#include "random.h"
+
 namespace {
 
 constexpr char kLineEnd = '\xE3';
 constexpr std::size_t kBlock = 128;
 constexpr std::size_t kOutputBuffer = 8u << 20;
-
-/// Deterministic 64-bit random numbers (splitmix64).
-class Random {
- public:
-  explicit Random(std::uint64_t seed) : state_(seed) {}
-  std::uint64_t next() {
-    std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-  }
-  /// A number in [0, n).
-  std::uint32_t below(std::uint32_t n) { return static_cast<std::uint32_t>((next() >> 32) % n); }
-  /// A number in [low, high].
-  std::uint32_t between(std::uint32_t low, std::uint32_t high) { return low + below(high - low + 1); }
-  /// True with the given chance in percent.
-  bool percent(std::uint32_t chance) { return below(100) < chance; }
-
- private:
-  std::uint64_t state_;
-};
 
 // 256 common words: quiplets pick five of them by the digits of a scrambled
 // serial number, so every distinct quiplet has its own word sequence.

@@ -18,25 +18,12 @@
 #include <string_view>
 #include <vector>
 
+#include "random.h"
+
 namespace {
 
 constexpr std::size_t kBlock = 128;
 constexpr char kLineEnd = '\xE3';
-
-/// Deterministic 64-bit random numbers (splitmix64).
-class Random {
- public:
-  explicit Random(std::uint64_t seed) : state_(seed) {}
-  std::uint64_t next() {
-    std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-  }
-
- private:
-  std::uint64_t state_;
-};
 
 /// Writes the file through a large buffer.
 class Output {

@@ -57,7 +57,7 @@ generate() {
   local name=$1 dir=$data_dir/$1
   shift
   local stamp
-  stamp="$* generator=$(cat "$source_dir/bench/make_messages.cc" "$source_dir/bench/make_shapes.cc" | sha1sum | cut -c1-40)"
+  stamp="$* generator=$(cat "$source_dir"/bench/{make_messages.cc,make_shapes.cc,random.h} | sha1sum | cut -c1-40)"
   if [[ -f $dir/stamp && $(cat "$dir/stamp") == "$stamp" && -f $dir/messages.dat ]]; then
     return
   fi
