@@ -15,9 +15,10 @@ std::size_t homeSlot(std::uint64_t hash, std::size_t slots) {
 }
 std::size_t nextSlot(std::size_t slot, std::size_t slots) { return slot + 1 == slots ? 0 : slot + 1; }
 
-// A table grows by half, so that a full one has at least seven twelfths of
-// its slots in use.
-std::size_t grownSize(std::size_t slots) { return slots + slots / 2; }
+// A table doubles when it is full: growing by half, the texts were placed
+// again twice as often, and the peak of the run's memory (the sort's, when
+// the tables are gone) stayed the same.
+std::size_t grownSize(std::size_t slots) { return slots * 2; }
 
 // At most seven eighths of the slots in use keeps the probe runs short.
 bool fits(std::size_t texts, std::size_t slots) { return texts * 8 <= slots * 7; }
