@@ -120,22 +120,22 @@ class TallySink {
     const std::size_t n = texts_.size();
     hashes_.resize(n);
     order_.resize(n);
+    // The texts by shard, in the order they came within each.
+    shardStart_.assign(store.shardCount() + 1, 0);
     for (std::size_t i = 0; i < n; ++i) {
       texts_[i] = QuipletStore::kept(texts_[i]);
       hashes_[i] = store.hashOf(texts_[i]);
-      order_[i] = static_cast<std::uint32_t>(i);
+      ++shardStart_[store.shardOf(hashes_[i]) + 1];
     }
-    std::sort(order_.begin(), order_.end(),
-              [&](std::uint32_t a, std::uint32_t b) { return store.shardOf(hashes_[a]) < store.shardOf(hashes_[b]); });
+    for (std::size_t k = 0; k + 1 < shardStart_.size(); ++k) shardStart_[k + 1] += shardStart_[k];
+    placed_.assign(shardStart_.begin(), shardStart_.end() - 1);
+    for (std::size_t i = 0; i < n; ++i) order_[placed_[store.shardOf(hashes_[i])]++] = static_cast<std::uint32_t>(i);
     // The runs of one shard each; a shard another thread holds is passed
     // over and come back to, so that threads do not queue at one lock.
     runs_.clear();
-    for (std::size_t i = 0; i < n;) {
-      std::size_t shard = store.shardOf(hashes_[order_[i]]);
-      std::size_t end = i;
-      while (end < n && store.shardOf(hashes_[order_[end]]) == shard) ++end;
-      runs_.push_back({shard, i, end});
-      i = end;
+    for (std::size_t shard = 0; shard + 1 < shardStart_.size(); ++shard) {
+      if (shardStart_[shard + 1] > shardStart_[shard])
+        runs_.push_back({shard, shardStart_[shard], shardStart_[shard + 1]});
     }
     std::size_t left = runs_.size();
     for (std::size_t pass = 0; left > 0; ++pass) {
@@ -147,7 +147,12 @@ class TallySink {
         } else {
           hold.lock();
         }
+        constexpr std::size_t kAhead = 8;  // places asked for ahead of their storing
+        for (std::size_t k = run.begin; k < run.end && k < run.begin + kAhead; ++k) {
+          store.askForPlace(run.shard, hashes_[order_[k]]);
+        }
         for (std::size_t k = run.begin; k < run.end; ++k) {
+          if (k + kAhead < run.end) store.askForPlace(run.shard, hashes_[order_[k + kAhead]]);
           try {
             store.insertIntoShard(run.shard, texts_[order_[k]], hashes_[order_[k]]);
           } catch (const std::bad_alloc&) {
@@ -178,6 +183,8 @@ class TallySink {
   std::vector<std::uint32_t> chunkOfText_;
   std::vector<std::uint64_t> hashes_;
   std::vector<std::uint32_t> order_;
+  std::vector<std::size_t> shardStart_;  // where each shard's texts start in order_
+  std::vector<std::size_t> placed_;
   struct Run {
     std::size_t shard, begin, end;
   };

@@ -54,6 +54,9 @@ class QuipletStore {
   /// there yet; one thread at a time per shard. Throws std::bad_alloc when
   /// memory for it cannot be had (the caller aborts the run).
   void insertIntoShard(std::size_t shard, std::string_view keptText, std::uint64_t hash);
+  /// Asks for the place in its shard's table of a text about to be stored
+  /// (a prefetch), by the thread that holds the shard.
+  void askForPlace(std::size_t shard, std::uint64_t hash) const { shards_[shard]->table.askFor(hash); }
 
   /// Stores the text when it is not there yet (from one thread).
   void insertQuiplet(std::string_view text);
