@@ -107,11 +107,11 @@ void TextSorter::start(const TextArena& arena, std::uint32_t count) {
     markFinal(0, count_);
     return;
   }
-  // Helpers on every processor but the listing's; they wait until it is
-  // known how many could be started, and the bucketing is shared out among
-  // at most eight of them.
+  // Helpers on every processor (the listing mostly waits for them); they
+  // wait until it is known how many could be started, and the bucketing is
+  // shared out among at most four of them.
   unsigned processors = availableProcessors();
-  unsigned wanted = std::min(kMostHelpers, processors > 1 ? processors - 1 : 0u);
+  unsigned wanted = std::min(kMostHelpers, processors > 1 ? processors : 0u);
   bucketed_.store(false, std::memory_order_relaxed);
   go_.store(false, std::memory_order_relaxed);
   for (unsigned h = 0; h < wanted; ++h) {
