@@ -14,6 +14,7 @@
 #include "analysis/message_view.h"
 #include "analysis/stretch_pipeline.h"
 #include "platform/break_signal.h"
+#include "platform/file_window.h"
 #include "platform/threads.h"
 #include "platform/wrapping.h"
 
@@ -24,8 +25,11 @@ namespace {
 // meetings few.
 constexpr std::size_t kChunksPerPiece = 16;
 constexpr std::size_t kChunkPiece = kChunksPerPiece * kChunkSize;
-constexpr std::size_t kPiecesPerStretch = 4;
-constexpr std::size_t kChunkStretch = kPiecesPerStretch * kChunkPiece;
+// A stretch is 4 to 16 pieces: as long as the file gives each thread about
+// eight, since every stretch costs the scan's thread a wake-up.
+constexpr std::size_t kFewestPiecesPerStretch = 4;
+constexpr std::size_t kMostPiecesPerStretch = 16;
+constexpr std::size_t kStretchesPerThread = 8;
 constexpr std::uint64_t kWalkStretch = 200 * kChunkSize;
 constexpr unsigned kMostThreads = 32;
 constexpr std::size_t kResultsAheadPerThread = 2;
@@ -59,6 +63,53 @@ std::size_t readChunks(RawFile& file, std::uint64_t offset, unsigned char* buffe
 }
 
 // ---- The chunk scan's stretches
+
+// A thread's stretches are read through a window onto the file where few
+// threads share the machine, so that no byte is copied; with many, each
+// window given back would interrupt every other thread to forget its
+// mapping, so the bytes are copied into the thread's buffer instead.
+constexpr unsigned kMappedUpToThreads = 4;
+
+// The pieces of one stretch as a thread reads them.
+class StretchPieces {
+ public:
+  StretchPieces(RawFile& file, unsigned char* buffer, bool mapped) : file_(file), buffer_(buffer), mapped_(mapped) {}
+
+  void begin(std::uint64_t offset, std::size_t size) {
+    offset_ = offset;
+    windowed_ = mapped_ && file_.mapAt(window_, offset, size) > 0;
+  }
+
+  // The piece of that index: its chunks, each followed by the next or, at
+  // the file's end, by zeros; `chunks` says how many there are.
+  const unsigned char* piece(std::size_t index, std::size_t& chunks) {
+    std::size_t at = index * kChunkPiece;
+    if (!windowed_) {
+      chunks = readChunks(file_, offset_ + at, buffer_, true);
+      return buffer_;
+    }
+    std::size_t left = at < window_.size() ? window_.size() - at : 0;
+    if (left >= kChunkPiece || left % kChunkSize == 0) {
+      chunks = std::min(kChunksPerPiece, left / kChunkSize);
+      return window_.bytes() + at;
+    }
+    // The file's last chunk is short: the piece is copied, zeros after it.
+    std::memcpy(buffer_, window_.bytes() + at, left);
+    chunks = (left + kChunkSize - 1) / kChunkSize;
+    std::memset(buffer_ + left, 0, chunks * kChunkSize - left);
+    return buffer_;
+  }
+
+  void end() { window_.release(); }
+
+ private:
+  RawFile& file_;
+  unsigned char* buffer_;
+  bool mapped_;
+  FileWindow window_;
+  std::uint64_t offset_ = 0;
+  bool windowed_ = false;
+};
 
 // What a thread found in a stretch of chunks.
 struct ChunkTally {
@@ -193,8 +244,9 @@ class TallySink {
 
 // Scans the stretch's chunks in the scan's own thread, into the table and
 // the store (a guess about the stretch did not hold).
-void scanStretchHere(ChunkScanner& scanner, RawFile& file, std::uint64_t offset, unsigned char* buffer) {
-  for (std::size_t piece = 0; piece < kPiecesPerStretch; ++piece) {
+void scanStretchHere(ChunkScanner& scanner, RawFile& file, std::uint64_t offset, std::size_t pieces,
+                     unsigned char* buffer) {
+  for (std::size_t piece = 0; piece < pieces; ++piece) {
     std::size_t chunks = readChunks(file, offset + piece * kChunkPiece, buffer, false);
     for (std::size_t i = 0; i < chunks; ++i) scanChunk(scanner, ChunkView{buffer + i * kChunkSize});
     if (chunks < kChunksPerPiece) return;
@@ -261,7 +313,12 @@ bool scansInParallel(const RawFile& file, const ChunkScanner& scanner) {
 
 void scanChunksInParallel(ChunkScanner& scanner, RawFile& file, ProgressMarks& marks) {
   const std::uint64_t size = file.size().value_or(0);
-  const std::size_t stretches = static_cast<std::size_t>((size + kChunkStretch - 1) / kChunkStretch);
+  const unsigned threads = threadsForScan();
+  const std::size_t piecesPerStretch =
+      std::clamp<std::uint64_t>(size / (std::uint64_t{threads} * kStretchesPerThread * kChunkPiece),
+                                kFewestPiecesPerStretch, kMostPiecesPerStretch);
+  const std::uint64_t stretchSize = piecesPerStretch * kChunkPiece;
+  const std::size_t stretches = static_cast<std::size_t>((size + stretchSize - 1) / stretchSize);
   const ConferenceIndex& index = scanner.lookup.index();
   // A list's file has one row, found by its name.
   bool listFound = false;
@@ -271,7 +328,6 @@ void scanChunksInParallel(ChunkScanner& scanner, RawFile& file, ProgressMarks& m
     listRow = scanner.lookup.currentRow();
   }
   std::vector<std::mutex> shardLocks(scanner.intake.store.shardCount());
-  const unsigned threads = threadsForScan();
   std::vector<ReadBuffer> buffers(threads);
   ReadBuffer ownBuffer = pieceBuffer();
 
@@ -279,24 +335,27 @@ void scanChunksInParallel(ChunkScanner& scanner, RawFile& file, ProgressMarks& m
       stretches, threads, kResultsAheadPerThread * threads,
       [&](unsigned worker, std::size_t stretch, ChunkTally& tally) {
         if (!buffers[worker]) buffers[worker] = pieceBuffer();
-        unsigned char* buffer = buffers[worker].get();
         TallySink sink(scanner, index, listRow, listFound, tally);
+        StretchPieces pieces(file, buffers[worker].get(), threads <= kMappedUpToThreads);
         try {
-          for (std::size_t piece = 0; piece < kPiecesPerStretch; ++piece) {
-            std::uint64_t offset = stretch * std::uint64_t{kChunkStretch} + piece * kChunkPiece;
-            std::size_t chunks = readChunks(file, offset, buffer, true);
+          pieces.begin(stretch * stretchSize, static_cast<std::size_t>(stretchSize));
+          for (std::size_t piece = 0; piece < piecesPerStretch; ++piece) {
+            std::size_t chunks = 0;
+            const unsigned char* bytes = pieces.piece(piece, chunks);
             for (std::size_t i = 0; i < chunks; ++i) {
               // The chunk's mark is owed before it is scanned, so a chunk that
               // fails is counted among the chunks passed.
               ++tally.chunks;
-              scanHeaders(ChunkView{buffer + i * kChunkSize}, scanner.rules, tally.lastId, tally.setId, sink);
+              scanHeaders(ChunkView{bytes + i * kChunkSize}, scanner.rules, tally.lastId, tally.setId, sink);
             }
+            // The texts are views of the piece's bytes: stored before the next piece.
             sink.storeTexts(scanner.intake.store, shardLocks);
             if (chunks < kChunksPerPiece) break;
           }
         } catch (const std::bad_alloc&) {
           tally.failure = std::current_exception();
         }
+        pieces.end();
       });
 
   for (std::size_t stretch = 0; stretch < stretches; ++stretch) {
@@ -314,7 +373,7 @@ void scanChunksInParallel(ChunkScanner& scanner, RawFile& file, ProgressMarks& m
       if (index.find(numberValue(scanner.networkId.view()), 0, row)) {
         addCounts(scanner.table.row(row).counts, tally.incoming);
       } else {
-        scanStretchHere(scanner, file, stretch * std::uint64_t{kChunkStretch}, ownBuffer.get());
+        scanStretchHere(scanner, file, stretch * stretchSize, piecesPerStretch, ownBuffer.get());
         scannedHere = true;
       }
     }
@@ -330,7 +389,7 @@ void scanChunksInParallel(ChunkScanner& scanner, RawFile& file, ProgressMarks& m
 
   // A file that ends in a whole chunk may have grown since: the scan reads
   // on until a read brings nothing, as the one-thread scan does.
-  std::uint64_t offset = std::uint64_t{stretches} * kChunkStretch;
+  std::uint64_t offset = std::uint64_t{stretches} * stretchSize;
   if (size % kChunkSize == 0) offset = size;
   while (size % kChunkSize == 0) {
     std::size_t chunks = readChunks(file, offset, ownBuffer.get(), false);

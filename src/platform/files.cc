@@ -2,8 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -163,46 +161,6 @@ std::optional<std::int64_t> modificationTime(std::string_view path) {
 
 // ---- RawFile
 
-namespace {
-// The window in use, for the bus-error handler: a file that shrinks under a
-// mapping makes its vanished pages fault. The handler puts zero pages in
-// their place and notes the cut, so the scan reads zeros and the file ends.
-unsigned char* volatile activeWindow = nullptr;
-volatile std::size_t activeWindowSize = 0;
-volatile sig_atomic_t windowCut = 0;
-struct sigaction previousBusAction;
-
-void onBusError(int signal, siginfo_t* info, void* context) {
-  auto* at = static_cast<unsigned char*>(info->si_addr);
-  unsigned char* window = activeWindow;
-  if (window && at >= window && at < window + activeWindowSize) {
-    auto page = reinterpret_cast<std::uintptr_t>(at) & ~std::uintptr_t{RawFile::kWindowUnit - 1};
-    std::size_t rest = static_cast<std::size_t>(reinterpret_cast<std::uintptr_t>(window) + activeWindowSize - page);
-    void* zeros =
-        ::mmap(reinterpret_cast<void*>(page), rest, PROT_READ, MAP_FIXED | MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (zeros != MAP_FAILED) {
-      windowCut = 1;
-      return;
-    }
-  }
-  // Not ours: as the signal would have ended the program without the handler.
-  ::sigaction(SIGBUS, &previousBusAction, nullptr);
-  (void)signal;
-  (void)context;
-}
-
-void installBusHandler() {
-  static bool installed = false;
-  if (installed) return;
-  installed = true;
-  struct sigaction action {};
-  action.sa_sigaction = onBusError;
-  action.sa_flags = SA_SIGINFO;
-  sigemptyset(&action.sa_mask);
-  ::sigaction(SIGBUS, &action, &previousBusAction);
-}
-}  // namespace
-
 RawFile::~RawFile() { close(); }
 
 bool RawFile::open(std::string_view path) {
@@ -212,39 +170,30 @@ bool RawFile::open(std::string_view path) {
   struct stat info;
   mappable_ = ::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode);
   mappedTo_ = 0;
-  windowCut = 0;
+  cut_ = false;
   return true;
 }
 
 void RawFile::unmapWindow() {
-  if (!window_) return;
-  activeWindow = nullptr;
-  activeWindowSize = 0;
-  ::munmap(window_, windowSize_);
-  window_ = nullptr;
-  windowSize_ = 0;
+  // A file that shrank under the window ends there.
+  if (window_.cut()) cut_ = true;
+  window_.release();
 }
 
 std::size_t RawFile::mapNext(std::size_t size, const unsigned char*& bytes) {
   checkBreak();
   unmapWindow();
   bytes = nullptr;
-  if (fd_ < 0 || !mappable_ || windowCut || size == 0 || size % kWindowUnit != 0) return 0;
-  struct stat info;
-  if (::fstat(fd_, &info) != 0 || info.st_size < 0) return 0;
-  auto fileSize = static_cast<std::uint64_t>(info.st_size);
-  if (mappedTo_ >= fileSize) return 0;
-  std::size_t length = static_cast<std::size_t>(std::min<std::uint64_t>(size, fileSize - mappedTo_));
-  installBusHandler();
-  void* area = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd_, static_cast<off_t>(mappedTo_));
-  if (area == MAP_FAILED) return 0;
-  window_ = static_cast<unsigned char*>(area);
-  windowSize_ = length;
-  activeWindowSize = length;
-  activeWindow = window_;
+  if (fd_ < 0 || !mappable_ || cut_ || size == 0 || size % kWindowUnit != 0) return 0;
+  std::size_t length = window_.map(fd_, mappedTo_, size);
   mappedTo_ += length;
-  bytes = window_;
+  bytes = window_.bytes();
   return length;
+}
+
+std::size_t RawFile::mapAt(FileWindow& window, std::uint64_t offset, std::size_t size) const {
+  if (fd_ < 0 || !mappable_) return 0;
+  return window.map(fd_, offset, size);
 }
 
 std::size_t RawFile::read(void* buffer, std::size_t size) {

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "platform/file_emptier.h"
+#include "platform/file_window.h"
 
 /// The path as the system takes it: every '\' turned into '/'.
 std::string toSystemPath(std::string_view path);
@@ -49,7 +50,7 @@ std::optional<std::int64_t> modificationTime(std::string_view path);
 class RawFile {
  public:
   /// Window sizes are multiples of this: a whole number of pages.
-  static constexpr std::size_t kWindowUnit = 4096;
+  static constexpr std::size_t kWindowUnit = FileWindow::kUnit;
 
   RawFile() = default;
   ~RawFile();
@@ -71,6 +72,10 @@ class RawFile {
   /// shrink while a window is in use, its vanished bytes read as zeros and the
   /// file ends there.
   std::size_t mapNext(std::size_t size, const unsigned char*& bytes);
+  /// Maps up to `size` bytes from `offset` (a multiple of kWindowUnit) into
+  /// a window of the caller's, from any thread: as many as the file has
+  /// there; 0 past the end, or when no window can be had (read instead).
+  std::size_t mapAt(FileWindow& window, std::uint64_t offset, std::size_t size) const;
   /// Reads up to `size` bytes from `offset` of a regular file, retrying short
   /// reads, without moving the file position; returns the count (fewer only
   /// at the end; a read error counts as the end).
@@ -90,8 +95,8 @@ class RawFile {
   int fd_ = -1;
   bool mappable_ = false;
   std::uint64_t mappedTo_ = 0;  // file offset after the last window
-  unsigned char* window_ = nullptr;
-  std::size_t windowSize_ = 0;
+  FileWindow window_;
+  bool cut_ = false;  // the file shrank under a window: it ends there
 };
 
 /// One piece of a DOS text line as the program reads it: at most 79 bytes with
