@@ -14,7 +14,6 @@
 #include "analysis/message_view.h"
 #include "analysis/stretch_pipeline.h"
 #include "platform/break_signal.h"
-#include "platform/file_window.h"
 #include "platform/threads.h"
 #include "platform/wrapping.h"
 
@@ -63,53 +62,6 @@ std::size_t readChunks(RawFile& file, std::uint64_t offset, unsigned char* buffe
 }
 
 // ---- The chunk scan's stretches
-
-// A thread's stretches are read through a window onto the file where few
-// threads share the machine, so that no byte is copied; with many, each
-// window given back would interrupt every other thread to forget its
-// mapping, so the bytes are copied into the thread's buffer instead.
-constexpr unsigned kMappedUpToThreads = 4;
-
-// The pieces of one stretch as a thread reads them.
-class StretchPieces {
- public:
-  StretchPieces(RawFile& file, unsigned char* buffer, bool mapped) : file_(file), buffer_(buffer), mapped_(mapped) {}
-
-  void begin(std::uint64_t offset, std::size_t size) {
-    offset_ = offset;
-    windowed_ = mapped_ && file_.mapAt(window_, offset, size) > 0;
-  }
-
-  // The piece of that index: its chunks, each followed by the next or, at
-  // the file's end, by zeros; `chunks` says how many there are.
-  const unsigned char* piece(std::size_t index, std::size_t& chunks) {
-    std::size_t at = index * kChunkPiece;
-    if (!windowed_) {
-      chunks = readChunks(file_, offset_ + at, buffer_, true);
-      return buffer_;
-    }
-    std::size_t left = at < window_.size() ? window_.size() - at : 0;
-    if (left >= kChunkPiece || left % kChunkSize == 0) {
-      chunks = std::min(kChunksPerPiece, left / kChunkSize);
-      return window_.bytes() + at;
-    }
-    // The file's last chunk is short: the piece is copied, zeros after it.
-    std::memcpy(buffer_, window_.bytes() + at, left);
-    chunks = (left + kChunkSize - 1) / kChunkSize;
-    std::memset(buffer_ + left, 0, chunks * kChunkSize - left);
-    return buffer_;
-  }
-
-  void end() { window_.release(); }
-
- private:
-  RawFile& file_;
-  unsigned char* buffer_;
-  bool mapped_;
-  FileWindow window_;
-  std::uint64_t offset_ = 0;
-  bool windowed_ = false;
-};
 
 // What a thread found in a stretch of chunks.
 struct ChunkTally {
@@ -335,13 +287,11 @@ void scanChunksInParallel(ChunkScanner& scanner, RawFile& file, ProgressMarks& m
       stretches, threads, kResultsAheadPerThread * threads,
       [&](unsigned worker, std::size_t stretch, ChunkTally& tally) {
         if (!buffers[worker]) buffers[worker] = pieceBuffer();
+        unsigned char* bytes = buffers[worker].get();
         TallySink sink(scanner, index, listRow, listFound, tally);
-        StretchPieces pieces(file, buffers[worker].get(), threads <= kMappedUpToThreads);
         try {
-          pieces.begin(stretch * stretchSize, static_cast<std::size_t>(stretchSize));
           for (std::size_t piece = 0; piece < piecesPerStretch; ++piece) {
-            std::size_t chunks = 0;
-            const unsigned char* bytes = pieces.piece(piece, chunks);
+            std::size_t chunks = readChunks(file, stretch * stretchSize + piece * kChunkPiece, bytes, true);
             for (std::size_t i = 0; i < chunks; ++i) {
               // The chunk's mark is owed before it is scanned, so a chunk that
               // fails is counted among the chunks passed.
@@ -355,7 +305,6 @@ void scanChunksInParallel(ChunkScanner& scanner, RawFile& file, ProgressMarks& m
         } catch (const std::bad_alloc&) {
           tally.failure = std::current_exception();
         }
-        pieces.end();
       });
 
   for (std::size_t stretch = 0; stretch < stretches; ++stretch) {
