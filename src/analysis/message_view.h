@@ -17,7 +17,7 @@
 class MessageWindow {
  public:
   /// The most bytes one request may ask for.
-  static constexpr std::size_t kMostAsked = std::size_t{256} << 10;
+  static constexpr std::size_t kMostAsked = std::size_t{128} << 10;
 
   explicit MessageWindow(MessageSource& source);
 
