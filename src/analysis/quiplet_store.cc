@@ -45,7 +45,7 @@ void QuipletStore::buildTablesAgain() {
   released_ = false;
   arena_.forEach([&](TextArena::Ref ref, std::string_view text) {
     std::uint64_t hash = hash_(text);
-    shards_[shardOf(hash)]->table.adopt(arena_, ref, hash, hash_, byteLimit_);
+    shards_[shardOf(hash)]->table.adopt(arena_, ref, hash, byteLimit_);
   });
   std::size_t bytes = 0;
   for (const auto& shard : shards_) bytes += shard->table.bytesHeld();
@@ -56,7 +56,7 @@ void QuipletStore::insertIntoShard(std::size_t shard, std::string_view keptText,
   if (released_) buildTablesAgain();
   Shard& s = *shards_[shard];
   std::size_t before = s.table.bytesHeld();
-  bool isNew = s.table.insert(arena_, s.writer, keptText, hash, hash_, byteLimit_);
+  bool isNew = s.table.insert(arena_, s.writer, keptText, hash, byteLimit_);
   std::size_t after = s.table.bytesHeld();
   if (after != before) tableBytes_.fetch_add(after - before, std::memory_order_relaxed);
   if (!isNew) return;
