@@ -6,9 +6,38 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <map>
+#include <mutex>
+#include <string>
 #include <vector>
 
 namespace {
+
+// A file of the system that each measure reads again: kept open and read
+// from its start each time (the system makes its text anew), since opening
+// a cgroup's file costs the system a walk of its path, many times over the
+// read. A file that is missing stays so for the run.
+std::string readSystemFileAgain(const std::string& path) {
+  static std::mutex lock;
+  static std::map<std::string, int> descriptors;
+  std::lock_guard<std::mutex> hold(lock);
+  auto found = descriptors.find(path);
+  if (found == descriptors.end()) {
+    found = descriptors.emplace(path, ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)).first;
+  }
+  std::string text;
+  if (found->second < 0) return text;
+  char buffer[4096];
+  for (off_t at = 0;;) {
+    ssize_t n = ::pread(found->second, buffer, sizeof buffer, at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    text.append(buffer, static_cast<std::size_t>(n));
+    at += n;
+    if (text.size() > (std::size_t{4} << 20)) break;  // no file of these is larger
+  }
+  return text;
+}
 
 constexpr std::uint64_t kKibibyte = 1024;
 constexpr std::uint64_t kMinimumReserve = std::uint64_t{16} << 20;
@@ -135,13 +164,14 @@ bool processCgroupPath(std::string_view procSelfCgroup, bool version2, std::stri
 std::uint64_t roomInCgroup(const std::string& directory, bool version2) {
   std::uint64_t limit = 0;
   std::uint64_t usage = 0;
-  std::string limitText = readSmallFile(directory + (version2 ? "/memory.max" : "/memory.limit_in_bytes"));
+  std::string limitText = readSystemFileAgain(directory + (version2 ? "/memory.max" : "/memory.limit_in_bytes"));
   if (!leadingNumber(limitText, limit)) return kNoMemoryLimit;  // "max", or no file
   if (!version2 && limit >= kCgroupV1Unlimited) return kNoMemoryLimit;
-  if (!leadingNumber(readSmallFile(directory + (version2 ? "/memory.current" : "/memory.usage_in_bytes")), usage)) {
+  if (!leadingNumber(readSystemFileAgain(directory + (version2 ? "/memory.current" : "/memory.usage_in_bytes")),
+                     usage)) {
     return kNoMemoryLimit;
   }
-  std::string stat = readSmallFile(directory + "/memory.stat");
+  std::string stat = readSystemFileAgain(directory + "/memory.stat");
   std::uint64_t inactiveFile = 0;
   if (!keyedNumber(stat, version2 ? "inactive_file " : "total_inactive_file ", inactiveFile)) {
     keyedNumber(stat, "inactive_file ", inactiveFile);
@@ -226,12 +256,17 @@ std::uint64_t addressSpaceRoom(std::uint64_t limit, std::string_view status) {
 }
 
 std::uint64_t systemMemoryRoom() {
-  std::uint64_t room = meminfoAvailable(readSmallFile("/proc/meminfo"));
-  room = std::min(room, cgroupMemoryRoom(readSmallFile("/proc/self/mountinfo"), readSmallFile("/proc/self/cgroup")));
+  // Where the cgroups are mounted and which the process is in do not change
+  // during a run: read once (the system's making of mountinfo costs more
+  // than the rest of a measure).
+  static const std::string mountinfo = readSmallFile("/proc/self/mountinfo");
+  static const std::string procSelfCgroup = readSmallFile("/proc/self/cgroup");
+  std::uint64_t room = meminfoAvailable(readSystemFileAgain("/proc/meminfo"));
+  room = std::min(room, cgroupMemoryRoom(mountinfo, procSelfCgroup));
   struct rlimit limit;
   if (::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
-    room = std::min(room,
-                    addressSpaceRoom(static_cast<std::uint64_t>(limit.rlim_cur), readSmallFile("/proc/self/status")));
+    room = std::min(
+        room, addressSpaceRoom(static_cast<std::uint64_t>(limit.rlim_cur), readSystemFileAgain("/proc/self/status")));
   }
   return room;
 }
