@@ -32,7 +32,8 @@ bool detectAvx2() {
   __builtin_cpu_init();
   return __builtin_cpu_supports("avx2");
 }
-const bool kHaveAvx2 = detectAvx2();
+const bool kProcessorHasAvx2 = detectAvx2();
+bool haveAvx2 = kProcessorHasAvx2;  // false in tests of the SSE2 searches
 
 // The searches below look at 32 or 16 positions at a time and never load a
 // byte at or past `end`; the rest is looked at one position at a time.
@@ -72,9 +73,8 @@ __attribute__((target("avx2"), always_inline)) inline __m256i equals(__m256i v, 
   return _mm256_cmpeq_epi8(v, _mm256_set1_epi8(static_cast<char>(c)));
 }
 
-// One bit per position of the 32 from `at` where a mark's pattern holds:
-// markPatternHolds, 32 positions at once. Reads
-// 40 bytes from `at`.
+// One bit per position of the 32 from `at` where a mark's pattern holds
+// (markPatternHolds, 32 positions at once). Reads 40 bytes from `at`.
 template <bool withFlag>
 __attribute__((target("avx2"), always_inline)) inline std::uint32_t patternHits(const unsigned char* at) {
   __m256i b0 = bytesAt(at), b2 = bytesAt(at + 2), b3 = bytesAt(at + 3);
@@ -233,7 +233,7 @@ std::size_t markPatternSse2(const unsigned char* data, std::size_t i, std::size_
 template <bool withFlag>
 std::size_t markStart(const unsigned char* data, std::size_t i, std::size_t end) {
 #if defined(QUIPLETS_X86_SIMD)
-  i = kHaveAvx2 ? markStartAvx2<withFlag>(data, i, end) : markStartSse2<withFlag>(data, i, end);
+  i = haveAvx2 ? markStartAvx2<withFlag>(data, i, end) : markStartSse2<withFlag>(data, i, end);
 #endif
   while (i < end && !canStartMark<withFlag>(data[i])) ++i;
   return i < end ? i : end;
@@ -242,12 +242,20 @@ std::size_t markStart(const unsigned char* data, std::size_t i, std::size_t end)
 template <bool withFlag>
 std::size_t markPattern(const unsigned char* data, std::size_t i, std::size_t end) {
 #if defined(QUIPLETS_X86_SIMD)
-  i = kHaveAvx2 ? markPatternAvx2<withFlag>(data, i, end) : markPatternSse2<withFlag>(data, i, end);
+  i = haveAvx2 ? markPatternAvx2<withFlag>(data, i, end) : markPatternSse2<withFlag>(data, i, end);
 #endif
   // The last positions, whose patterns would look past the end: by the first byte.
   return markStart<withFlag>(data, i, end);
 }
 }  // namespace
+
+void searchWithoutAvx2ForTest(bool without) {
+#if defined(QUIPLETS_X86_SIMD)
+  haveAvx2 = kProcessorHasAvx2 && !without;
+#else
+  (void)without;
+#endif
+}
 
 std::size_t findMarkPattern(const unsigned char* data, std::size_t from, std::size_t end, MarkStarts starts) {
   if (from >= end) return end;
@@ -258,7 +266,7 @@ std::size_t findHeaderFlag(const unsigned char* data, std::size_t from, std::siz
   std::size_t i = from < 3 ? 3 : from;
   if (i >= end) return end;
 #if defined(QUIPLETS_X86_SIMD)
-  if (kHaveAvx2) i = headerFlagAvx2(data, i, end);
+  if (haveAvx2) i = headerFlagAvx2(data, i, end);
 #endif
   for (; i < end; ++i) {
     const void* hit = std::memchr(data + i, kActiveFlag, end - i);
@@ -273,7 +281,7 @@ std::size_t findTextEnd(const unsigned char* data, std::size_t from, std::size_t
   std::size_t i = from;
   if (i >= end) return end;
 #if defined(QUIPLETS_X86_SIMD)
-  if (kHaveAvx2) i = textEndAvx2(data, i, end);
+  if (haveAvx2) i = textEndAvx2(data, i, end);
 #endif
   while (i < end && data[i] != kLineEnd && data[i] != 0) ++i;
   return i < end ? i : end;
@@ -290,7 +298,7 @@ std::size_t findAnyOf(const unsigned char* data, std::size_t from, std::size_t e
   std::size_t i = from;
   if (i >= end) return end;
 #if defined(QUIPLETS_X86_SIMD)
-  if (kHaveAvx2 && set.count_ > 0 && set.count_ <= ByteSet::kCompared) {
+  if (haveAvx2 && set.count_ > 0 && set.count_ <= ByteSet::kCompared) {
     i = anyOfAvx2(data, i, end, set.list_.data(), set.count_);
   }
 #endif

@@ -69,3 +69,6 @@ class ByteSet {
 /// The first position in [from, end) of data holding a byte of the set, or
 /// `end` when there is none.
 std::size_t findAnyOf(const unsigned char* data, std::size_t from, std::size_t end, const ByteSet& set);
+
+/// Tests: the searches use SSE2 alone (true), or AVX2 where the processor has it.
+void searchWithoutAvx2ForTest(bool without);

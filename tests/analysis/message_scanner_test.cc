@@ -470,30 +470,35 @@ TEST(MessageScanner, AFifoIsRefusedAtOnceAndInListModeSkipped) {
 }
 
 TEST(MessageScanner, CandidateSearchesPassNoPlaceThatAByteByByteLookWouldStopAt) {
-  for (unsigned seed = 1; seed <= 20; ++seed) {
-    std::string bytes = noisyBytes(kChunkSize, seed);
-    ChunkView chunk{reinterpret_cast<const unsigned char*>(bytes.data())};
-    for (std::size_t from = 0; from < kChunkSize; from += 37) {
-      // The first place where a pattern holds; near the end, where the
-      // patterns look past the chunk, a byte that can start a mark may stop
-      // the search too.
-      std::size_t mark = from;
-      while (mark < kChunkSize && classifyMark(chunk, mark) == MarkClass::None) ++mark;
-      std::size_t found = nextMarkCandidate(chunk, from);
-      ASSERT_LE(found, mark) << seed << " " << from;
-      if (found < mark) {
-        EXPECT_TRUE(canStartMark(chunk.at(static_cast<std::ptrdiff_t>(found)), MarkStarts::WithFlag) &&
-                    found + 40 > kChunkSize)
-            << seed << " " << from << " " << found;
+  // With the processor's widest searches, and with SSE2 alone.
+  for (bool withoutAvx2 : {false, true}) {
+    searchWithoutAvx2ForTest(withoutAvx2);
+    for (unsigned seed = 1; seed <= 20; ++seed) {
+      std::string bytes = noisyBytes(kChunkSize, seed);
+      ChunkView chunk{reinterpret_cast<const unsigned char*>(bytes.data())};
+      for (std::size_t from = 0; from < kChunkSize; from += 37) {
+        // The first place where a pattern holds; near the end, where the
+        // patterns look past the chunk, a byte that can start a mark may stop
+        // the search too.
+        std::size_t mark = from;
+        while (mark < kChunkSize && classifyMark(chunk, mark) == MarkClass::None) ++mark;
+        std::size_t found = nextMarkCandidate(chunk, from);
+        ASSERT_LE(found, mark) << seed << " " << from;
+        if (found < mark) {
+          EXPECT_TRUE(canStartMark(chunk.at(static_cast<std::ptrdiff_t>(found)), MarkStarts::WithFlag) &&
+                      found + 40 > kChunkSize)
+              << seed << " " << from << " " << found;
+        }
+        std::size_t flag = from < 3 ? 3 : from;
+        while (flag < kChunkSize && !(chunk.at(flag) == 0xE1 && chunk.at(flag - 1) == ' ' &&
+                                      chunk.at(flag - 2) == ' ' && chunk.at(flag - 3) == ' ')) {
+          ++flag;
+        }
+        ASSERT_EQ(nextHeaderFlag(chunk, from), flag) << seed << " " << from;
       }
-      std::size_t flag = from < 3 ? 3 : from;
-      while (flag < kChunkSize && !(chunk.at(flag) == 0xE1 && chunk.at(flag - 1) == ' ' && chunk.at(flag - 2) == ' ' &&
-                                    chunk.at(flag - 3) == ' ')) {
-        ++flag;
-      }
-      ASSERT_EQ(nextHeaderFlag(chunk, from), flag) << seed << " " << from;
     }
   }
+  searchWithoutAvx2ForTest(false);
 }
 
 TEST(MessageScanner, TruncatedAndRandomFilesScanWithinTheirBytes) {
