@@ -13,13 +13,11 @@ constexpr unsigned char kInactive = 0xE2;
 constexpr std::size_t kCountAt = 116;
 constexpr std::size_t kCountWidth = 6;
 constexpr std::size_t kFlagAt = 122;
+}  // namespace
 
-// A header that can stand where one is due: 0xE1 or 0xE2 in byte 122 and a
-// count that is a number (the resync's test).
 bool looksLikeHeader(const unsigned char* block) {
   return (block[kFlagAt] == kActive || block[kFlagAt] == kInactive) && blockCountOf(block).has_value();
 }
-}  // namespace
 
 std::optional<std::uint32_t> blockCountOf(const unsigned char* header) {
   const unsigned char* field = header + kCountAt;

@@ -47,6 +47,10 @@ constexpr std::size_t kBlockSize = 128;
 /// side, left- or right-aligned; nothing when the six bytes are no number.
 std::optional<std::uint32_t> blockCountOf(const unsigned char* header);
 
+/// True for a block that can stand where a header is due: 0xE1 or 0xE2 in
+/// byte 122 and a block count that is a number (what a resync looks for).
+bool looksLikeHeader(const unsigned char* block);
+
 /// What the walk met, for its closing line. Every header block the walk met
 /// and every damaged place is one of the four.
 struct WalkFigures {

@@ -230,11 +230,6 @@ struct WalkResult {
   bool headerless = false;  // no block of the stretch looks like a header: `start` is its end
 };
 
-// A block that can stand where a header is due, as the walk's resync looks for it.
-bool looksLikeHeader(const unsigned char* block) {
-  return (block[122] == 0xE1 || block[122] == 0xE2) && blockCountOf(block).has_value();
-}
-
 // The first block in [offset, end) that looks like a header, or `end`.
 std::uint64_t firstHeaderIn(MessageWindow& window, std::uint64_t offset, std::uint64_t end) {
   while (offset + kBlockSize <= end && !looksLikeHeader(window.bytes(offset, kBlockSize))) offset += kBlockSize;
