@@ -20,10 +20,10 @@ constexpr unsigned kMostHelpers = 16;
 constexpr unsigned kBucketingParts = 4;      // each part counts in tables of its own
 constexpr std::uint32_t kAnswerSpan = 4096;  // how far waitForSorted looks past the place asked
 
-// Two bytes of a text at `offset` as a bucket number, zero past the text's end.
-std::size_t twoBytesAt(std::string_view text, std::size_t offset) {
-  unsigned b0 = offset < text.size() ? static_cast<unsigned char>(text[offset]) : 0u;
-  unsigned b1 = offset + 1 < text.size() ? static_cast<unsigned char>(text[offset + 1]) : 0u;
+// A text's bucket: its first two bytes, zero past its end.
+std::size_t bucketOf(std::string_view text) {
+  unsigned b0 = !text.empty() ? static_cast<unsigned char>(text[0]) : 0u;
+  unsigned b1 = text.size() > 1 ? static_cast<unsigned char>(text[1]) : 0u;
   return (b0 << 8) | b1;
 }
 
@@ -48,7 +48,7 @@ struct KeyItem {
 
 bool laterTask(const auto& a, const auto& b) { return a.begin > b.begin; }
 
-// The key's highest byte, and the key with it taken off.
+// The key's highest byte.
 unsigned topByte(std::uint64_t key) { return static_cast<unsigned>(key >> 56); }
 }  // namespace
 
@@ -171,18 +171,18 @@ void TextSorter::bucket(unsigned helper) {
   std::size_t first = b.firstSlab(helper);
   std::size_t last = b.firstSlab(helper + 1);
   arena_->forEachInSlabs(first, last, [&](TextArena::Ref ref, std::string_view text) {
-    std::size_t bucketOf = twoBytesAt(text, 0);
-    ++counts[bucketOf];
-    if (models[bucketOf] == 0) {
-      models[bucketOf] = ref;
-      shared[bucketOf] = static_cast<std::uint8_t>(text.size());
+    std::size_t bucket = bucketOf(text);
+    ++counts[bucket];
+    if (models[bucket] == 0) {
+      models[bucket] = ref;
+      shared[bucket] = static_cast<std::uint8_t>(text.size());
       return;
     }
-    std::string_view model = arena_->textAt(models[bucketOf]);
+    std::string_view model = arena_->textAt(models[bucket]);
     std::size_t k = 2;  // a bucket's texts agree on two bytes, zero past their ends
-    std::size_t limit = std::min<std::size_t>(shared[bucketOf], text.size());
+    std::size_t limit = std::min<std::size_t>(shared[bucket], text.size());
     while (k < limit && text[k] == model[k]) ++k;
-    shared[bucketOf] = static_cast<std::uint8_t>(k);
+    shared[bucket] = static_cast<std::uint8_t>(k);
   });
   b.counted.arrive_and_wait();
 
@@ -227,7 +227,7 @@ void TextSorter::bucket(unsigned helper) {
   // Each text to its bucket's next place, with its key past what the
   // bucket's texts share.
   arena_->forEachInSlabs(first, last, [&](TextArena::Ref ref, std::string_view text) {
-    std::size_t k = twoBytesAt(text, 0);
+    std::size_t k = bucketOf(text);
     std::uint32_t place = counts[k]++;
     order_[place] = ref;
     keys_[place] = keyAt(text, b.offsetOf(k));

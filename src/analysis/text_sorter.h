@@ -2,14 +2,16 @@
 // The sort of the quiplet store's listing: the arena's texts in ascending
 // unsigned byte order, on every processor while the listing walks what is
 // already in place. The texts are put in buckets by their first two bytes
-// (the arena read slab by slab, the slabs shared out among the threads);
-// the buckets are sorted in order, each by the first thread free: a bucket
-// that is too large for one thread is split again by the next two bytes, and
-// the pieces go to the free threads too; a bucket of a few thousand texts is
-// sorted on eight-byte keys taken past the start its texts share, runs of
-// equal keys again on the next eight. Every final order is decided by the
-// texts themselves, so any bytes (zero bytes among them) sort right. Beside
-// the order, one byte a text says which places are final.
+// (the arena read slab by slab, the slabs shared out among the threads),
+// each text with a key of its eight bytes past the start its bucket's texts
+// share. The buckets are sorted in order, each by the first thread free: a
+// bucket of more than a few thousand texts is split in place by its keys'
+// bytes (taking new keys past its texts' shared start when they are used
+// up), and the pieces go to the free threads too; a range of a few thousand
+// is sorted on its keys, runs of equal keys again on the texts' next eight
+// bytes. Every final order is decided by the texts themselves, so any bytes
+// (zero bytes among them) sort right. Beside the order, a count for each run
+// of 1024 places says which are final.
 
 #include <atomic>
 #include <condition_variable>
