@@ -191,11 +191,6 @@ std::size_t RawFile::mapNext(std::size_t size, const unsigned char*& bytes) {
   return length;
 }
 
-std::size_t RawFile::mapAt(FileWindow& window, std::uint64_t offset, std::size_t size) const {
-  if (fd_ < 0 || !mappable_) return 0;
-  return window.map(fd_, offset, size);
-}
-
 std::size_t RawFile::read(void* buffer, std::size_t size) {
   checkBreak();
   if (fd_ < 0) return 0;

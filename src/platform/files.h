@@ -72,10 +72,6 @@ class RawFile {
   /// shrink while a window is in use, its vanished bytes read as zeros and the
   /// file ends there.
   std::size_t mapNext(std::size_t size, const unsigned char*& bytes);
-  /// Maps up to `size` bytes from `offset` (a multiple of kWindowUnit) into
-  /// a window of the caller's, from any thread: as many as the file has
-  /// there; 0 past the end, or when no window can be had (read instead).
-  std::size_t mapAt(FileWindow& window, std::uint64_t offset, std::size_t size) const;
   /// Reads up to `size` bytes from `offset` of a regular file, retrying short
   /// reads, without moving the file position; returns the count (fewer only
   /// at the end; a read error counts as the end).
