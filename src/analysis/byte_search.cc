@@ -18,6 +18,13 @@ bool canStartMark(unsigned char c) {
   return canStartMark(c, withFlag ? MarkStarts::WithFlag : MarkStarts::WithoutFlag);
 }
 
+// Where a vector search stopped: at what it looked for, or where the bytes
+// left are too few for a vector.
+struct Vectored {
+  std::size_t at;
+  bool found;
+};
+
 // The patterns look at the bytes 0, 1, 2, 3, 6, 7 and 8 places on from a position.
 constexpr std::size_t kPatternReach = 8;
 
@@ -100,7 +107,7 @@ __attribute__((target("avx2"), always_inline)) inline std::uint32_t patternHits(
 }
 
 template <bool withFlag>
-__attribute__((target("avx2"))) std::size_t markPatternAvx2(const unsigned char* data, std::size_t i, std::size_t end) {
+__attribute__((target("avx2"))) Vectored markPatternAvx2(const unsigned char* data, std::size_t i, std::size_t end) {
   // Most spans hold no byte that can start a mark; the patterns are tested
   // only where one stands: one at a time where there are few, 32 at a time
   // where there are many (a run of '*' or '-').
@@ -112,13 +119,13 @@ __attribute__((target("avx2"))) std::size_t markPatternAvx2(const unsigned char*
       if (__builtin_popcountll(starts) <= 2) {
         for (; starts != 0; starts &= starts - 1) {
           std::size_t at = i + static_cast<std::size_t>(__builtin_ctzll(starts));
-          if (patternAt<withFlag>(data + at)) return at;
+          if (patternAt<withFlag>(data + at)) return {at, true};
         }
       } else {
         std::uint32_t hits = low != 0 ? patternHits<withFlag>(data + i) : 0;
-        if (hits != 0) return i + static_cast<std::size_t>(__builtin_ctz(hits));
+        if (hits != 0) return {i + static_cast<std::size_t>(__builtin_ctz(hits)), true};
         hits = high != 0 ? patternHits<withFlag>(data + i + 32) : 0;
-        if (hits != 0) return i + 32 + static_cast<std::size_t>(__builtin_ctz(hits));
+        if (hits != 0) return {i + 32 + static_cast<std::size_t>(__builtin_ctz(hits)), true};
       }
     }
     i += 64;
@@ -126,15 +133,15 @@ __attribute__((target("avx2"))) std::size_t markPatternAvx2(const unsigned char*
   while (i + 32 + kPatternReach <= end) {
     if (markHits<withFlag>(data + i) != 0) {
       std::uint32_t hits = patternHits<withFlag>(data + i);
-      if (hits != 0) return i + static_cast<std::size_t>(__builtin_ctz(hits));
+      if (hits != 0) return {i + static_cast<std::size_t>(__builtin_ctz(hits)), true};
     }
     i += 32;
   }
-  return i;
+  return {i, false};
 }
 
 // Flags are rare in texts: the spaces before one are looked at only where one stands.
-__attribute__((target("avx2"))) std::size_t headerFlagAvx2(const unsigned char* data, std::size_t i, std::size_t end) {
+__attribute__((target("avx2"))) Vectored headerFlagAvx2(const unsigned char* data, std::size_t i, std::size_t end) {
   const __m256i space = _mm256_set1_epi8(' ');
   while (i + 32 <= end) {
     __m256i flags = equals(bytesAt(data + i), kActiveFlag);
@@ -143,11 +150,11 @@ __attribute__((target("avx2"))) std::size_t headerFlagAvx2(const unsigned char* 
                                         _mm256_cmpeq_epi8(bytesAt(data + i - 2), space));
       spaces = _mm256_and_si256(spaces, _mm256_cmpeq_epi8(bytesAt(data + i - 3), space));
       auto hits = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_and_si256(flags, spaces)));
-      if (hits != 0) return i + static_cast<std::size_t>(__builtin_ctz(hits));
+      if (hits != 0) return {i + static_cast<std::size_t>(__builtin_ctz(hits)), true};
     }
     i += 32;
   }
-  return i;
+  return {i, false};
 }
 
 __attribute__((target("avx2"))) std::size_t textEndAvx2(const unsigned char* data, std::size_t i, std::size_t end) {
@@ -220,13 +227,13 @@ unsigned patternHitsSse2(const unsigned char* at) {
 }
 
 template <bool withFlag>
-std::size_t markPatternSse2(const unsigned char* data, std::size_t i, std::size_t end) {
+Vectored markPatternSse2(const unsigned char* data, std::size_t i, std::size_t end) {
   while (i + 16 + kPatternReach <= end) {
     unsigned hits = patternHitsSse2<withFlag>(data + i);
-    if (hits != 0) return i + static_cast<std::size_t>(__builtin_ctz(hits));
+    if (hits != 0) return {i + static_cast<std::size_t>(__builtin_ctz(hits)), true};
     i += 16;
   }
-  return i;
+  return {i, false};
 }
 #endif
 
@@ -242,7 +249,9 @@ std::size_t markStart(const unsigned char* data, std::size_t i, std::size_t end)
 template <bool withFlag>
 std::size_t markPattern(const unsigned char* data, std::size_t i, std::size_t end) {
 #if defined(QUIPLETS_X86_SIMD)
-  i = haveAvx2 ? markPatternAvx2<withFlag>(data, i, end) : markPatternSse2<withFlag>(data, i, end);
+  Vectored searched = haveAvx2 ? markPatternAvx2<withFlag>(data, i, end) : markPatternSse2<withFlag>(data, i, end);
+  if (searched.found) return searched.at;
+  i = searched.at;
 #endif
   // The last positions, whose patterns would look past the end: by the first byte.
   return markStart<withFlag>(data, i, end);
@@ -266,7 +275,11 @@ std::size_t findHeaderFlag(const unsigned char* data, std::size_t from, std::siz
   std::size_t i = from < 3 ? 3 : from;
   if (i >= end) return end;
 #if defined(QUIPLETS_X86_SIMD)
-  if (haveAvx2) i = headerFlagAvx2(data, i, end);
+  if (haveAvx2) {
+    Vectored searched = headerFlagAvx2(data, i, end);
+    if (searched.found) return searched.at;
+    i = searched.at;
+  }
 #endif
   for (; i < end; ++i) {
     const void* hit = std::memchr(data + i, kActiveFlag, end - i);

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "analysis/byte_search.h"
+
 /// The unit in which message files are scanned: every count, every mark split
 /// across a boundary and every progress mark follows chunks of 10240 bytes,
 /// each followed by a byte that is always zero.
@@ -36,23 +38,24 @@ struct ChunkView {
 /// The first position at or after `from` where a mark's pattern (or the next
 /// header's flag) may hold, or kChunkSize when there is none: see
 /// findMarkPattern. Every position it passes holds none.
-std::size_t nextMarkCandidate(const ChunkView& chunk, std::size_t from);
+inline std::size_t nextMarkCandidate(const ChunkView& chunk, std::size_t from) {
+  return findMarkPattern(chunk.data, from, kChunkSize, MarkStarts::WithFlag);
+}
 
 /// The first position at or after `from` holding 0xE3 (a line end) or a zero
 /// byte, or kChunkSize when there is none (the zero byte after the chunk).
-std::size_t nextTextEnd(const ChunkView& chunk, std::size_t from);
+inline std::size_t nextTextEnd(const ChunkView& chunk, std::size_t from) {
+  return findTextEnd(chunk.data, from, kChunkSize);
+}
 
 /// The first position at or after `from` that is an active flag: 0xE1 behind
-/// three spaces; kChunkSize when there is none.
-std::size_t searchHeaderFlag(const ChunkView& chunk, std::size_t from);
-
-/// searchHeaderFlag, with a flag right at `from` (headers close together)
-/// taken without a search.
+/// three spaces; kChunkSize when there is none. A flag right at `from`
+/// (headers close together) is taken without a search.
 inline std::size_t nextHeaderFlag(const ChunkView& chunk, std::size_t from) {
   const unsigned char* d = chunk.data;
   if (from >= 3 && from < kChunkSize && d[from] == 0xE1 && d[from - 1] == ' ' && d[from - 2] == ' ' &&
       d[from - 3] == ' ') {
     return from;
   }
-  return searchHeaderFlag(chunk, from);
+  return findHeaderFlag(chunk.data, from, kChunkSize);
 }
