@@ -231,50 +231,53 @@ int holdHistoryLock(const std::string& lockPath) {
   return -1;
 }
 
-// The board's run with the history "hist.sav", started.
-std::unique_ptr<StartedRun> startHistoryRun(ListBoard& board) {
-  std::vector<std::string> argv = {quipletsBinary()};
-  for (const std::string& a : board.args("hist.sav")) argv.push_back(a);
-  return std::make_unique<StartedRun>(argv, board.work.path());
-}
+// A board's run with the history "hist.sav", started while another run
+// holds the history's lock.
+struct RunBehindAHeldHistory {
+  ListBoard board;
+  std::string lockPath = board.work.file("hist.sav.lock");
+  int held = holdHistoryLock(lockPath);
+  std::unique_ptr<StartedRun> run;
+
+  RunBehindAHeldHistory() {
+    std::vector<std::string> argv = {quipletsBinary()};
+    for (const std::string& a : board.args("hist.sav")) argv.push_back(a);
+    if (held >= 0) run = std::make_unique<StartedRun>(argv, board.work.path());
+  }
+};
 
 }  // namespace
 
 TEST(UserFiles, ARunThatWaitsForTheHistorySaysSoAndGoesOnWhenItIsFree) {
-  ListBoard board;
-  std::string lockPath = board.work.file("hist.sav.lock");
-  int held = holdHistoryLock(lockPath);
-  ASSERT_GE(held, 0);
-  std::unique_ptr<StartedRun> started = startHistoryRun(board);
-  StartedRun& run = *started;
+  RunBehindAHeldHistory behind;
+  ASSERT_GE(behind.held, 0);
+  ListBoard& board = behind.board;
+  StartedRun& run = *behind.run;
   const std::string waiting = "Waiting for \"hist.sav\", in use by another run\r\n";
   ASSERT_TRUE(run.waitForOutput(waiting));
   EXPECT_FALSE(pathExists(board.work.file("hist.sav")));
   // The holder is done: it removes the lock file and gives the lock up.
-  ::unlink(lockPath.c_str());
-  ::close(held);
+  ::unlink(behind.lockPath.c_str());
+  ::close(behind.held);
 
   ProgramRun done = run.finish();
   EXPECT_EQ(done.status, 0) << done.err;
   EXPECT_EQ(done.out.find(waiting), done.out.rfind(waiting));
   EXPECT_NE(done.out.find(waiting + "Saving data to \"hist.sav\""), std::string::npos) << done.out;
   EXPECT_EQ(storedMessages(board.work.file("hist.sav")), "3");
-  EXPECT_FALSE(pathExists(lockPath));
+  EXPECT_FALSE(pathExists(behind.lockPath));
 }
 
 TEST(UserFiles, ABreakWhileWaitingForTheHistoryLeavesTheOtherRunsLockAlone) {
-  ListBoard board;
-  std::string lockPath = board.work.file("hist.sav.lock");
-  int held = holdHistoryLock(lockPath);
-  ASSERT_GE(held, 0);
-  std::unique_ptr<StartedRun> started = startHistoryRun(board);
-  StartedRun& run = *started;
+  RunBehindAHeldHistory behind;
+  ASSERT_GE(behind.held, 0);
+  StartedRun& run = *behind.run;
   ASSERT_TRUE(run.waitForOutput("Waiting for \"hist.sav\""));
   run.signal(SIGTERM);
   ProgramRun done = run.finish();
   EXPECT_EQ(done.status, 0);
   EXPECT_EQ(done.err, std::string("\a\n\tUser Break in ") + titleBanner + "\n");
-  EXPECT_TRUE(pathExists(lockPath));
-  EXPECT_FALSE(pathExists(board.work.file("hist.sav")));
-  ::close(held);
+  EXPECT_TRUE(pathExists(behind.lockPath));
+  EXPECT_FALSE(pathExists(behind.board.work.file("hist.sav")));
+  ::close(behind.held);
 }
