@@ -352,46 +352,31 @@ bool TextOutputFile::open(std::string_view path, Mode mode, LineEnds lineEnds) {
   return true;
 }
 
-void TextOutputFile::write(std::string_view text) {
-  checkBreak();
-  if (fd_ < 0) return;
+void TextOutputFile::appendStored(std::string& stored, std::string_view text, LineEnds lineEnds) {
   // The text between line feeds goes in whole; each line feed as CR LF.
-  while (lineEnds_ == LineEnds::CrLf && !text.empty()) {
+  while (lineEnds == LineEnds::CrLf && !text.empty()) {
     const void* feed = std::memchr(text.data(), '\n', text.size());
     if (!feed) break;
     std::size_t line = static_cast<std::size_t>(static_cast<const char*>(feed) - text.data());
-    buffer_.append(text.data(), line);
-    buffer_.append("\r\n", 2);
+    stored.append(text.data(), line);
+    stored.append("\r\n", 2);
     text.remove_prefix(line + 1);
   }
-  if (!text.empty()) buffer_.append(text.data(), text.size());
+  stored.append(text.data(), text.size());
+}
+
+void TextOutputFile::write(std::string_view text) {
+  checkBreak();
+  if (fd_ < 0) return;
+  appendStored(buffer_, text, lineEnds_);
   if (buffer_.size() >= kOutputBufferSize) flush();
 }
 
 void TextOutputFile::appendStoredLine(std::string& stored, std::string_view prefix, std::string_view text,
                                       LineEnds lineEnds) {
-  auto hasLineFeed = [](std::string_view part) { return !part.empty() && std::memchr(part.data(), '\n', part.size()); };
-  if (lineEnds == LineEnds::CrLf && (hasLineFeed(prefix) || hasLineFeed(text))) {
-    // A line feed inside is stored as CR LF too.
-    for (std::string_view part : {prefix, text}) {
-      for (char c : part) {
-        if (c == '\n') stored.push_back('\r');
-        stored.push_back(c);
-      }
-    }
-    stored.append("\r\n", 2);
-    return;
-  }
-  std::size_t used = stored.size();
-  std::size_t end = lineEnds == LineEnds::CrLf ? 2 : 1;
-  stored.resize(used + prefix.size() + text.size() + end);
-  char* out = stored.data() + used;
-  if (!prefix.empty()) std::memcpy(out, prefix.data(), prefix.size());
-  out += prefix.size();
-  if (!text.empty()) std::memcpy(out, text.data(), text.size());
-  out += text.size();
-  if (lineEnds == LineEnds::CrLf) *out++ = '\r';
-  *out = '\n';
+  appendStored(stored, prefix, lineEnds);
+  appendStored(stored, text, lineEnds);
+  appendStored(stored, "\n", lineEnds);
 }
 
 void TextOutputFile::writeLine(std::string_view prefix, std::string_view text) {

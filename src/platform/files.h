@@ -162,8 +162,10 @@ class TextOutputFile {
   /// write(prefix + text + "\n") without building the line: for many short
   /// lines, e.g. a listing.
   void writeLine(std::string_view prefix, std::string_view text);
-  /// Appends to `stored` the bytes that writeLine(prefix, text) stores in a
-  /// file of these line ends (from any thread).
+  /// Appends to `stored` the bytes that write(text) stores in a file of these
+  /// line ends (from any thread).
+  static void appendStored(std::string& stored, std::string_view text, LineEnds lineEnds);
+  /// Appends to `stored` the bytes that writeLine(prefix, text) stores.
   static void appendStoredLine(std::string& stored, std::string_view prefix, std::string_view text, LineEnds lineEnds);
   /// Writes bytes as they are to be stored (made by appendStoredLine).
   void writeStored(std::string_view bytes);
