@@ -25,13 +25,12 @@ bool FileEmptier::start(int fd) {
   struct stat status;
   if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size == 0) return true;
   if (status.st_size >= kEmptiedBesideFrom) {
-    fd_ = fd;
     error_ = 0;
     try {
-      thread_ = startQuietThread([this] { error_ = truncateToEmpty(fd_); });
+      thread_ = startQuietThread([this, fd] { error_ = truncateToEmpty(fd); });
       return true;
     } catch (const std::system_error&) {
-      fd_ = -1;  // no thread: emptied here
+      // No thread: emptied here.
     }
   }
   int error = truncateToEmpty(fd);
@@ -43,7 +42,6 @@ bool FileEmptier::wait() {
   if (!thread_.joinable()) return true;
   thread_.join();
   int error = error_;
-  fd_ = -1;
   errno = error;
   return error == 0;
 }

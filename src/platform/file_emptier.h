@@ -25,6 +25,5 @@ class FileEmptier {
 
  private:
   std::thread thread_;
-  int fd_ = -1;
   int error_ = 0;  // what the thread's truncation failed with
 };

@@ -22,7 +22,7 @@ class FileWindow {
   /// Gives the last window back and maps up to `length` bytes of the regular
   /// file open as `fd` from `offset` (a multiple of kUnit): as many as the
   /// file has there. Returns the count: 0 past the file's end, and 0 when no
-  /// window can be had (the caller then reads the bytes instead).
+  /// window can be had.
   std::size_t map(int fd, std::uint64_t offset, std::size_t length);
 
   const unsigned char* bytes() const { return bytes_; }
