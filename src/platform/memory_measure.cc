@@ -13,6 +13,21 @@
 
 namespace {
 
+// The whole text of an open file, read from its start.
+std::string readFromStart(int fd) {
+  std::string text;
+  char buffer[4096];
+  for (off_t at = 0;;) {
+    ssize_t n = ::pread(fd, buffer, sizeof buffer, at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    text.append(buffer, static_cast<std::size_t>(n));
+    at += n;
+    if (text.size() > (std::size_t{4} << 20)) break;  // no file of these is larger
+  }
+  return text;
+}
+
 // A file of the system that each measure reads again: kept open and read
 // from its start each time (the system makes its text anew), since opening
 // a cgroup's file costs the system a walk of its path, many times over the
@@ -25,18 +40,7 @@ std::string readSystemFileAgain(const std::string& path) {
   if (found == descriptors.end()) {
     found = descriptors.emplace(path, ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)).first;
   }
-  std::string text;
-  if (found->second < 0) return text;
-  char buffer[4096];
-  for (off_t at = 0;;) {
-    ssize_t n = ::pread(found->second, buffer, sizeof buffer, at);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    text.append(buffer, static_cast<std::size_t>(n));
-    at += n;
-    if (text.size() > (std::size_t{4} << 20)) break;  // no file of these is larger
-  }
-  return text;
+  return found->second < 0 ? std::string() : readFromStart(found->second);
 }
 
 constexpr std::uint64_t kKibibyte = 1024;
@@ -218,17 +222,9 @@ std::uint64_t roomInHierarchy(const MemoryHierarchy& hierarchy, std::string_view
 }  // namespace
 
 std::string readSmallFile(const std::string& path) {
-  std::string text;
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return text;
-  char buffer[4096];
-  for (;;) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    text.append(buffer, static_cast<std::size_t>(n));
-    if (text.size() > (std::size_t{4} << 20)) break;  // no file of these is larger
-  }
+  if (fd < 0) return std::string();
+  std::string text = readFromStart(fd);
   ::close(fd);
   return text;
 }
