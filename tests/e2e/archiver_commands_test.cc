@@ -186,6 +186,48 @@ TEST(ArchiverCommands, EveryArcCommandUnpacksAnArcPacket) {
   }
 }
 
+TEST(ArchiverCommands, TheOneScriptReadsItsCommandLineByTheNameItWasStartedUnder) {
+  // Copies of the script, not links, and without the build's commands beside them.
+  ScratchDir dir;
+  std::string zip = makeArchive(dir, "Z.QWK", "zip -q -X", "zip messages");
+  std::string arc = makeArchive(dir, "A.QWK", "arc a", "arc messages");
+  fs::create_directory(dir.file("bin"));
+  for (const char* name : {"pkunzip", "pak", "quiplets-unpack", "unpack"}) {
+    fs::copy_file(tool("quiplets-unpack"), dir.file(std::string("bin/") + name));
+  }
+  struct Case {
+    std::vector<std::string> command;  // before the packet
+    std::string packet;
+    int status;
+    std::string err;
+  };
+  for (const Case& c : std::vector<Case>{
+           {{"pkunzip", "-o"}, zip, 0, ""},
+           {{"pak", "e", "/wa"}, arc, 0, ""},
+           {{"quiplets-unpack"}, arc, 0, ""},
+           {{"unpack"}, zip, 0, ""},
+           // Under its own name it takes no switches: "-o" is the packet.
+           {{"quiplets-unpack", "-o"}, zip, 2, "quiplets-unpack: cannot read packet \"-o\"\n"},
+           {{"pak", "/wa"}, arc, 0, ""},
+           {{"pkunzip", "e", "/wa"}, arc, 2, "pkunzip: cannot read packet \"e\"\n"},
+       }) {
+    fs::remove_all(dir.file("work"));
+    fs::create_directory(dir.file("work"));
+    std::vector<std::string> argv = c.command;
+    argv[0] = dir.file("bin/" + argv[0]);
+    argv.insert(argv.end(), {c.packet, "messages.dat"});
+    ProgramRun run = runCommand(argv, dir.file("work"));
+    std::string what = c.command[0] + (c.command.size() > 1 ? " " + c.command[1] : "");
+    EXPECT_EQ(run.status, c.status) << what << "\n" << run.err;
+    EXPECT_EQ(run.err, c.err) << what;
+    if (c.status == 0) {
+      EXPECT_EQ(readFile(dir.file("work/messages.dat")), c.packet == zip ? "zip messages" : "arc messages") << what;
+    } else {
+      EXPECT_TRUE(listing(dir.file("work")).empty()) << what;
+    }
+  }
+}
+
 TEST(ArchiverCommands, ADamagedArcPacketFails) {
   ScratchDir dir;
   std::string good = readFile(makeArchive(dir, "P.QWK", "arc a", noise(3000)));

@@ -38,6 +38,13 @@ TEST(Install, PutsTheProgramItsCommandsItsPageAndItsExampleWhereLinuxKeepsThem) 
                                      dir.file("bbs/libexec/quiplets/quiplets-unpack")}) {
     EXPECT_NE(fs::status(program).permissions() & fs::perms::owner_exec, fs::perms::none) << program;
   }
+  // One script: the other names are links to it, beside it.
+  for (const std::string& command : commands) {
+    if (command == "quiplets-unpack") continue;
+    const std::string link = dir.file("bbs/libexec/quiplets/" + command);
+    ASSERT_TRUE(fs::is_symlink(link)) << command;
+    EXPECT_EQ(fs::read_symlink(link), "quiplets-unpack") << command;
+  }
   EXPECT_EQ(namesIn(dir.file("bbs/share/man/man1")), std::vector<std::string>{"quiplets.1.gz"});
   EXPECT_EQ(readFile(dir.file("bbs/share/doc/quiplets/quiplets.cfg.example")),
             readFile(sourceDirectory() + "/doc/quiplets.cfg.example"));

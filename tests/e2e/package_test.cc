@@ -60,10 +60,14 @@ TEST(Package, HoldsTheInstallAndRunsTheDemoForAUserWhoCannotWriteUsr) {
   ProgramRun depends = runCommand({programOnPath("dpkg-deb"), "--field", deb, "Depends"}, dir.path());
   EXPECT_EQ(depends.out.rfind("unzip, arc | nomarch", 0), 0u) << depends.out;
   ProgramRun contents = runCommand({programOnPath("dpkg-deb"), "--contents", deb}, dir.path());
-  for (const char* path : {"./usr/bin/quiplets", "./usr/libexec/quiplets/pkunzip", "./usr/libexec/quiplets/pkunpak",
-                           "./usr/libexec/quiplets/quiplets-unpack", "./usr/share/man/man1/quiplets.1.gz",
-                           "./usr/share/doc/quiplets/quiplets.cfg.example"}) {
+  for (const char* path : {"./usr/bin/quiplets", "./usr/libexec/quiplets/quiplets-unpack",
+                           "./usr/share/man/man1/quiplets.1.gz", "./usr/share/doc/quiplets/quiplets.cfg.example"}) {
     EXPECT_NE(contents.out.find(std::string(path) + "\n"), std::string::npos) << path << "\n" << contents.out;
+  }
+  // The other archiver commands are links to the one script.
+  for (const char* command : {"pkunzip", "pkunpak", "pkunpakj", "pkxarc", "pkxarcjr", "arce", "pak"}) {
+    std::string link = "./usr/libexec/quiplets/" + std::string(command) + " -> quiplets-unpack\n";
+    EXPECT_NE(contents.out.find(link), std::string::npos) << link << contents.out;
   }
 
   // Unpacked into a scratch root; the user's home and the work directory are the user's own.
