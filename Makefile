@@ -22,7 +22,8 @@ test: build build-asan
 	cd build && ctest --output-on-failure -j $(JOBS)
 	cd build-asan && ctest --output-on-failure -j $(JOBS)
 
-# The Debian package, build/quiplets_1.08_ARCH.deb, from the plain build.
+# The Debian package, build/quiplets_VERSION_ARCH.deb, from the plain build;
+# cpack prints the name of the file it wrote.
 deb: build
 	cd build && cpack -G DEB
 

@@ -2,8 +2,8 @@
 
 #include "platform/ascii.h"
 
-const char* const titleBanner = "Quiplets v1.08 (c) 2026 The Quiplets Developers";
-const char* const programVersion = "1.08";
+const char* const titleBanner = "Quiplets v" QUIPLETS_VERSION " (c) 2026 The Quiplets Developers";
+const char* const programVersion = QUIPLETS_VERSION;
 
 std::size_t RunSettings::messageFileCount() const {
   std::size_t n = 0;

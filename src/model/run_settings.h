@@ -12,7 +12,7 @@
 /// The title line of the program: name, version and the maker's notice,
 /// short enough that the break line "\tUser Break in " and it fit 80 columns.
 extern const char* const titleBanner;
-/// The program's version, as the banner shows it ("1.08").
+/// The program's version, as the banner shows it: the one the build names.
 extern const char* const programVersion;
 
 using PathText = FixedText<80>;  // a path of at most 79 characters

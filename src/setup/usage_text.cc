@@ -1,5 +1,7 @@
 #include "setup/usage_text.h"
 
+#include "model/run_settings.h"
+
 std::string_view usageText() {
   return R"(Usage: quiplets INPUT [OUTPUT] [/SWITCHES...] [--OPTIONS...]
 
@@ -108,4 +110,6 @@ The manual page quiplets(1) says more.
 )";
 }
 
-std::string versionText() { return "quiplets 1.08\nbuilt from " + std::string(buildOrigin()) + "\n"; }
+std::string versionText() {
+  return "quiplets " + std::string(programVersion) + "\nbuilt from " + std::string(buildOrigin()) + "\n";
+}

@@ -9,7 +9,7 @@
 /// exit statuses, in lines of at most 79 columns.
 std::string_view usageText();
 
-/// The text of --version: "quiplets 1.08" and where the build came from.
+/// The text of --version: "quiplets " and the version, and where the build came from.
 std::string versionText();
 
 /// Where the build came from, noted when it was built: "git commit" and the

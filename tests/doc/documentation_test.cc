@@ -80,6 +80,15 @@ TEST(Documentation, TheManualPageRendersWithoutWarningsAndNamesEveryKeyOptionAnd
   EXPECT_EQ(installed.out, page.out);
 }
 
+TEST(Documentation, TheManualPageNamesTheVersionOfTheBuild) {
+  // The page's title line: .TH QUIPLETS 1 DATE "quiplets VERSION" "User Commands".
+  std::string page = readFile(manualPageSource());
+  std::size_t title = page.find("\n.TH QUIPLETS 1 ");
+  ASSERT_NE(title, std::string::npos);
+  std::string line = page.substr(title + 1, page.find('\n', title + 1) - title - 1);
+  EXPECT_NE(line.find(" \"quiplets " QUIPLETS_VERSION "\" "), std::string::npos) << line;
+}
+
 TEST(Documentation, TheExampleConfigurationIsAllCommentsAndShowsEveryKeyWithItsDefault) {
   std::string example = readFile(exampleConfiguration());
   ASSERT_FALSE(example.empty());

@@ -112,7 +112,7 @@ TEST(LinuxConventions, NoColourGivesAScreenWithoutColourSequences) {
 
   for (const char* file : {"help.bin", "raw.bin"}) {
     std::string raw = readFile(dir.file(file));
-    EXPECT_NE(raw.find("Quiplets v1.08"), std::string::npos) << file;
+    EXPECT_NE(raw.find("Quiplets v" QUIPLETS_VERSION), std::string::npos) << file;
     EXPECT_EQ(colourSequences(raw), std::vector<std::string>{}) << file;
   }
   EXPECT_NE(readFile(dir.file("raw.bin")).find("Second quip"), std::string::npos);

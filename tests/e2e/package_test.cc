@@ -59,6 +59,8 @@ TEST(Package, HoldsTheInstallAndRunsTheDemoForAUserWhoCannotWriteUsr) {
 
   ProgramRun depends = runCommand({programOnPath("dpkg-deb"), "--field", deb, "Depends"}, dir.path());
   EXPECT_EQ(depends.out.rfind("unzip, arc | nomarch", 0), 0u) << depends.out;
+  ProgramRun version = runCommand({programOnPath("dpkg-deb"), "--field", deb, "Version"}, dir.path());
+  EXPECT_EQ(version.out, QUIPLETS_VERSION "\n");
   ProgramRun contents = runCommand({programOnPath("dpkg-deb"), "--contents", deb}, dir.path());
   for (const char* path : {"./usr/bin/quiplets", "./usr/libexec/quiplets/quiplets-unpack",
                            "./usr/share/man/man1/quiplets.1.gz", "./usr/share/doc/quiplets/quiplets.cfg.example"}) {

@@ -112,7 +112,7 @@ TEST(SettingsProgram, HelpAndVersionAnswerOnStandardOutputBeforeAnythingElse) {
     EXPECT_EQ(run.out, c.out);
     EXPECT_EQ(run.err, "");
   }
-  EXPECT_EQ(versionText().rfind("quiplets 1.08\nbuilt from ", 0), 0u) << versionText();
+  EXPECT_EQ(versionText().rfind("quiplets " QUIPLETS_VERSION "\nbuilt from ", 0), 0u) << versionText();
 
   // A wrong option before them ends the run first; after a bare "--" they are file names.
   ProgramRun wrong = runQuipletsCopy(dir.path(), dir.path(), {"--frob", "--help"});
