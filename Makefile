@@ -2,8 +2,10 @@
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # Warnings are errors, as in CI; WERROR=OFF builds with them as warnings.
 WERROR ?= ON
+# The C++ files that clang-format keeps in the style of .clang-format.
+FORMATTED = $(shell find src tests bench -name '*.cc' -o -name '*.h' | sort)
 
-.PHONY: build build-asan demo test deb clean
+.PHONY: build build-asan demo test deb check-format format clean
 
 build:
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUIPLETS_WERROR=$(WERROR) >/dev/null
@@ -26,6 +28,14 @@ test: build build-asan
 # cpack prints the name of the file it wrote.
 deb: build
 	cd build && cpack -G DEB
+
+# Fails, naming each place, where a C++ file differs from clang-format's form.
+check-format:
+	@clang-format --dry-run -Werror $(FORMATTED)
+
+# Rewrites the C++ files in clang-format's form.
+format:
+	@clang-format -i $(FORMATTED)
 
 clean:
 	rm -rf build build-asan

@@ -34,7 +34,6 @@ void confirmOverwrite(std::string_view unpackedFile) {
   if (!askYesNo(question, "\n")) endRun(1);
 }
 
-
 // The name shown when the archiver cannot be started.
 std::string startFailureName(ArchiverForm form, std::string_view baseName) {
   if (form == ArchiverForm::Pak) return "PAK";

@@ -12,9 +12,9 @@
 
 using reporttest::cells;
 using reporttest::fileBytes;
+using reporttest::readerTotals;
 using reporttest::repeated;
 using reporttest::ScreenUnderTest;
-using reporttest::readerTotals;
 using reporttest::setRow;
 
 namespace {

@@ -11,8 +11,8 @@
 
 using reporttest::cells;
 using reporttest::fileBytes;
-using reporttest::ScreenUnderTest;
 using reporttest::readerTotals;
+using reporttest::ScreenUnderTest;
 using reporttest::setRow;
 
 namespace {
