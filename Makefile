@@ -7,8 +7,10 @@ FORMATTED = $(shell find src tests bench -name '*.cc' -o -name '*.h' | sort)
 
 .PHONY: build build-asan demo test deb check-format format clean
 
+# The program, its tests and the benchmarks of bench/ (built so that they
+# keep building with the warnings; bench/run.sh runs them).
 build:
-	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUIPLETS_WERROR=$(WERROR) >/dev/null
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUIPLETS_WERROR=$(WERROR) -DQUIPLETS_BENCH=ON >/dev/null
 	cmake --build build -j $(JOBS)
 
 build-asan:

@@ -14,8 +14,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -83,7 +83,10 @@ const std::string& generatedFile() {
     std::string command = std::string(QUIPLETS_MAKE_MESSAGES) + " 1 4 " + dir + " >/dev/null";
     if (std::system(command.c_str()) != 0) return std::string();
     std::ifstream file(dir + "/messages.dat", std::ios::binary);
-    std::string out((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    // Through rdbuf(): GCC 12 at -O3 takes istreambuf_iterator for a null dereference.
+    std::ostringstream text;
+    text << file.rdbuf();
+    std::string out = std::move(text).str();
     std::remove((dir + "/messages.dat").c_str());
     std::remove((dir + "/control.dat").c_str());
     std::remove(dir.c_str());
