@@ -1,5 +1,5 @@
-# The warnings every target of ours is built with; with QUIPLETS_WERROR (as
-# in CI) they are errors.
+# The warnings every target of ours is built with; with QUIPLETS_WERROR (on
+# by default, as in CI) they are errors.
 include(CheckCXXCompilerFlag)
 
 add_library(quiplets_warnings INTERFACE)
