@@ -12,8 +12,8 @@
 
 #include "analysis/message_source.h"
 #include "analysis/message_view.h"
-#include "analysis/stretch_pipeline.h"
 #include "platform/break_signal.h"
+#include "platform/ordered_pipeline.h"
 #include "platform/threads.h"
 #include "platform/wrapping.h"
 
@@ -278,7 +278,7 @@ void scanChunksInParallel(ChunkScanner& scanner, RawFile& file, ProgressMarks& m
   std::vector<ReadBuffer> buffers(threads);
   ReadBuffer ownBuffer = pieceBuffer();
 
-  StretchPipeline<ChunkTally> pipeline(
+  OrderedPipeline<ChunkTally> pipeline(
       stretches, threads, kResultsAheadPerThread * threads,
       [&](unsigned worker, std::size_t stretch, ChunkTally& tally) {
         if (!buffers[worker]) buffers[worker] = pieceBuffer();
@@ -365,7 +365,7 @@ void walkInParallel(const WalkRules& rules, ConferenceTable& table, RawFile& fil
     BlockWalk walk;
   };
   std::vector<std::unique_ptr<Worker>> workers(threads);
-  StretchPipeline<WalkResult> pipeline(
+  OrderedPipeline<WalkResult> pipeline(
       stretches, threads, kResultsAheadPerThread * threads, [&](unsigned w, std::size_t stretch, WalkResult& result) {
         if (!workers[w]) workers[w] = std::make_unique<Worker>(file, table, rules);
         Worker& worker = *workers[w];

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <exception>
 
-#include "analysis/stretch_pipeline.h"
+#include "platform/ordered_pipeline.h"
 #include "platform/threads.h"
 
 namespace {
@@ -99,7 +99,7 @@ void QuipletStore::forEachRunInOrder(const RunFormat& format, const RunWrite& wr
   // Few runs, or one processor: the runs are formatted here, in turn.
   unsigned processors = availableProcessors();
   unsigned formatters = processors > 1 && runs > 2 ? std::min(kMostFormatters, processors) : 0;
-  StretchPipeline<FormattedRun> pipeline(runs, formatters, kRunsAheadPerFormatter * std::max(formatters, 1u),
+  OrderedPipeline<FormattedRun> pipeline(runs, formatters, kRunsAheadPerFormatter * std::max(formatters, 1u),
                                          [this, count, &format](unsigned, std::size_t index, FormattedRun& run) {
                                            auto begin = static_cast<std::uint32_t>(index * kPlacesPerRun);
                                            std::uint32_t end = std::min(count, begin + kPlacesPerRun);

@@ -1,12 +1,12 @@
 #pragma once
-// Stretches of a file worked on by several threads and taken in file order:
-// the workers each take the next stretch, work it into a result of its own
-// and leave it in a ring of slots; the taking thread (the scan's) takes the
-// results one after another, so whatever depends on the order (the rows'
-// counts, the progress marks, the end of a run) is done exactly as one
-// thread working the stretches in turn would do it. What ends a worker's work
-// is kept in its result's `failure`, which the taker meets in its turn.
+// Pieces of work done by several threads and taken in their order: the
+// workers each take the next piece, work it into a result of its own and
+// leave it in a ring of slots; the taking thread takes the results one after
+// another, so whatever depends on the order is done exactly as one thread
+// working the pieces in turn would do it. What ends a worker's work is kept
+// in its result's `failure`, which the taker meets in its turn.
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -18,23 +18,23 @@
 
 #include "platform/threads.h"
 
-/// A pipeline of `Result`s, one per stretch.
+/// A pipeline of `Result`s, one per piece of work.
 template <typename Result>
-class StretchPipeline {
+class OrderedPipeline {
  public:
-  /// Works stretch `index` into `result` (a worker's thread; `worker` tells
+  /// Works piece `index` into `result` (a worker's thread; `worker` tells
   /// which, for buffers of its own).
   using Work = std::function<void(unsigned worker, std::size_t index, Result& result)>;
 
-  /// Starts `workers` threads over `stretches` stretches, at most `ahead`
-  /// results waiting at a time. Fewer threads (none) may start: the taker
-  /// then works the stretches no thread took itself.
-  StretchPipeline(std::size_t stretches, unsigned workers, std::size_t ahead, Work work)
-      : stretches_(stretches),
+  /// Starts `workers` threads over `pieces` pieces, at most `ahead` results
+  /// waiting at a time. Fewer threads (none) may start: the taker then works
+  /// the pieces no thread took itself.
+  OrderedPipeline(std::size_t pieces, unsigned workers, std::size_t ahead, Work work)
+      : pieces_(pieces),
         spinning_(workers < availableProcessors()),
         slots_(std::max<std::size_t>(ahead, 1)),
         work_(std::move(work)) {
-    for (unsigned w = 0; w < workers && w < stretches; ++w) {
+    for (unsigned w = 0; w < workers && w < pieces; ++w) {
       try {
         threads_.push_back(startQuietThread([this, w] { runWorker(w); }));
       } catch (const std::system_error&) {
@@ -43,17 +43,17 @@ class StretchPipeline {
     }
   }
 
-  ~StretchPipeline() { stop(); }
-  StretchPipeline(const StretchPipeline&) = delete;
-  StretchPipeline& operator=(const StretchPipeline&) = delete;
+  ~OrderedPipeline() { stop(); }
+  OrderedPipeline(const OrderedPipeline&) = delete;
+  OrderedPipeline& operator=(const OrderedPipeline&) = delete;
 
-  /// The result of the next stretch in file order (the one of index
-  /// `taken()`). Valid until release().
+  /// The result of the next piece in order (the one of index `taken()`).
+  /// Valid until release().
   Result& next() {
     std::size_t index = taken_;
     Slot& slot = slots_[index % slots_.size()];
     if (threads_.empty()) {
-      // No worker: the taker works the stretch itself.
+      // No worker: the taker works the piece itself.
       slot.result = Result{};
       try {
         work_(0, index, slot.result);
@@ -66,7 +66,7 @@ class StretchPipeline {
     return slot.result;
   }
 
-  /// The stretch just taken is done with: its slot is free for a worker.
+  /// The piece just taken is done with: its slot is free for a worker.
   void release() {
     std::size_t index = taken_++;
     if (threads_.empty()) return;
@@ -93,8 +93,8 @@ class StretchPipeline {
  private:
   struct Slot {
     Result result{};
-    std::atomic<std::size_t> filled{0};  // the index of the stretch in it, plus one
-    std::atomic<std::size_t> freed{0};   // the index of the stretch taken from it, plus one
+    std::atomic<std::size_t> filled{0};  // the index of the piece in it, plus one
+    std::atomic<std::size_t> freed{0};   // the index of the piece taken from it, plus one
   };
 
   // Waits until `counter` reaches `value`: a short spin where a processor is
@@ -110,10 +110,10 @@ class StretchPipeline {
 
   void runWorker(unsigned worker) {
     for (;;) {
-      std::size_t index = nextStretch_.fetch_add(1, std::memory_order_relaxed);
-      if (index >= stretches_) return;
+      std::size_t index = nextPiece_.fetch_add(1, std::memory_order_relaxed);
+      if (index >= pieces_) return;
       Slot& slot = slots_[index % slots_.size()];
-      // The slot is free once the stretch a ring before this one was taken.
+      // The slot is free once the piece a ring before this one was taken.
       std::size_t before = index >= slots_.size() ? index - slots_.size() + 1 : 0;
       for (std::size_t seen; (seen = slot.freed.load(std::memory_order_acquire)) < before;) {
         if (stopping_.load(std::memory_order_acquire)) return;
@@ -131,12 +131,12 @@ class StretchPipeline {
     }
   }
 
-  std::size_t stretches_;
+  std::size_t pieces_;
   bool spinning_;  // the taker spins while it waits: the workers leave a processor over
   std::vector<Slot> slots_;
   Work work_;
   std::vector<std::thread> threads_;
-  std::atomic<std::size_t> nextStretch_{0};
+  std::atomic<std::size_t> nextPiece_{0};
   std::size_t taken_ = 0;
   std::atomic<bool> stopping_{false};
 };
