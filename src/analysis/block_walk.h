@@ -36,7 +36,7 @@
 #include "analysis/message_view.h"
 #include "analysis/program_census.h"
 #include "analysis/program_marks.h"
-#include "analysis/quiplet_store.h"
+#include "store/quiplet_store.h"
 #include "model/conference_table.h"
 #include "model/counts.h"
 

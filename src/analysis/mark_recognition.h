@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "analysis/chunk_view.h"
-#include "analysis/quiplet_store.h"
+#include "store/quiplet_store.h"
 #include "model/conference_table.h"
 
 /// How the search goes on after a message's mark search.

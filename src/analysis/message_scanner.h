@@ -8,7 +8,7 @@
 
 #include "analysis/block_walk.h"
 #include "analysis/chunk_scan.h"
-#include "analysis/quiplet_store.h"
+#include "store/quiplet_store.h"
 #include "model/conference_table.h"
 #include "model/report_period.h"
 #include "model/run_settings.h"

@@ -20,7 +20,7 @@
 #include "analysis/block_walk.h"
 #include "analysis/chunk_scan.h"
 #include "analysis/progress_marks.h"
-#include "analysis/quiplet_store.h"
+#include "store/quiplet_store.h"
 #include "model/conference_table.h"
 #include "platform/files.h"
 

@@ -3,7 +3,7 @@
 
 #include "analysis/message_scanner.h"
 #include "analysis/program_census.h"
-#include "analysis/quiplet_store.h"
+#include "store/quiplet_store.h"
 #include "model/conference_table.h"
 #include "model/counts.h"
 #include "model/report_output.h"

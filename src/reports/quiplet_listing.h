@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "analysis/quiplet_store.h"
+#include "store/quiplet_store.h"
 #include "reports/report_sink.h"
 
 /// Writes every stored quiplet in ascending order: "\t%s\n" into a file sink,

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "analysis/grand_totals.h"
-#include "analysis/quiplet_store.h"
+#include "store/quiplet_store.h"
 #include "model/report_output.h"
 #include "model/report_period.h"
 #include "model/run_settings.h"

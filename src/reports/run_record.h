@@ -4,7 +4,7 @@
 // programs census.
 
 #include "analysis/program_census.h"
-#include "analysis/quiplet_store.h"
+#include "store/quiplet_store.h"
 #include "model/conference_table.h"
 #include "reports/history_file.h"
 #include "reports/report_context.h"

@@ -24,11 +24,12 @@ const std::map<std::string, std::set<std::string>> kMayInclude = {
     {"platform", {"platform"}},
     {"console", {"console", "platform"}},
     {"model", {"model", "console", "platform"}},
+    {"store", {"store", "platform"}},
     {"setup", {"setup", "model", "console", "platform"}},
     {"packet", {"packet", "model", "console", "platform"}},
-    {"analysis", {"analysis", "model", "console", "platform"}},
-    {"reports", {"reports", "setup", "packet", "analysis", "model", "console", "platform"}},
-    {"app", {"app", "reports", "setup", "packet", "analysis", "model", "console", "platform"}},
+    {"analysis", {"analysis", "store", "model", "console", "platform"}},
+    {"reports", {"reports", "setup", "packet", "analysis", "store", "model", "console", "platform"}},
+    {"app", {"app", "reports", "setup", "packet", "analysis", "store", "model", "console", "platform"}},
 };
 
 struct Include {

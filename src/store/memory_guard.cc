@@ -1,4 +1,4 @@
-#include "analysis/memory_guard.h"
+#include "store/memory_guard.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "analysis/text_hash.h"
+#include "store/text_hash.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "analysis/quiplet_store.h"
+#include "store/quiplet_store.h"
 
 #include <gtest/gtest.h>
 

@@ -23,7 +23,7 @@
 #include <thread>
 #include <vector>
 
-#include "analysis/text_arena.h"
+#include "store/text_arena.h"
 
 /// The listing's order of an arena's texts.
 class TextSorter {

@@ -1,4 +1,4 @@
-#include "analysis/text_table.h"
+#include "store/text_table.h"
 
 #include <new>
 

@@ -1,4 +1,4 @@
-#include "analysis/text_sorter.h"
+#include "store/text_sorter.h"
 
 #include <algorithm>
 #include <array>

@@ -16,11 +16,11 @@
 #include <type_traits>
 #include <vector>
 
-#include "analysis/memory_guard.h"
-#include "analysis/text_arena.h"
-#include "analysis/text_hash.h"
-#include "analysis/text_sorter.h"
-#include "analysis/text_table.h"
+#include "store/memory_guard.h"
+#include "store/text_arena.h"
+#include "store/text_hash.h"
+#include "store/text_sorter.h"
+#include "store/text_table.h"
 
 /// Distinct quiplet texts, listed in unsigned byte order.
 class QuipletStore {

@@ -11,7 +11,7 @@
 #include <memory>
 #include <string_view>
 
-#include "analysis/text_arena.h"
+#include "store/text_arena.h"
 
 /// The distinct texts of one shard, found by their hash.
 class TextTable {

@@ -1,4 +1,4 @@
-#include "analysis/text_arena.h"
+#include "store/text_arena.h"
 
 #include <new>
 
