@@ -3,7 +3,7 @@
 #include <new>
 #include <string>
 
-#include "analysis/grand_totals.h"
+#include "model/grand_totals.h"
 #include "analysis/message_scanner.h"
 #include "console/console.h"
 #include "console/prompts.h"

@@ -5,6 +5,9 @@
 
 #include "platform/fixed_text.h"
 
+/// The year the date filter's years count from.
+inline constexpr int kFilterYearBase = 1900;
+
 /// The list-mode date limit: the save file's last change as a local date.
 struct DateFilter {
   bool set = false;

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "model/date_texts.h"
 #include "model/run_settings.h"
-#include "packet/report_dates.h"
 #include "platform/text_format.h"
 #include "reports/bar_charts.h"
 #include "reports/count_format.h"

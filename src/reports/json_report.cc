@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "model/date_texts.h"
 #include "model/run_settings.h"
-#include "packet/report_dates.h"
 #include "reports/bar_charts.h"
 #include "reports/json_writer.h"
 #include "reports/quiplet_summary.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "analysis/grand_totals.h"
+#include "model/grand_totals.h"
 #include "store/quiplet_store.h"
 #include "model/report_output.h"
 #include "model/report_period.h"

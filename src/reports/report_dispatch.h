@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "analysis/grand_totals.h"
+#include "model/grand_totals.h"
 #include "analysis/program_census.h"
 #include "model/conference_table.h"
 #include "model/report_output.h"

@@ -1,4 +1,4 @@
-#include "analysis/grand_totals.h"
+#include "model/grand_totals.h"
 
 #include "platform/wrapping.h"
 
