@@ -19,10 +19,10 @@
 #include <string>
 #include <vector>
 
-#include "analysis/block_walk.h"
-#include "analysis/message_scanner.h"
 #include "platform/system.h"
 #include "reports/count_format.h"
+#include "scan/block_walk.h"
+#include "scan/message_scanner.h"
 
 namespace {
 

@@ -3,11 +3,10 @@
 #include <new>
 #include <string>
 
-#include "model/grand_totals.h"
-#include "analysis/message_scanner.h"
 #include "console/console.h"
 #include "console/prompts.h"
 #include "model/dos_path.h"
+#include "model/grand_totals.h"
 #include "packet/control_file.h"
 #include "packet/extraction.h"
 #include "packet/network_mapping.h"
@@ -22,6 +21,7 @@
 #include "reports/history_file.h"
 #include "reports/quiplet_summary.h"
 #include "reports/report_dispatch.h"
+#include "scan/message_scanner.h"
 #include "setup/command_line.h"
 #include "setup/config_file.h"
 #include "setup/environment.h"

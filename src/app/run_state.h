@@ -1,9 +1,7 @@
 #pragma once
 // All state of one run, owned by the driver and handed to the phases.
 
-#include "analysis/message_scanner.h"
-#include "analysis/program_census.h"
-#include "store/quiplet_store.h"
+#include "marks/program_tally.h"
 #include "model/conference_table.h"
 #include "model/counts.h"
 #include "model/report_output.h"
@@ -11,6 +9,8 @@
 #include "model/run_settings.h"
 #include "platform/files.h"
 #include "reports/history_file.h"
+#include "scan/message_scanner.h"
+#include "store/quiplet_store.h"
 
 /// The run's records, in static storage for the whole run.
 struct RunState {

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "store/quiplet_store.h"
 #include "reports/report_sink.h"
+#include "store/quiplet_store.h"
 
 /// Writes every stored quiplet in ascending order: "\t%s\n" into a file sink,
 /// or "        %s\r\n" on the screen, 24 to a page with "-more-" between

@@ -5,10 +5,10 @@
 #include <string_view>
 
 #include "model/grand_totals.h"
-#include "store/quiplet_store.h"
 #include "model/report_output.h"
 #include "model/report_period.h"
 #include "model/run_settings.h"
+#include "store/quiplet_store.h"
 
 /// EZReader, QMail and RelayMail totals minus the distinct quiplets (wrapping 32-bit).
 std::int32_t duplicateCount(const GrandTotals& totals, std::int32_t distinct);

@@ -3,11 +3,11 @@
 // usage reports' context, this run's own counts, the quiplets and the
 // programs census.
 
-#include "analysis/program_census.h"
-#include "store/quiplet_store.h"
+#include "marks/program_tally.h"
 #include "model/conference_table.h"
 #include "reports/history_file.h"
 #include "reports/report_context.h"
+#include "store/quiplet_store.h"
 
 /// One run, read only by the writers (the store is walked, not changed).
 struct RunRecord {

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "analysis/block_walk.h"
 #include "fuzz/fuzz_support.h"
+#include "scan/block_walk.h"
 
 namespace {
 

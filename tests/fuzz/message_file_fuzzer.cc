@@ -12,11 +12,11 @@
 #include <memory>
 #include <string>
 
-#include "analysis/message_scanner.h"
 #include "fuzz/fuzz_support.h"
 #include "model/report_output.h"
 #include "platform/files.h"
 #include "reports/quiplet_listing.h"
+#include "scan/message_scanner.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;

@@ -12,9 +12,10 @@
 #include <string_view>
 #include <vector>
 
-#include "analysis/program_census.h"
 #include "fuzz/fuzz_support.h"
+#include "marks/program_tally.h"
 #include "platform/ascii.h"
+#include "scan/message_view.h"
 #include "setup/program_mark_key.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "analysis/message_scanner.h"
 #include "fuzz/fuzz_support.h"
+#include "scan/message_scanner.h"
 
 namespace {
 

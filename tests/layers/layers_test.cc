@@ -27,9 +27,10 @@ const std::map<std::string, std::set<std::string>> kMayInclude = {
     {"store", {"store", "platform"}},
     {"setup", {"setup", "model", "console", "platform"}},
     {"packet", {"packet", "model", "console", "platform"}},
-    {"analysis", {"analysis", "store", "model", "console", "platform"}},
-    {"reports", {"reports", "setup", "packet", "analysis", "store", "model", "console", "platform"}},
-    {"app", {"app", "reports", "setup", "packet", "analysis", "store", "model", "console", "platform"}},
+    {"marks", {"marks", "model", "console", "platform"}},
+    {"scan", {"scan", "marks", "store", "model", "console", "platform"}},
+    {"reports", {"reports", "setup", "packet", "scan", "marks", "store", "model", "console", "platform"}},
+    {"app", {"app", "reports", "setup", "packet", "scan", "marks", "store", "model", "console", "platform"}},
 };
 
 struct Include {

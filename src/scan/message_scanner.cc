@@ -1,0 +1,195 @@
+#include "scan/message_scanner.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <span>
+#include <string_view>
+
+#include "console/console.h"
+#include "model/dos_path.h"
+#include "platform/ascii.h"
+#include "platform/break_signal.h"
+#include "platform/files.h"
+#include "platform/run_end.h"
+#include "platform/wrapping.h"
+#include "scan/message_source.h"
+#include "scan/message_view.h"
+#include "scan/parallel_scan.h"
+#include "scan/progress_marks.h"
+
+namespace {
+// Files are read many chunks at a time; each chunk is then scanned on its own.
+constexpr std::size_t kChunksPerRead = 16;
+// A regular file is looked at through windows of 200 chunks, a whole number
+// of pages (lcm(10240, 4096) is 20480); one window is mapped at a time, so
+// the memory the file takes stays the same whatever its size.
+constexpr std::size_t kWindowSize = 200 * kChunkSize;
+static_assert(kWindowSize % RawFile::kWindowUnit == 0, "windows are whole pages");
+// The system copies into a page-aligned buffer several times faster than into
+// one that starts inside a cache line.
+constexpr std::align_val_t kReadAlignment{4096};
+struct AlignedDelete {
+  void operator()(unsigned char* p) const { ::operator delete[](p, kReadAlignment); }
+};
+using ReadBuffer = std::unique_ptr<unsigned char[], AlignedDelete>;
+
+// The scan of a chunk, its progress mark counted and the break tested first.
+void scanNextChunk(ChunkScanner& scanner, ProgressMarks& marks, const unsigned char* bytes) {
+  marks.owe();
+  checkBreak();
+  scanChunk(scanner, ChunkView{bytes});
+}
+
+// Reads the open file chunk by chunk: one progress mark before each read of
+// 10240 bytes (the last read, which brings nothing, included), one break test
+// per chunk, every chunk zero past the bytes read.
+void scanByReads(ChunkScanner& scanner, RawFile& file, unsigned char* buffer, ProgressMarks& marks) {
+  constexpr std::size_t kReadSize = kChunksPerRead * kChunkSize;
+  for (;;) {
+    marks.write();
+    std::size_t got = file.read(buffer, kReadSize);
+    std::size_t chunks = (got + kChunkSize - 1) / kChunkSize;
+    std::memset(buffer + got, 0, chunks * kChunkSize - got);
+    for (std::size_t i = 0; i < chunks; ++i) scanNextChunk(scanner, marks, buffer + i * kChunkSize);
+    // A short read is the file's end: the read after it would bring nothing.
+    if (got < kReadSize) break;
+  }
+  marks.owe();
+  marks.write();
+}
+
+// The same through windows onto the file: whole chunks are scanned where they
+// lie; the last, short one is copied into the buffer and zero-filled.
+void scanByWindows(ChunkScanner& scanner, RawFile& file, unsigned char* buffer, ProgressMarks& marks) {
+  for (;;) {
+    marks.write();
+    const unsigned char* bytes = nullptr;
+    std::size_t got = file.mapNext(kWindowSize, bytes);
+    for (std::size_t at = 0; at < got; at += kChunkSize) {
+      std::size_t left = got - at;
+      if (left >= kChunkSize) {
+        scanNextChunk(scanner, marks, bytes + at);
+      } else {
+        std::memcpy(buffer, bytes + at, left);
+        std::memset(buffer + left, 0, kChunkSize - left);
+        scanNextChunk(scanner, marks, buffer);
+      }
+    }
+    if (got < kWindowSize) break;
+  }
+  marks.owe();
+  marks.write();
+}
+
+void scanFile(ChunkScanner& scanner, RawFile& file, unsigned char* buffer, ProgressMarks& marks) {
+  if (scansInParallel(file, scanner)) {
+    scanChunksInParallel(scanner, file, marks);
+  } else if (file.windowsPossible()) {
+    scanByWindows(scanner, file, buffer, marks);
+  } else {
+    scanByReads(scanner, file, buffer, marks);
+  }
+}
+
+// The walk of one file, stretch by stretch, each stretch's tally merged into
+// the table, the store and the scan's figures and census before the next one.
+// The progress marks are those of a scan by chunks: one per 10240 bytes
+// passed and one for the end.
+constexpr std::uint64_t kStretchSize = 200 * kChunkSize;
+
+struct Walker {
+  BlockWalk walk;
+  WalkPosition position;
+  WalkTally tally;
+};
+
+void walkFile(Walker& walker, RawFile& file, ConferenceTable& table, QuipletStore& store, ScanState& scan,
+              ProgressMarks& marks) {
+  FileSource source(file);
+  MessageWindow window(source);
+  walker.position.offset = kBlockSize;
+  walker.position.resyncing = false;
+  std::uint64_t chunksPassed = 0;
+  auto owePassed = [&](std::uint64_t offset) {
+    for (std::uint64_t chunks = (offset + kChunkSize - 1) / kChunkSize; chunksPassed < chunks; ++chunksPassed) {
+      marks.owe();
+    }
+  };
+  while (walker.position.offset < source.size()) {
+    marks.write();
+    checkBreak();
+    walker.position =
+        walker.walk.walkStretch(window, walker.position, walker.position.offset + kStretchSize, walker.tally);
+    owePassed(std::min(walker.position.offset, source.size()));
+    scan.walk += walker.tally.figures;
+    walker.tally.figures = WalkFigures{};
+    scan.programs.add(walker.tally.programs);
+    walker.tally.programs = ProgramTally{};
+    mergeWalkTally(walker.tally, table, store);
+  }
+  owePassed(source.size());
+  marks.owe();
+  marks.write();
+}
+}  // namespace
+
+void scanMessageFiles(const RunSettings& settings, const ReportDates& dates, ConferenceTable& table,
+                      QuipletStore& store, ScanState& scan) {
+  bool storeTexts =
+      (!settings.usageOnly && !settings.barChartOnly && !settings.tableOnly) || settings.exportsQuiplets();
+  ChunkScanner scanner(table, {store, storeTexts});
+  scanner.intake.heldBack = true;
+  scanner.rules.listMode = settings.listMode;
+  scanner.rules.networkMode = settings.qNetPacket;
+  scanner.rules.dateFilterOn = settings.listMode && settings.cumulativeData && fileExists(settings.saveFileName.view());
+  scanner.rules.dateFilter = dates.dateFilter;
+
+  for (std::size_t i = 0; i < kConferenceRows; ++i) table.row(i).scanRow = static_cast<std::uint16_t>(i);
+  const bool walking = settings.walksBlocks();
+  MarkLineReader marks(std::span(settings.programMarks.data(), settings.programMarkCount));
+  const WalkRules walkRules{settings.qNetPacket, storeTexts, settings.takesProgramCensus() ? &marks : nullptr};
+  Walker walker{BlockWalk(table, walkRules), {}, {}};
+  // Threads that scan stretches of a file store into shards of their own.
+  if (store.size() == 0) store.useShards(shardsForParallelScan());
+  scan.walked = walking;
+
+  ReadBuffer buffer(new (kReadAlignment) unsigned char[kChunksPerRead * kChunkSize]);
+  Console& screen = console();
+  std::size_t entries = settings.messageFileCount();
+  for (std::size_t entry = 0; entry < entries; ++entry) {
+    std::string_view path = settings.messageFiles[entry].view();
+    scanner.baseName = splitPath(path).name.view();
+    if (settings.screenColor && !settings.toFile()) screen.setTextAttribute(attr::kLightRedOnBlue);
+    if (!settings.toFile()) screen.print("\r\nSearching \"%s\" for Quiplets", settings.messageFiles[entry].c_str());
+    RawFile file;
+    if (!file.open(path)) {
+      int error = errno;
+      std::string message = "Could not find \"" + std::string(path) + "\"";
+      if (settings.listMode) {
+        reportSystemError(message, error);
+        continue;
+      }
+      failRunWithSystemError(message, error);
+    }
+    scan.lastInputTime = file.modificationTime();
+    ProgressMarks progress(screen);
+    try {
+      if (walking && scansInParallel(file, scanner)) {
+        walkInParallel(walkRules, table, file, store, scan.walk, scan.programs, progress);
+      } else if (walking) {
+        walkFile(walker, file, table, store, scan, progress);
+      } else {
+        scanFile(scanner, file, buffer.get(), progress);
+      }
+    } catch (const std::bad_alloc&) {
+      progress.write();
+      file.close();
+      throw ScanOutOfMemory{entry};
+    }
+    file.close();
+  }
+  if (walking) screen.print("\r\n%s", walkClosingLine(scan.walk).c_str());
+}

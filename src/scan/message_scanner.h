@@ -1,0 +1,39 @@
+#pragma once
+// The scan of the message files: every file read once in 10240-byte chunks,
+// each message header found by its active flag, counted in its conference's
+// row, and its mark handed to the mark recognition.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "model/conference_table.h"
+#include "model/report_period.h"
+#include "model/run_settings.h"
+#include "scan/block_walk.h"
+#include "scan/chunk_scan.h"
+#include "store/quiplet_store.h"
+
+/// What the scan leaves for the later phases.
+struct ScanState {
+  std::int64_t lastInputTime = 0;  // time stamp of the message file last opened (for the history file)
+  bool walked = false;             // the files were walked by their block counts
+  WalkFigures walk;                // what the walk met, for its closing line
+  ProgramTally programs;           // the program census, by the rows' places during the scan
+};
+
+/// Thrown by scanMessageFiles when the quiplet store cannot get memory, after
+/// the progress marks owed are written and the message file is closed; the
+/// driver then aborts the run.
+struct ScanOutOfMemory {
+  std::size_t messageEntry;  // the entry of messageFiles being scanned
+};
+
+/// Scans every entry of settings.messageFiles in order: by chunks, or walked
+/// by their block counts (settings.walksBlocks()), with the program census
+/// when it is asked for; a walk ends with its closing line on the console. A
+/// regular file is scanned on every processor (parallel_scan.h) where the
+/// result is sure to be the one-thread scan's. A file that cannot be opened
+/// is reported and skipped in list mode and ends the run otherwise. Every
+/// row's scanRow is set to its place first.
+void scanMessageFiles(const RunSettings& settings, const ReportDates& dates, ConferenceTable& table,
+                      QuipletStore& store, ScanState& scan);
