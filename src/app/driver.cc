@@ -3,6 +3,7 @@
 #include <new>
 #include <string>
 
+#include "app/console_scan_status.h"
 #include "console/console.h"
 #include "console/prompts.h"
 #include "model/dos_path.h"
@@ -88,7 +89,8 @@ void analyse(RunState& state) {
   // The JSON document and the web page tell how often each quiplet came.
   if (settings.exportsQuiplets()) state.quiplets.countOccurrences();
   try {
-    scanMessageFiles(settings, state.dates, state.table, state.quiplets, state.scan);
+    ConsoleScanStatus status(console(), !settings.toFile(), settings.screenColor);
+    scanMessageFiles(settings, state.dates, state.table, state.quiplets, state.scan, status);
   } catch (const ScanOutOfMemory& full) {
     abortForLackOfMemory(settings, full.messageEntry, state.output);
   }

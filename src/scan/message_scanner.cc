@@ -8,7 +8,6 @@
 #include <span>
 #include <string_view>
 
-#include "console/console.h"
 #include "model/dos_path.h"
 #include "platform/ascii.h"
 #include "platform/break_signal.h"
@@ -137,7 +136,7 @@ void walkFile(Walker& walker, RawFile& file, ConferenceTable& table, QuipletStor
 }  // namespace
 
 void scanMessageFiles(const RunSettings& settings, const ReportDates& dates, ConferenceTable& table,
-                      QuipletStore& store, ScanState& scan) {
+                      QuipletStore& store, ScanState& scan, ScanStatus& status) {
   bool storeTexts =
       (!settings.usageOnly && !settings.barChartOnly && !settings.tableOnly) || settings.exportsQuiplets();
   ChunkScanner scanner(table, {store, storeTexts});
@@ -157,13 +156,11 @@ void scanMessageFiles(const RunSettings& settings, const ReportDates& dates, Con
   scan.walked = walking;
 
   ReadBuffer buffer(new (kReadAlignment) unsigned char[kChunksPerRead * kChunkSize]);
-  Console& screen = console();
   std::size_t entries = settings.messageFileCount();
   for (std::size_t entry = 0; entry < entries; ++entry) {
     std::string_view path = settings.messageFiles[entry].view();
     scanner.baseName = splitPath(path).name.view();
-    if (settings.screenColor && !settings.toFile()) screen.setTextAttribute(attr::kLightRedOnBlue);
-    if (!settings.toFile()) screen.print("\r\nSearching \"%s\" for Quiplets", settings.messageFiles[entry].c_str());
+    status.fileStarted(path);
     RawFile file;
     if (!file.open(path)) {
       int error = errno;
@@ -175,7 +172,7 @@ void scanMessageFiles(const RunSettings& settings, const ReportDates& dates, Con
       failRunWithSystemError(message, error);
     }
     scan.lastInputTime = file.modificationTime();
-    ProgressMarks progress(screen);
+    ProgressMarks progress(status);
     try {
       if (walking && scansInParallel(file, scanner)) {
         walkInParallel(walkRules, table, file, store, scan.walk, scan.programs, progress);
@@ -191,5 +188,5 @@ void scanMessageFiles(const RunSettings& settings, const ReportDates& dates, Con
     }
     file.close();
   }
-  if (walking) screen.print("\r\n%s", walkClosingLine(scan.walk).c_str());
+  if (walking) status.walkEnded(scan.walk);
 }

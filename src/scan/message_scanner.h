@@ -11,6 +11,7 @@
 #include "model/run_settings.h"
 #include "scan/block_walk.h"
 #include "scan/chunk_scan.h"
+#include "scan/scan_status.h"
 #include "store/quiplet_store.h"
 
 /// What the scan leaves for the later phases.
@@ -30,10 +31,10 @@ struct ScanOutOfMemory {
 
 /// Scans every entry of settings.messageFiles in order: by chunks, or walked
 /// by their block counts (settings.walksBlocks()), with the program census
-/// when it is asked for; a walk ends with its closing line on the console. A
-/// regular file is scanned on every processor (parallel_scan.h) where the
-/// result is sure to be the one-thread scan's. A file that cannot be opened
-/// is reported and skipped in list mode and ends the run otherwise. Every
-/// row's scanRow is set to its place first.
+/// when it is asked for; `status` hears of each file, the progress marks and
+/// the end of a walk. A regular file is scanned on every processor
+/// (parallel_scan.h) where the result is sure to be the one-thread scan's. A
+/// file that cannot be opened is reported and skipped in list mode and ends
+/// the run otherwise. Every row's scanRow is set to its place first.
 void scanMessageFiles(const RunSettings& settings, const ReportDates& dates, ConferenceTable& table,
-                      QuipletStore& store, ScanState& scan);
+                      QuipletStore& store, ScanState& scan, ScanStatus& status);

@@ -1,20 +1,20 @@
 #pragma once
 // The scan's progress marks, one per 10240-byte chunk. They are owed as the
-// chunks go and written sixteen at a time, before each read and before the
-// out-of-memory abort, so the console shows what one write per chunk would
-// have shown, at a fraction of the cost. (A break, which the console handles
-// before it writes, may find up to fifteen marks still owed.)
+// chunks go and handed to the scan's status sixteen at a time, before each
+// read and before the out-of-memory abort, so the console shows what one
+// write per chunk would have shown, at a fraction of the cost. (A break,
+// which the console handles before it writes, may find up to fifteen marks
+// still owed.)
 
 #include <cstddef>
-#include <string_view>
 
-#include "console/console.h"
+#include "scan/scan_status.h"
 
 /// The marks of one message file.
 class ProgressMarks {
  public:
   static constexpr std::size_t kBatch = 16;
-  explicit ProgressMarks(Console& screen) : screen_(screen) {}
+  explicit ProgressMarks(ScanStatus& status) : status_(status) {}
 
   /// One more chunk passed.
   void owe() {
@@ -25,17 +25,15 @@ class ProgressMarks {
     owed_ += count;
     if (owed_ >= kBatch) write();
   }
-  /// Writes the marks owed.
+  /// Hands the marks owed to the status.
   void write() {
-    static constexpr char kDots[] = "................................................................";
-    while (owed_ > 0) {
-      std::size_t n = owed_ < sizeof kDots - 1 ? owed_ : sizeof kDots - 1;
-      screen_.write(std::string_view(kDots, n));
-      owed_ -= n;
-    }
+    if (owed_ == 0) return;
+    std::size_t count = owed_;
+    owed_ = 0;
+    status_.progressMarks(count);
   }
 
  private:
-  Console& screen_;
+  ScanStatus& status_;
   std::size_t owed_ = 0;
 };

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "app/console_scan_status.h"
 #include "fuzz/fuzz_support.h"
 #include "model/report_output.h"
 #include "platform/files.h"
@@ -46,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string report = fuzz::scratch().file("REPORT.TXT");
   fuzz::require(output.reportFile.open(report, TextOutputFile::Mode::Truncate), "the report did not open");
   int status = fuzz::runPhase([&] {
-    scanMessageFiles(settings, dates, table, *store, scan);
+    ConsoleScanStatus status(console(), !settings.toFile(), settings.screenColor);
+    scanMessageFiles(settings, dates, table, *store, scan, status);
     ReportSink sink = ReportSink::toFile(output.reportFile, false);
     listQuiplets(*store, sink);
     output.reportFile.close();

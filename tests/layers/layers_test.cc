@@ -28,7 +28,7 @@ const std::map<std::string, std::set<std::string>> kMayInclude = {
     {"setup", {"setup", "model", "console", "platform"}},
     {"packet", {"packet", "model", "console", "platform"}},
     {"marks", {"marks", "model", "console", "platform"}},
-    {"scan", {"scan", "marks", "store", "model", "console", "platform"}},
+    {"scan", {"scan", "marks", "store", "model", "platform"}},
     {"reports", {"reports", "setup", "packet", "scan", "marks", "store", "model", "console", "platform"}},
     {"app", {"app", "reports", "setup", "packet", "scan", "marks", "store", "model", "console", "platform"}},
 };

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/console_scan_status.h"
 #include "console/console.h"
 #include "marks/mark_recognition.h"
 #include "packet/out_of_memory.h"
@@ -49,7 +50,10 @@ struct ScanFixture {
     settings.messageFiles[settings.messageFileCount()] = path;
     return path;
   }
-  void run() { scanMessageFiles(settings, dates, table, store, scan); }
+  void run() {
+    ConsoleScanStatus status(console(), !settings.toFile(), settings.screenColor);
+    scanMessageFiles(settings, dates, table, store, scan, status);
+  }
   std::vector<std::string> texts() {
     std::vector<std::string> out;
     store.forEachInOrder([&](std::string_view t) { out.emplace_back(t); });
@@ -120,6 +124,54 @@ TEST(MessageScanner, SearchingLineProgressMarksAndColourOnTheScreen) {
   const Screen& screen = console().screen();
   EXPECT_EQ(screen.trimmedRow(2), "Searching \"" + path + "\" for Quiplets.....");
   EXPECT_EQ(screen.cell(1, 2).attr, attr::kLightRedOnBlue);
+}
+
+namespace {
+// The scan's status as a test records it.
+struct RecordedStatus : ScanStatus {
+  std::vector<std::string> events;
+  void fileStarted(std::string_view path) override { events.push_back("file " + std::string(path)); }
+  void progressMarks(std::size_t count) override { events.push_back("marks " + std::to_string(count)); }
+  void walkEnded(const WalkFigures& figures) override { events.push_back("walk " + walkClosingLine(figures)); }
+};
+}  // namespace
+
+TEST(MessageScanner, TheStatusHearsOfEachFileInTurnWithItsMarksAndOfTheWalksEnd) {
+  for (bool walk : {false, true}) {
+    ScanFixture f;  // the reports go to a file: the console shows no "Searching" line, the status still hears
+    f.settings.scanBlocks = walk;
+    f.conferences({{"1", "One"}});
+    MessageFile file;
+    file.add(message(1, {mark::ezReader("a quip")}));
+    std::string small = f.addFile("A.DAT", file.bytes());
+    std::string large = f.addFile("B.DAT", std::string(40 * kChunkSize + 7, ' '));
+    RecordedStatus status;
+    scanMessageFiles(f.settings, f.dates, f.table, f.store, f.scan, status);
+
+    // Each file, then its marks: one per chunk and one for the end.
+    std::vector<std::string> files;
+    std::vector<std::size_t> marks;
+    std::string closing;
+    for (const std::string& event : status.events) {
+      if (event.rfind("file ", 0) == 0) {
+        files.push_back(event.substr(5));
+        marks.push_back(0);
+      } else if (event.rfind("marks ", 0) == 0) {
+        ASSERT_FALSE(marks.empty()) << event;
+        std::size_t count = std::stoul(event.substr(6));
+        EXPECT_GT(count, 0u);
+        marks.back() += count;
+      } else {
+        EXPECT_EQ(&event, &status.events.back()) << "the walk's end comes last";
+        closing = event;
+      }
+    }
+    EXPECT_EQ(files, (std::vector<std::string>{small, large})) << walk;
+    EXPECT_EQ(marks, (std::vector<std::size_t>{2, 42})) << walk;
+    EXPECT_EQ(closing, walk ? "walk 1 Messages Counted, 0 Inactive, 0 in Unlisted Conferences, 1 Damaged Places" : "")
+        << walk;
+    EXPECT_EQ(f.table.row(0).counts[Counter::EzReader], 1) << walk;
+  }
 }
 
 TEST(MessageScanner, ProgressMarksAreOnePerReadOf10240BytesAndOneForTheEnd) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/console_scan_status.h"
 #include "console/console.h"
 #include "scan/message_scanner.h"
 #include "support/fixtures.h"
@@ -64,7 +65,8 @@ Outcome scanOn(unsigned threads, const Board& board) {
   ScanState scan;
   std::unique_ptr<Console> previous = installConsole(makeTestConsole());
   setScanThreadsForTest(threads);
-  scanMessageFiles(settings, dates, table, store, scan);
+  ConsoleScanStatus status(console(), !settings.toFile(), settings.screenColor);
+  scanMessageFiles(settings, dates, table, store, scan, status);
   setScanThreadsForTest(0);
 
   Outcome outcome;
