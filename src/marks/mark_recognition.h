@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "marks/mark_patterns.h"
 #include "marks/mark_view.h"
 #include "model/counts.h"
 
@@ -29,9 +30,6 @@ struct MarkAnswer {
   Kind kind;
   std::size_t position;
 };
-
-/// The class a mark position falls into, in the order the classes are tested.
-enum class MarkClass { None, EzReader, QMail, RelayMail, ProDoor, QNet, RelayNet, NextHeader };
 
 /// The class of position q: None unless one of the mark patterns holds there
 /// (the next header's flag only where View::kFlagEndsSearch).

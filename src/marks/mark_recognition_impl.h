@@ -90,21 +90,10 @@ constexpr MarkStarts markStartsOf() {
 
 template <MarkView View>
 MarkClass classifyMarkIn(const View& view, std::size_t q) {
-  constexpr unsigned char kSquare = 0xFE;
-  auto b = [&](std::size_t k) { return view.at(static_cast<std::ptrdiff_t>(q + k)); };
-  unsigned char b0 = b(0), b1 = b(1), b2 = b(2), b3 = b(3), b6 = b(6), b7 = b(7), b8 = b(8);
-  if (!markPatternHolds(b0, b1, b2, b3, b6, b7, b8, markStartsOf<View>())) return MarkClass::None;
-  bool starOrSquare = b0 == '*' || b0 == kSquare;
-  bool arrow = b0 == '-' && b1 == '>';
-  if (b0 == kSquare && b2 == 'E' && b3 == 'Z') return MarkClass::EzReader;
-  if (starOrSquare && ((b2 == 'Q' && b3 == 'D') || b3 == 'P' || (b2 == 'D' && b3 == 'e') || (b6 == 'Q' && b7 == 'w'))) {
-    return MarkClass::QMail;
-  }
-  if (arrow && b8 == 'M') return MarkClass::RelayMail;
-  if (b0 == '*' && b6 == 'P') return MarkClass::ProDoor;
-  if (starOrSquare && b2 == 'Q' && b3 == 'N') return MarkClass::QNet;
-  if (arrow && b8 == 'N') return MarkClass::RelayNet;
-  return MarkClass::NextHeader;  // b0 is 0xE1: the one pattern left is the flag's
+  MarkBytes bytes;
+  for (std::size_t k = 0; k < kMarkPlaces.size(); ++k)
+    bytes[k] = view.at(static_cast<std::ptrdiff_t>(q + kMarkPlaces[k]));
+  return classOfMark<markStartsOf<View>()>(bytes);
 }
 
 template <MarkView View>
@@ -119,7 +108,8 @@ MarkFinding findMark(const View& view, std::size_t start, Counts& counts) {
     q = nextMarkCandidate(view, q);
     if (q >= end) return answerOnly(MarkAnswer::Kind::ChunkDone, end);
     // A dash starts a mark only before '>': most dashes are passed at once.
-    if (view.at(static_cast<std::ptrdiff_t>(q)) == '-' && view.at(static_cast<std::ptrdiff_t>(q) + 1) != '>') {
+    if (!markCanStartWith<markStartsOf<View>()>(view.at(static_cast<std::ptrdiff_t>(q)),
+                                                view.at(static_cast<std::ptrdiff_t>(q) + 1))) {
       ++q;
       continue;
     }

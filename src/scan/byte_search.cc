@@ -1,7 +1,9 @@
 #include "scan/byte_search.h"
 
+#include <array>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -10,13 +12,7 @@
 
 namespace {
 constexpr unsigned char kActiveFlag = 0xE1;
-constexpr unsigned char kSquare = 0xFE;
 constexpr unsigned char kLineEnd = 0xE3;
-
-template <bool withFlag>
-bool canStartMark(unsigned char c) {
-  return canStartMark(c, withFlag ? MarkStarts::WithFlag : MarkStarts::WithoutFlag);
-}
 
 // Where a vector search stopped: at what it looked for, or where the bytes
 // left are too few for a vector.
@@ -25,13 +21,12 @@ struct Vectored {
   bool found;
 };
 
-// The patterns look at the bytes 0, 1, 2, 3, 6, 7 and 8 places on from a position.
-constexpr std::size_t kPatternReach = 8;
-
-template <bool withFlag>
+// Whether the mark patterns hold at p (they look kMarkReach bytes on).
+template <MarkStarts starts>
 bool patternAt(const unsigned char* p) {
-  return markPatternHolds(p[0], p[1], p[2], p[3], p[6], p[7], p[8],
-                          withFlag ? MarkStarts::WithFlag : MarkStarts::WithoutFlag);
+  MarkBytes bytes;
+  for (std::size_t k = 0; k < kMarkPlaces.size(); ++k) bytes[k] = p[kMarkPlaces[k]];
+  return markPatternHolds<starts>(bytes);
 }
 
 #if defined(QUIPLETS_X86_SIMD)
@@ -43,96 +38,120 @@ const bool kProcessorHasAvx2 = detectAvx2();
 bool haveAvx2 = kProcessorHasAvx2;  // false in tests of the SSE2 searches
 
 // The searches below look at 32 or 16 positions at a time and never load a
-// byte at or past `end`; the rest is looked at one position at a time.
+// byte at or past `end`; the rest is looked at one position at a time. The
+// mark searches are made from the table of the mark patterns
+// (marks/mark_patterns.h) at compile time: one comparison per byte a
+// pattern tests, unrolled, the same comparisons computed once.
 
-// One bit per position of the 32 from `at` that can start a mark.
-template <bool withFlag>
-__attribute__((target("avx2"), always_inline)) inline std::uint32_t markHits(const unsigned char* at) {
-  __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
-  __m256i square = _mm256_cmpeq_epi8(v, _mm256_set1_epi8(static_cast<char>(kSquare)));
-  __m256i star = _mm256_cmpeq_epi8(v, _mm256_set1_epi8('*'));
-  __m256i dash = _mm256_cmpeq_epi8(v, _mm256_set1_epi8('-'));
-  __m256i hit = _mm256_or_si256(_mm256_or_si256(square, star), dash);
-  if (withFlag) hit = _mm256_or_si256(hit, _mm256_cmpeq_epi8(v, _mm256_set1_epi8(static_cast<char>(kActiveFlag))));
-  return static_cast<std::uint32_t>(_mm256_movemask_epi8(hit));
+// ---- AVX2: 32 positions at a time
+
+#define QUIPLETS_AVX2 __attribute__((target("avx2"), always_inline))
+
+QUIPLETS_AVX2 inline __m256i bytesAt(const unsigned char* at) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+}
+QUIPLETS_AVX2 inline __m256i equals(__m256i v, unsigned char c) {
+  return _mm256_cmpeq_epi8(v, _mm256_set1_epi8(static_cast<char>(c)));
 }
 
-template <bool withFlag>
+// The positions holding a byte that can start a mark.
+template <MarkStarts starts>
+QUIPLETS_AVX2 inline __m256i firstByteHits(__m256i v) {
+  constexpr auto& first = kMarkFirstBytes<starts>;
+  return [&]<std::size_t... I>(std::index_sequence<I...>) QUIPLETS_AVX2 {
+    __m256i hit = _mm256_setzero_si256();
+    ((hit = _mm256_or_si256(hit, equals(v, first.at[I]))), ...);
+    return hit;
+  }
+  (std::make_index_sequence<first.count>{});
+}
+
+// The positions where the test of place k of pattern p holds; `v` holds the
+// bytes at that place.
+template <std::size_t p, std::size_t k>
+QUIPLETS_AVX2 inline __m256i placeHits(__m256i v) {
+  constexpr ByteTest test = kMarkPatterns[p].tests[k];
+  static_assert(test.count == 1 || test.count == 2);
+  __m256i hit = equals(v, test.bytes[0]);
+  if constexpr (test.count == 2) hit = _mm256_or_si256(hit, equals(v, test.bytes[1]));
+  return hit;
+}
+
+// The positions where pattern p holds; bytes[k] holds the bytes at kMarkPlaces[k].
+template <std::size_t p>
+QUIPLETS_AVX2 inline __m256i patternHolds(const __m256i* bytes) {
+  constexpr auto& places = kTestedPlaces<p>;
+  return [&]<std::size_t... I>(std::index_sequence<I...>) QUIPLETS_AVX2 {
+    __m256i all = _mm256_set1_epi8(-1);
+    ((all = _mm256_and_si256(all, placeHits<p, places.at[I]>(bytes[places.at[I]]))), ...);
+    return all;
+  }
+  (std::make_index_sequence<places.count>{});
+}
+
+// One bit per position of the 32 from `at` that can start a mark.
+template <MarkStarts starts>
+QUIPLETS_AVX2 inline std::uint32_t markHits(const unsigned char* at) {
+  return static_cast<std::uint32_t>(_mm256_movemask_epi8(firstByteHits<starts>(bytesAt(at))));
+}
+
+// One bit per position of the 32 from `at` where a mark's pattern holds
+// (markPatternHolds, 32 positions at once). Reads 32 + kMarkReach bytes from `at`.
+template <MarkStarts starts>
+QUIPLETS_AVX2 inline std::uint32_t patternHits(const unsigned char* at) {
+  constexpr auto& patterns = kMarkingPatterns<starts>;
+  return [&]<std::size_t... K, std::size_t... I>(std::index_sequence<K...>, std::index_sequence<I...>) QUIPLETS_AVX2 {
+    const __m256i bytes[] = {bytesAt(at + kMarkPlaces[K])...};
+    __m256i hit = _mm256_setzero_si256();
+    ((hit = _mm256_or_si256(hit, patternHolds<patterns.at[I]>(bytes))), ...);
+    return static_cast<std::uint32_t>(_mm256_movemask_epi8(hit));
+  }
+  (std::make_index_sequence<kMarkPlaces.size()>{}, std::make_index_sequence<patterns.count>{});
+}
+
+template <MarkStarts starts>
 __attribute__((target("avx2"))) std::size_t markStartAvx2(const unsigned char* data, std::size_t i, std::size_t end) {
   while (i + 64 <= end) {
     std::uint64_t mask =
-        markHits<withFlag>(data + i) | (static_cast<std::uint64_t>(markHits<withFlag>(data + i + 32)) << 32);
+        markHits<starts>(data + i) | (static_cast<std::uint64_t>(markHits<starts>(data + i + 32)) << 32);
     if (mask != 0) return i + static_cast<std::size_t>(__builtin_ctzll(mask));
     i += 64;
   }
   while (i + 32 <= end) {
-    std::uint32_t mask = markHits<withFlag>(data + i);
+    std::uint32_t mask = markHits<starts>(data + i);
     if (mask != 0) return i + static_cast<std::size_t>(__builtin_ctz(mask));
     i += 32;
   }
   return i;
 }
 
-__attribute__((target("avx2"), always_inline)) inline __m256i bytesAt(const unsigned char* at) {
-  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
-}
-__attribute__((target("avx2"), always_inline)) inline __m256i equals(__m256i v, unsigned char c) {
-  return _mm256_cmpeq_epi8(v, _mm256_set1_epi8(static_cast<char>(c)));
-}
-
-// One bit per position of the 32 from `at` where a mark's pattern holds
-// (markPatternHolds, 32 positions at once). Reads 40 bytes from `at`.
-template <bool withFlag>
-__attribute__((target("avx2"), always_inline)) inline std::uint32_t patternHits(const unsigned char* at) {
-  __m256i b0 = bytesAt(at), b2 = bytesAt(at + 2), b3 = bytesAt(at + 3);
-  __m256i square = equals(b0, kSquare);
-  __m256i star = equals(b0, '*');
-  __m256i starOrSquare = _mm256_or_si256(square, star);
-  __m256i qAt2 = equals(b2, 'Q');
-  // "■ EZ"; "* QD", "* QP", "* QN"; "* De" (each also with ■)
-  __m256i hit = _mm256_and_si256(square, _mm256_and_si256(equals(b2, 'E'), equals(b3, 'Z')));
-  __m256i afterQ = _mm256_or_si256(_mm256_or_si256(equals(b3, 'D'), equals(b3, 'P')), equals(b3, 'N'));
-  __m256i second = _mm256_or_si256(_mm256_and_si256(qAt2, afterQ), _mm256_and_si256(equals(b2, 'D'), equals(b3, 'e')));
-  // "Qw" six places on; '*' and 'P' six places on
-  __m256i b6 = bytesAt(at + 6);
-  second = _mm256_or_si256(second, _mm256_and_si256(equals(b6, 'Q'), equals(bytesAt(at + 7), 'w')));
-  hit = _mm256_or_si256(hit, _mm256_and_si256(starOrSquare, second));
-  hit = _mm256_or_si256(hit, _mm256_and_si256(star, equals(b6, 'P')));
-  // "->" and 'M' or 'N' eight places on
-  __m256i arrow = _mm256_and_si256(equals(b0, '-'), equals(bytesAt(at + 1), '>'));
-  __m256i b8 = bytesAt(at + 8);
-  hit = _mm256_or_si256(hit, _mm256_and_si256(arrow, _mm256_or_si256(equals(b8, 'M'), equals(b8, 'N'))));
-  if (withFlag) hit = _mm256_or_si256(hit, equals(b0, kActiveFlag));
-  return static_cast<std::uint32_t>(_mm256_movemask_epi8(hit));
-}
-
-template <bool withFlag>
+template <MarkStarts starts>
 __attribute__((target("avx2"))) Vectored markPatternAvx2(const unsigned char* data, std::size_t i, std::size_t end) {
   // Most spans hold no byte that can start a mark; the patterns are tested
   // only where one stands: one at a time where there are few, 32 at a time
   // where there are many (a run of '*' or '-').
-  while (i + 64 + kPatternReach <= end) {
-    std::uint32_t low = markHits<withFlag>(data + i);
-    std::uint32_t high = markHits<withFlag>(data + i + 32);
-    std::uint64_t starts = low | static_cast<std::uint64_t>(high) << 32;
-    if (starts != 0) {
-      if (__builtin_popcountll(starts) <= 2) {
-        for (; starts != 0; starts &= starts - 1) {
-          std::size_t at = i + static_cast<std::size_t>(__builtin_ctzll(starts));
-          if (patternAt<withFlag>(data + at)) return {at, true};
+  while (i + 64 + kMarkReach <= end) {
+    std::uint32_t low = markHits<starts>(data + i);
+    std::uint32_t high = markHits<starts>(data + i + 32);
+    std::uint64_t found = low | static_cast<std::uint64_t>(high) << 32;
+    if (found != 0) {
+      if (__builtin_popcountll(found) <= 2) {
+        for (; found != 0; found &= found - 1) {
+          std::size_t at = i + static_cast<std::size_t>(__builtin_ctzll(found));
+          if (patternAt<starts>(data + at)) return {at, true};
         }
       } else {
-        std::uint32_t hits = low != 0 ? patternHits<withFlag>(data + i) : 0;
+        std::uint32_t hits = low != 0 ? patternHits<starts>(data + i) : 0;
         if (hits != 0) return {i + static_cast<std::size_t>(__builtin_ctz(hits)), true};
-        hits = high != 0 ? patternHits<withFlag>(data + i + 32) : 0;
+        hits = high != 0 ? patternHits<starts>(data + i + 32) : 0;
         if (hits != 0) return {i + 32 + static_cast<std::size_t>(__builtin_ctz(hits)), true};
       }
     }
     i += 64;
   }
-  while (i + 32 + kPatternReach <= end) {
-    if (markHits<withFlag>(data + i) != 0) {
-      std::uint32_t hits = patternHits<withFlag>(data + i);
+  while (i + 32 + kMarkReach <= end) {
+    if (markHits<starts>(data + i) != 0) {
+      std::uint32_t hits = patternHits<starts>(data + i);
       if (hits != 0) return {i + static_cast<std::size_t>(__builtin_ctz(hits)), true};
     }
     i += 32;
@@ -185,76 +204,106 @@ __attribute__((target("avx2"))) std::size_t anyOfAvx2(const unsigned char* data,
   return i;
 }
 
-template <bool withFlag>
+// ---- SSE2: 16 positions at a time
+
+#define QUIPLETS_SSE2 __attribute__((always_inline))
+
+QUIPLETS_SSE2 inline __m128i bytesAt16(const unsigned char* at) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+}
+QUIPLETS_SSE2 inline __m128i equals16(__m128i v, unsigned char c) {
+  return _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(c)));
+}
+
+// firstByteHits, 16 positions at once.
+template <MarkStarts starts>
+QUIPLETS_SSE2 inline __m128i firstByteHits16(__m128i v) {
+  constexpr auto& first = kMarkFirstBytes<starts>;
+  return [&]<std::size_t... I>(std::index_sequence<I...>) QUIPLETS_SSE2 {
+    __m128i hit = _mm_setzero_si128();
+    ((hit = _mm_or_si128(hit, equals16(v, first.at[I]))), ...);
+    return hit;
+  }
+  (std::make_index_sequence<first.count>{});
+}
+
+// placeHits, 16 positions at once.
+template <std::size_t p, std::size_t k>
+QUIPLETS_SSE2 inline __m128i placeHits16(__m128i v) {
+  constexpr ByteTest test = kMarkPatterns[p].tests[k];
+  static_assert(test.count == 1 || test.count == 2);
+  __m128i hit = equals16(v, test.bytes[0]);
+  if constexpr (test.count == 2) hit = _mm_or_si128(hit, equals16(v, test.bytes[1]));
+  return hit;
+}
+
+// patternHolds, 16 positions at once.
+template <std::size_t p>
+QUIPLETS_SSE2 inline __m128i patternHolds16(const __m128i* bytes) {
+  constexpr auto& places = kTestedPlaces<p>;
+  return [&]<std::size_t... I>(std::index_sequence<I...>) QUIPLETS_SSE2 {
+    __m128i all = _mm_set1_epi8(-1);
+    ((all = _mm_and_si128(all, placeHits16<p, places.at[I]>(bytes[places.at[I]]))), ...);
+    return all;
+  }
+  (std::make_index_sequence<places.count>{});
+}
+
+// patternHits, 16 positions at once. Reads 16 + kMarkReach bytes from `at`.
+template <MarkStarts starts>
+QUIPLETS_SSE2 inline unsigned patternHitsSse2(const unsigned char* at) {
+  constexpr auto& patterns = kMarkingPatterns<starts>;
+  return [&]<std::size_t... K, std::size_t... I>(std::index_sequence<K...>, std::index_sequence<I...>) QUIPLETS_SSE2 {
+    const __m128i bytes[] = {bytesAt16(at + kMarkPlaces[K])...};
+    __m128i hit = _mm_setzero_si128();
+    ((hit = _mm_or_si128(hit, patternHolds16<patterns.at[I]>(bytes))), ...);
+    return static_cast<unsigned>(_mm_movemask_epi8(hit));
+  }
+  (std::make_index_sequence<kMarkPlaces.size()>{}, std::make_index_sequence<patterns.count>{});
+}
+
+template <MarkStarts starts>
 std::size_t markStartSse2(const unsigned char* data, std::size_t i, std::size_t end) {
-  const __m128i square = _mm_set1_epi8(static_cast<char>(kSquare));
-  const __m128i star = _mm_set1_epi8('*');
-  const __m128i dash = _mm_set1_epi8('-');
-  const __m128i flag = _mm_set1_epi8(static_cast<char>(kActiveFlag));
   while (i + 16 <= end) {
-    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-    __m128i hit =
-        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, square), _mm_cmpeq_epi8(v, star)), _mm_cmpeq_epi8(v, dash));
-    if (withFlag) hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v, flag));
-    auto mask = static_cast<unsigned>(_mm_movemask_epi8(hit));
+    auto mask = static_cast<unsigned>(_mm_movemask_epi8(firstByteHits16<starts>(bytesAt16(data + i))));
     if (mask != 0) return i + static_cast<std::size_t>(__builtin_ctz(mask));
     i += 16;
   }
   return i;
 }
 
-inline __m128i bytesAt16(const unsigned char* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); }
-inline __m128i equals16(__m128i v, unsigned char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(c))); }
-
-// patternHits, 16 positions at once. Reads 24 bytes from `at`.
-template <bool withFlag>
-unsigned patternHitsSse2(const unsigned char* at) {
-  __m128i b0 = bytesAt16(at), b2 = bytesAt16(at + 2), b3 = bytesAt16(at + 3), b6 = bytesAt16(at + 6);
-  __m128i square = equals16(b0, kSquare);
-  __m128i star = equals16(b0, '*');
-  __m128i afterQ = _mm_or_si128(_mm_or_si128(equals16(b3, 'D'), equals16(b3, 'P')), equals16(b3, 'N'));
-  __m128i second =
-      _mm_or_si128(_mm_and_si128(equals16(b2, 'Q'), afterQ), _mm_and_si128(equals16(b2, 'D'), equals16(b3, 'e')));
-  second = _mm_or_si128(second, _mm_and_si128(equals16(b6, 'Q'), equals16(bytesAt16(at + 7), 'w')));
-  __m128i hit = _mm_and_si128(square, _mm_and_si128(equals16(b2, 'E'), equals16(b3, 'Z')));
-  hit = _mm_or_si128(hit, _mm_and_si128(_mm_or_si128(square, star), second));
-  hit = _mm_or_si128(hit, _mm_and_si128(star, equals16(b6, 'P')));
-  __m128i arrow = _mm_and_si128(equals16(b0, '-'), equals16(bytesAt16(at + 1), '>'));
-  __m128i b8 = bytesAt16(at + 8);
-  hit = _mm_or_si128(hit, _mm_and_si128(arrow, _mm_or_si128(equals16(b8, 'M'), equals16(b8, 'N'))));
-  if (withFlag) hit = _mm_or_si128(hit, equals16(b0, kActiveFlag));
-  return static_cast<unsigned>(_mm_movemask_epi8(hit));
-}
-
-template <bool withFlag>
+template <MarkStarts starts>
 Vectored markPatternSse2(const unsigned char* data, std::size_t i, std::size_t end) {
-  while (i + 16 + kPatternReach <= end) {
-    unsigned hits = patternHitsSse2<withFlag>(data + i);
+  while (i + 16 + kMarkReach <= end) {
+    unsigned hits = patternHitsSse2<starts>(data + i);
     if (hits != 0) return {i + static_cast<std::size_t>(__builtin_ctz(hits)), true};
     i += 16;
   }
   return {i, false};
 }
+
+#undef QUIPLETS_AVX2
+#undef QUIPLETS_SSE2
 #endif
 
-template <bool withFlag>
+template <MarkStarts starts>
 std::size_t markStart(const unsigned char* data, std::size_t i, std::size_t end) {
 #if defined(QUIPLETS_X86_SIMD)
-  i = haveAvx2 ? markStartAvx2<withFlag>(data, i, end) : markStartSse2<withFlag>(data, i, end);
+  i = haveAvx2 ? markStartAvx2<starts>(data, i, end) : markStartSse2<starts>(data, i, end);
 #endif
-  while (i < end && !canStartMark<withFlag>(data[i])) ++i;
+  while (i < end && !canStartMark(data[i], starts)) ++i;
   return i < end ? i : end;
 }
 
-template <bool withFlag>
+template <MarkStarts starts>
 std::size_t markPattern(const unsigned char* data, std::size_t i, std::size_t end) {
 #if defined(QUIPLETS_X86_SIMD)
-  Vectored searched = haveAvx2 ? markPatternAvx2<withFlag>(data, i, end) : markPatternSse2<withFlag>(data, i, end);
+  Vectored searched = haveAvx2 ? markPatternAvx2<starts>(data, i, end) : markPatternSse2<starts>(data, i, end);
   if (searched.found) return searched.at;
   i = searched.at;
 #endif
   // The last positions, whose patterns would look past the end: by the first byte.
-  return markStart<withFlag>(data, i, end);
+  return markStart<starts>(data, i, end);
 }
 }  // namespace
 
@@ -268,7 +317,8 @@ void searchWithoutAvx2ForTest(bool without) {
 
 std::size_t findMarkPattern(const unsigned char* data, std::size_t from, std::size_t end, MarkStarts starts) {
   if (from >= end) return end;
-  return starts == MarkStarts::WithFlag ? markPattern<true>(data, from, end) : markPattern<false>(data, from, end);
+  return starts == MarkStarts::WithFlag ? markPattern<MarkStarts::WithFlag>(data, from, end)
+                                        : markPattern<MarkStarts::WithoutFlag>(data, from, end);
 }
 
 std::size_t findHeaderFlag(const unsigned char* data, std::size_t from, std::size_t end) {
