@@ -6,6 +6,7 @@
 #include "app/console_scan_status.h"
 #include "console/console.h"
 #include "console/prompts.h"
+#include "marks/program_tally.h"
 #include "model/dos_path.h"
 #include "model/grand_totals.h"
 #include "packet/control_file.h"

@@ -1,9 +1,9 @@
 #pragma once
 // All state of one run, owned by the driver and handed to the phases.
 
-#include "marks/program_tally.h"
 #include "model/conference_table.h"
 #include "model/counts.h"
+#include "model/program_census.h"
 #include "model/report_output.h"
 #include "model/report_period.h"
 #include "model/run_settings.h"

@@ -23,7 +23,7 @@
 // On the screen the same lines, after the period line, paged with "-more-"
 // as the usage table pages ('N' or 'n' there ends the run).
 
-#include "marks/program_tally.h"
+#include "model/program_census.h"
 #include "reports/report_context.h"
 #include "reports/report_sink.h"
 

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <functional>
 
-#include "marks/program_tally.h"
 #include "model/conference_table.h"
 #include "model/grand_totals.h"
+#include "model/program_census.h"
 #include "model/report_output.h"
 #include "model/report_period.h"
 #include "model/run_settings.h"

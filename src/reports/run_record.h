@@ -3,8 +3,8 @@
 // usage reports' context, this run's own counts, the quiplets and the
 // programs census.
 
-#include "marks/program_tally.h"
 #include "model/conference_table.h"
+#include "model/program_census.h"
 #include "reports/history_file.h"
 #include "reports/report_context.h"
 #include "store/quiplet_store.h"
