@@ -3,7 +3,7 @@
 // its bytes, with zero before the first and past the last, read through one
 // window of the file, so the memory the walk takes stays the same whatever
 // the size of the file or of the message. The recognition and the census are
-// compiled for it here.
+// compiled for it in message_view.cc.
 
 #include <cstddef>
 #include <cstdint>
