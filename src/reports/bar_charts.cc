@@ -7,6 +7,7 @@
 
 #include "console/console.h"
 #include "console/prompts.h"
+#include "model/counter_names.h"
 #include "platform/wrapping.h"
 #include "reports/count_format.h"
 #include "reports/report_layout.h"
@@ -23,20 +24,14 @@ struct BarStyle {
   int screenColour;
 };
 
-/// A reader's bar line: its 18-character start and its style.
-struct ReaderBar {
-  std::string_view lineStart;
-  BarStyle style;
-};
-
-// EZReader, QMail, RelayMail, ProDoor, PCBoard: kChartedReaders, in the order
-// in which they are drawn.
-const std::array<ReaderBar, kChartedReaders.size()> kReaderBars{{
-    {"        EZReader \xDE", {cp437::kFullBlock, ansi::kCyan, colour::kYellow}},
-    {"        QMail    \xDE", {cp437::kLightShade, ansi::kGreen, colour::kLightGrey}},
-    {"        RelayMail\xDE", {cp437::kDarkShade, ansi::kYellow, colour::kLightGreen}},
-    {"        ProDoor  \xDE", {cp437::kMediumShade, ansi::kMagenta, colour::kLightMagenta}},
-    {"        PCBoard  \xDE", {cp437::kDarkShade, ansi::kRed, colour::kLightRed}},
+// The style of each reader's bars, in the order of kChartedReaders
+// (EZReader, QMail, RelayMail, ProDoor, PCBoard), in which they are drawn.
+const std::array<BarStyle, kChartedReaders.size()> kReaderStyles{{
+    {cp437::kFullBlock, ansi::kCyan, colour::kYellow},
+    {cp437::kLightShade, ansi::kGreen, colour::kLightGrey},
+    {cp437::kDarkShade, ansi::kYellow, colour::kLightGreen},
+    {cp437::kMediumShade, ansi::kMagenta, colour::kLightMagenta},
+    {cp437::kDarkShade, ansi::kRed, colour::kLightRed},
 }};
 
 // The one-line form takes these in turn, conference by conference.
@@ -64,12 +59,23 @@ void writeCountAfterBar(ReportSink& sink, std::int32_t count) {
   sink.endLine();
 }
 
+// The 18 columns before a reader's bar: its name in 9 after 8 spaces, and the bar's edge.
+void writeReaderLineStart(ReportSink& sink, Counter reader) {
+  constexpr int kNameColumns = 9;
+  std::string_view name = namesOf(reader).readerName;
+  sink.repeat(' ', 8);
+  sink.write(name);
+  sink.repeat(' ', kNameColumns - static_cast<int>(name.size()));
+  sink.write("\xDE");
+}
+
 // One reader's bar line; nothing (and false) for a count of 0 or less.
-bool writeReaderBarLine(ReportSink& sink, const ReaderBar& reader, std::int32_t count, std::int32_t scale) {
+bool writeReaderBarLine(ReportSink& sink, Counter reader, const BarStyle& style, std::int32_t count,
+                        std::int32_t scale) {
   if (count <= 0) return false;
   sink.ansi(ansi::kWhite);
-  sink.write(reader.lineStart);
-  writeBar(sink, reader.style, count, scale);
+  writeReaderLineStart(sink, reader);
+  writeBar(sink, style, count, scale);
   writeCountAfterBar(sink, count);
   return true;
 }
@@ -109,7 +115,8 @@ std::int32_t largestMessageCount(const ConferenceTable& table) {
 void writeReaderBarLines(ReportSink& sink, const Counts& counts, std::int32_t scale,
                          const std::function<void()>& afterLine = {}) {
   for (std::size_t i = 0; i < kChartedReaders.size(); ++i) {
-    if (writeReaderBarLine(sink, kReaderBars[i], counts[kChartedReaders[i]], scale) && afterLine) afterLine();
+    Counter reader = kChartedReaders[i];
+    if (writeReaderBarLine(sink, reader, kReaderStyles[i], counts[reader], scale) && afterLine) afterLine();
   }
 }
 

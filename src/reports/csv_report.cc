@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "model/counter_names.h"
 #include "reports/packet_text.h"
 #include "reports/report_layout.h"
 
@@ -9,8 +10,7 @@ namespace {
 
 // The counts of a row or of the totals, in the table's column order.
 void writeCountFields(TextOutputFile& file, const Counts& counts) {
-  for (Counter counter :
-       {Counter::EzReader, Counter::QMail, Counter::ProDoor, Counter::PcBoard, Counter::RelayMail, Counter::Messages}) {
+  for (Counter counter : kCountColumns) {
     file.write(",");
     file.write(std::to_string(counts[counter]));
   }
@@ -32,7 +32,12 @@ std::string csvTextField(std::string_view text) {
 }
 
 void writeCsvReport(const ReportContext& context, TextOutputFile& file) {
-  file.write("Conference,Name,EZReader,QMail,ProDoor,PCBoard,RelayMail,Total\n");
+  file.write("Conference,Name");
+  for (Counter counter : kCountColumns) {
+    file.write(",");
+    file.write(namesOf(counter).csvColumn);
+  }
+  file.write("\n");
   forEachRowWithMessages(context.table, [&file](const ConferenceRecord& row) {
     file.write(std::to_string(numberValue(row.number.view())));
     file.write(",");

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "model/counter_names.h"
 #include "model/date_texts.h"
 #include "model/run_settings.h"
 #include "platform/text_format.h"
@@ -66,20 +67,10 @@ constexpr std::string_view kStyle =
     "</style>\n"
     "</head>\n";
 
-// A reader of the charts: its name, the CSS colour of its bars (the colours
-// of the ANSI report) and its counter, in the order the charts draw them.
-struct ChartReader {
-  std::string_view name;
-  std::string_view colour;
-  Counter counter;
-};
-constexpr std::array<ChartReader, 5> kChartReaders{{
-    {"EZReader", "#00a0a8", Counter::EzReader},
-    {"QMail", "#00a000", Counter::QMail},
-    {"RelayMail", "#b08800", Counter::RelayMail},
-    {"ProDoor", "#a000a8", Counter::ProDoor},
-    {"PCBoard", "#c80000", Counter::PcBoard},
-}};
+// The CSS colour of each reader's bars (the colours of the ANSI report), in
+// the order of kChartedReaders, in which the charts draw them.
+constexpr std::array<std::string_view, kChartedReaders.size()> kReaderColours{"#00a0a8", "#00a000", "#b08800",
+                                                                              "#a000a8", "#c80000"};
 
 // The longest bar of the text charts, in characters: a width of 100%.
 constexpr int kLongestBar = 52;
@@ -131,8 +122,7 @@ void writeHeader(const ReportHeading& heading, TextOutputFile& page) {
 }
 
 void writeCountCells(TextOutputFile& page, const Counts& counts, bool wide, std::string_view cell) {
-  for (Counter counter :
-       {Counter::EzReader, Counter::QMail, Counter::ProDoor, Counter::PcBoard, Counter::RelayMail, Counter::Messages}) {
+  for (Counter counter : kCountColumns) {
     if (counter == Counter::RelayMail && !wide) continue;
     page.write(formatText("<%s>%s</%s>", std::string(cell).c_str(), countText(counts[counter]).c_str(),
                           std::string(cell).c_str()));
@@ -144,11 +134,12 @@ void writeCountCells(TextOutputFile& page, const Counts& counts, bool wide, std:
 void writeUsageTable(const ReportContext& context, TextOutputFile& page) {
   const bool wide = context.totals[Counter::RelayMail] > 0;
   page.write("<section id=\"usage\">\n<h2>Mail programs by conference</h2>\n<div class=\"scroll\">\n<table>\n");
-  page.write(
-      "<thead><tr><th scope=\"col\">No.</th><th scope=\"col\">Conference</th><th scope=\"col\">EZReader</th>"
-      "<th scope=\"col\">QMail</th><th scope=\"col\">ProDoor</th><th scope=\"col\">PCBoard</th>");
-  if (wide) page.write("<th scope=\"col\">Relay</th>");
-  page.write("<th scope=\"col\">Total</th></tr></thead>\n<tbody>\n");
+  page.write("<thead><tr><th scope=\"col\">No.</th><th scope=\"col\">Conference</th>");
+  for (Counter counter : kCountColumns) {
+    if (counter == Counter::RelayMail && !wide) continue;
+    page.write("<th scope=\"col\">" + std::string(namesOf(counter).heading) + "</th>");
+  }
+  page.write("</tr></thead>\n<tbody>\n");
   forEachRowWithMessages(context.table, [&](const ConferenceRecord& row) {
     page.write("<tr><td>" + std::to_string(numberValue(row.number.view())) + "</td><th scope=\"row\">" +
                htmlText(row.name.view()) + "</th>");
@@ -162,14 +153,16 @@ void writeUsageTable(const ReportContext& context, TextOutputFile& page) {
 
 // One bar per reader with a count above 0, as long as the text chart's.
 void writeBars(TextOutputFile& page, const Counts& counts, std::int32_t scale) {
-  for (const ChartReader& reader : kChartReaders) {
-    std::int32_t count = counts[reader.counter];
+  for (std::size_t i = 0; i < kChartedReaders.size(); ++i) {
+    Counter reader = kChartedReaders[i];
+    std::int32_t count = counts[reader];
     if (count <= 0) continue;
     double width = 100.0 * barLength(count, scale) / kLongestBar;
-    page.write(formatText(
-        "<div class=\"bar\"><span>%s</span><span class=\"track\"><span class=\"fill\" "
-        "style=\"width:%.2f%%;background:%s\"></span></span><span class=\"n\">%s</span></div>\n",
-        std::string(reader.name).c_str(), width, std::string(reader.colour).c_str(), countText(count).c_str()));
+    page.write(
+        formatText("<div class=\"bar\"><span>%s</span><span class=\"track\"><span class=\"fill\" "
+                   "style=\"width:%.2f%%;background:%s\"></span></span><span class=\"n\">%s</span></div>\n",
+                   std::string(namesOf(reader).readerName).c_str(), width, std::string(kReaderColours[i]).c_str(),
+                   countText(count).c_str()));
   }
 }
 
@@ -193,9 +186,7 @@ void writeQuiplets(const RunRecord& run, TextOutputFile& page) {
   auto line = [&page](std::string_view label, std::int32_t value) {
     page.write("<dt>" + std::string(label) + "</dt><dd>" + countText(value) + "</dd>\n");
   };
-  line("EZReader Quiplets", totals[Counter::EzReader]);
-  line("QMail Quiplets", totals[Counter::QMail]);
-  line("RelayMail Quiplets", totals[Counter::RelayMail]);
+  for (Counter counter : kQuipletCounters) line(namesOf(counter).quipletLabel, totals[counter]);
   line("Duplicate or blank Quiplets", duplicateCount(totals, distinct));
   line("Distinct Quiplets", distinct);
   page.write("</dl>\n<ul class=\"quiplets\">\n");

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "model/counter_names.h"
 #include "model/date_texts.h"
 #include "model/run_settings.h"
 #include "reports/bar_charts.h"
@@ -59,9 +60,7 @@ void writeQuipletSummary(JsonWriter& json, const RunRecord& run) {
   const GrandTotals& totals = run.thisRun.totals;
   auto distinct = static_cast<std::int32_t>(run.quiplets.size());
   json.beginObject("quipletSummary", true);
-  json.number("ezReader", totals[Counter::EzReader]);
-  json.number("qMail", totals[Counter::QMail]);
-  json.number("relayMail", totals[Counter::RelayMail]);
+  for (Counter counter : kQuipletCounters) json.number(namesOf(counter).jsonKey, totals[counter]);
   json.number("duplicateOrBlank", duplicateCount(totals, distinct));
   json.number("distinct", distinct);
   json.endObject();

@@ -1,12 +1,8 @@
 #include "reports/json_writer.h"
 
+#include "model/counter_names.h"
 #include "platform/text_format.h"
 #include "reports/packet_text.h"
-
-namespace {
-constexpr std::array<std::string_view, kCounterCount> kCounterNames = {
-    "ezReader", "qMail", "relayMail", "proDoor", "pcBoard", "qNet", "relayNet", "unknown", "messages"};
-}  // namespace
 
 std::string jsonString(std::string_view text) {
   std::string out = "\"";
@@ -32,7 +28,7 @@ std::string jsonString(std::string_view text) {
   return out;
 }
 
-std::string_view jsonCounterName(Counter counter) { return kCounterNames[static_cast<std::size_t>(counter)]; }
+std::string_view jsonCounterName(Counter counter) { return namesOf(counter).jsonKey; }
 
 void JsonWriter::number(std::string_view key, std::int64_t value) { member(key, std::to_string(value)); }
 

@@ -4,6 +4,7 @@
 
 #include "console/console.h"
 #include "console/prompts.h"
+#include "model/counter_names.h"
 #include "platform/wrapping.h"
 #include "reports/quiplet_listing.h"
 #include "reports/report_layout.h"
@@ -20,11 +21,13 @@ void writeReportHeading(const RunSettings& settings, const ReportDates& dates, T
 
 void writeReportSummary(const GrandTotals& totals, std::int32_t duplicates, std::string_view closingLine,
                         TextOutputFile& report) {
-  report.print(
-      "\nEZReader Quiplets\t\t%5ld\nQMail Quiplets\t\t\t%5ld\nRelayMail Quiplets\t\t%5ld\n"
-      "Duplicate or blank Quiplets     %5ld\n",
-      static_cast<long>(totals[Counter::EzReader]), static_cast<long>(totals[Counter::QMail]),
-      static_cast<long>(totals[Counter::RelayMail]), static_cast<long>(duplicates));
+  report.write("\n");
+  for (Counter counter : kQuipletCounters) {
+    const CounterNames& names = namesOf(counter);
+    report.print("%s%s%5ld\n", std::string(names.quipletLabel).c_str(), std::string(names.summaryTabs).c_str(),
+                 static_cast<long>(totals[counter]));
+  }
+  report.print("Duplicate or blank Quiplets     %5ld\n", static_cast<long>(duplicates));
   if (!closingLine.empty()) report.writeLine(closingLine, {});
   report.write("\n");
 }
@@ -41,9 +44,7 @@ void showSummaryBox(const RunSettings& settings, const GrandTotals& totals, std:
   screen.gotoXY(1, 10);
   screen.write("\r\n" + std::string(19, ' ') + cp437::kTopLeft + std::string(41, cp437::kSingleLine) +
                cp437::kTopRight);
-  boxLine("EZReader Quiplets", totals[Counter::EzReader]);
-  boxLine("QMail Quiplets", totals[Counter::QMail]);
-  boxLine("RelayMail Quiplets", totals[Counter::RelayMail]);
+  for (Counter counter : kQuipletCounters) boxLine(std::string(namesOf(counter).quipletLabel).c_str(), totals[counter]);
   boxLine("Duplicate or blank Quiplets", duplicates);
   screen.write("\r\n" + std::string(19, ' ') + cp437::kBottomLeft + std::string(41, cp437::kSingleLine) +
                cp437::kBottomRight);
@@ -56,8 +57,9 @@ void showSummaryBox(const RunSettings& settings, const GrandTotals& totals, std:
 }  // namespace
 
 std::int32_t duplicateCount(const GrandTotals& totals, std::int32_t distinct) {
-  return wrapSub(wrapAdd(wrapAdd(totals[Counter::EzReader], totals[Counter::QMail]), totals[Counter::RelayMail]),
-                 distinct);
+  std::int32_t withQuiplets = 0;
+  for (Counter counter : kQuipletCounters) withQuiplets = wrapAdd(withQuiplets, totals[counter]);
+  return wrapSub(withQuiplets, distinct);
 }
 
 void showQuipletSummary(const RunSettings& settings, const ReportDates& dates, const GrandTotals& totals,

@@ -4,29 +4,36 @@
 
 #include "console/console.h"
 #include "console/prompts.h"
+#include "model/counter_names.h"
 #include "reports/count_format.h"
 #include "reports/report_layout.h"
 #include "reports/report_sink.h"
 
 namespace {
 
-void writeCount(ReportSink& sink, std::int32_t count, const char* format) {
-  CountText text;
-  sink.print(format, formatCount(count, text));
+constexpr int kLabelColumns = 21;  // " [nnn] " and the conference name
+constexpr int kValueColumns = 7;   // "%7s"
+
+// The columns the table shows: the Relay column only where the RelayMail
+// total is above 0.
+bool shows(Counter counter, bool wide) { return wide || counter != Counter::RelayMail; }
+
+// The spaces before a column's value: none before the first, and the total
+// stands apart from the readers, further where the Relay column is left out.
+int gapBefore(Counter counter, bool wide) {
+  if (counter == kCountColumns.front()) return 0;
+  if (counter == Counter::Messages) return wide ? 4 : 13;
+  return 2;
 }
 
 // The counts after the 21-column label; rows and the total line share them.
 void writeCountColumns(ReportSink& sink, bool wide, const Counts& counts) {
-  writeCount(sink, counts[Counter::EzReader], "%7s  ");
-  writeCount(sink, counts[Counter::QMail], "%7s  ");
-  writeCount(sink, counts[Counter::ProDoor], "%7s  ");
-  if (wide) {
-    writeCount(sink, counts[Counter::PcBoard], "%7s  ");
-    writeCount(sink, counts[Counter::RelayMail], "%7s    ");
-  } else {
-    writeCount(sink, counts[Counter::PcBoard], "%7s             ");
+  for (Counter counter : kCountColumns) {
+    if (!shows(counter, wide)) continue;
+    CountText text;
+    sink.repeat(' ', gapBefore(counter, wide));
+    sink.print("%7s", formatCount(counts[counter], text));
   }
-  writeCount(sink, counts[Counter::Messages], "%7s");
   sink.endLine();
 }
 
@@ -37,25 +44,16 @@ void writeBoxHeading(ReportSink& sink, bool wide) {
   sink.endLine();
 
   // Each heading word ends in the column where its values end.
-  auto rule = [&sink](int count) { sink.repeat(cp437::kSingleLine, count); };
   sink.write(std::string(1, cp437::kTeeRight));
-  rule(19);
-  sink.write("EZReader");
-  rule(4);
-  sink.write("QMail");
-  rule(2);
-  sink.write("ProDoor");
-  rule(2);
-  sink.write("PCBoard");
-  if (wide) {
-    rule(4);
-    sink.write("Relay");
-    rule(6);
-  } else {
-    rule(15);
+  for (Counter counter : kCountColumns) {
+    if (!shows(counter, wide)) continue;
+    // Before the first value come the label's columns, less the corner's.
+    int before = counter == kCountColumns.front() ? kLabelColumns - 1 : gapBefore(counter, wide);
+    std::string_view heading = namesOf(counter).heading;
+    sink.repeat(cp437::kSingleLine, before + kValueColumns - static_cast<int>(heading.size()));
+    sink.write(heading);
   }
-  sink.write("Total");
-  rule(2);
+  sink.repeat(cp437::kSingleLine, 2);
   sink.write(std::string(1, cp437::kTeeLeft));
   sink.endLine();
 
@@ -81,7 +79,7 @@ void writeTotalBlock(ReportSink& sink, bool wide, const GrandTotals& totals) {
   sink.repeat(' ', indent);
   sink.repeat(cp437::kSingleLine, length);
   sink.endLine();
-  sink.repeat(' ', 21);
+  sink.repeat(' ', kLabelColumns);
   writeCountColumns(sink, wide, totals);
   sink.repeat(' ', indent);
   sink.repeat(cp437::kDoubleLine, length);
