@@ -1,53 +1,59 @@
 #include "reports/quiplet_summary.h"
 
+#include <memory>
 #include <string>
 
 #include "console/console.h"
 #include "console/prompts.h"
 #include "model/counter_names.h"
 #include "platform/wrapping.h"
+#include "reports/console_sinks.h"
+#include "reports/file_sinks.h"
 #include "reports/quiplet_listing.h"
 #include "reports/report_layout.h"
-#include "reports/report_sink.h"
 
 namespace {
-// The heading of the report file, before the listing: never in ANSI colours.
-void writeReportHeading(const RunSettings& settings, const ReportDates& dates, TextOutputFile& report) {
-  ReportSink sink = ReportSink::toFile(report, false, reportCharsetOf(settings));
+// The heading of the report file, before the listing.
+void writeReportHeading(const RunSettings& settings, const ReportDates& dates, ReportSink& sink) {
   writeBannerRules(sink);
   writePeriodLine(sink, {settings.bbsName.view(), dates.startDateText.view(), dates.endDateText.view()},
                   PeriodLine::QuipletList);
 }
 
 void writeReportSummary(const GrandTotals& totals, std::int32_t duplicates, std::string_view closingLine,
-                        TextOutputFile& report) {
-  report.write("\n");
+                        ReportSink& sink) {
+  sink.endLine();
   for (Counter counter : kQuipletCounters) {
     const CounterNames& names = namesOf(counter);
-    report.print("%s%s%5ld\n", std::string(names.quipletLabel).c_str(), std::string(names.summaryTabs).c_str(),
-                 static_cast<long>(totals[counter]));
+    sink.write(names.quipletLabel);
+    sink.write(names.summaryTabs);
+    sink.print("%5ld", static_cast<long>(totals[counter]));
+    sink.endLine();
   }
-  report.print("Duplicate or blank Quiplets     %5ld\n", static_cast<long>(duplicates));
-  if (!closingLine.empty()) report.writeLine(closingLine, {});
-  report.write("\n");
+  sink.print("Duplicate or blank Quiplets     %5ld", static_cast<long>(duplicates));
+  sink.endLine();
+  if (!closingLine.empty()) {
+    sink.write(closingLine);
+    sink.endLine();
+  }
+  sink.endLine();
 }
 
-void boxLine(const char* label, std::int32_t value) {
+void boxLine(ReportSink& sink, std::string_view label, std::int32_t value) {
   if (value <= 0) return;
-  console().print("\r\n                   \xB3  %-33s%5ld \xB3", label, static_cast<long>(value));
+  sink.print("\r\n                   \xB3  %-33s%5ld \xB3", std::string(label).c_str(), static_cast<long>(value));
 }
 
-void showSummaryBox(const RunSettings& settings, const GrandTotals& totals, std::int32_t duplicates) {
+void showSummaryBox(const RunSettings& settings, const GrandTotals& totals, std::int32_t duplicates, ReportSink& sink) {
   Console& screen = console();
   keyPause();
   screen.clearScreen();
   screen.gotoXY(1, 10);
-  screen.write("\r\n" + std::string(19, ' ') + cp437::kTopLeft + std::string(41, cp437::kSingleLine) +
-               cp437::kTopRight);
-  for (Counter counter : kQuipletCounters) boxLine(std::string(namesOf(counter).quipletLabel).c_str(), totals[counter]);
-  boxLine("Duplicate or blank Quiplets", duplicates);
-  screen.write("\r\n" + std::string(19, ' ') + cp437::kBottomLeft + std::string(41, cp437::kSingleLine) +
-               cp437::kBottomRight);
+  sink.write("\r\n" + std::string(19, ' ') + cp437::kTopLeft + std::string(41, cp437::kSingleLine) + cp437::kTopRight);
+  for (Counter counter : kQuipletCounters) boxLine(sink, namesOf(counter).quipletLabel, totals[counter]);
+  boxLine(sink, "Duplicate or blank Quiplets", duplicates);
+  sink.write("\r\n" + std::string(19, ' ') + cp437::kBottomLeft + std::string(41, cp437::kSingleLine) +
+             cp437::kBottomRight);
   if (!settings.quipletsOnly) {
     keyPause();
     screen.deleteLine();
@@ -69,15 +75,17 @@ void showQuipletSummary(const RunSettings& settings, const ReportDates& dates, c
   bool toFile = settings.toFile();
   if (toFile) screen.print("\r\nSaving output to \"%s\"\r\n", settings.outputFileName.c_str());
   if (settings.usageOnly || settings.barChartOnly || settings.tableOnly) return;
-  if (toFile) writeReportHeading(settings, dates, output.reportFile);
+  // The report file's listing is never in ANSI colours.
+  std::unique_ptr<ReportSink> sink = toFile
+                                         ? makeFileSink(output.reportFile, ReportForm{false, reportCharsetOf(settings)})
+                                         : makeConsoleSink(settings.screenColor);
+  if (toFile) writeReportHeading(settings, dates, *sink);
   if (settings.screenColor && !toFile) screen.setTextAttribute(attr::kWhiteOnBlue);
-  ReportSink sink = toFile ? ReportSink::toFile(output.reportFile, false, reportCharsetOf(settings))
-                           : ReportSink::toScreen(settings.screenColor);
-  std::int32_t distinct = listQuiplets(store, sink);
+  std::int32_t distinct = listQuiplets(store, *sink);
   std::int32_t duplicates = duplicateCount(totals, distinct);
   if (toFile) {
-    writeReportSummary(totals, duplicates, closingLine, output.reportFile);
+    writeReportSummary(totals, duplicates, closingLine, *sink);
     return;
   }
-  showSummaryBox(settings, totals, duplicates);
+  showSummaryBox(settings, totals, duplicates, *sink);
 }

@@ -1,14 +1,16 @@
 #include "reports/report_dispatch.h"
 
 #include <cerrno>
+#include <memory>
 
 #include "console/console.h"
 #include "console/prompts.h"
 #include "platform/run_end.h"
 #include "reports/bar_charts.h"
+#include "reports/console_sinks.h"
+#include "reports/file_sinks.h"
 #include "reports/mail_programs.h"
 #include "reports/report_context.h"
-#include "reports/report_sink.h"
 #include "reports/usage_table.h"
 
 namespace {
@@ -25,14 +27,21 @@ TextOutputFile::Mode freshOrAppend(bool fresh) {
   return fresh ? TextOutputFile::Mode::Truncate : TextOutputFile::Mode::Append;
 }
 
-// The twin drawing: ansiOutput is on only while it is drawn.
-void drawTwin(RunSettings& settings, const PathText& twinName, TextOutputFile::Mode mode,
+// A drawing into the report file, or on the screen when reports go there.
+void drawReport(const RunSettings& settings, ReportOutput& output, const ReportDrawing& drawing) {
+  std::unique_ptr<ReportSink> sink =
+      settings.toFile() ? makeFileSink(output.reportFile, ReportForm{settings.ansiOutput, reportCharsetOf(settings)})
+                        : makeConsoleSink(settings.screenColor);
+  drawing(*sink);
+}
+
+// The twin drawing: the ANSI form of the report file.
+void drawTwin(const RunSettings& settings, const PathText& twinName, TextOutputFile::Mode mode,
               const ReportDrawing& drawing) {
   TextOutputFile twin;
   openReport(settings, twin, twinName, mode);
-  settings.ansiOutput = true;
-  drawing(twin, settings.ansiOutput);
-  settings.ansiOutput = false;
+  std::unique_ptr<ReportSink> sink = makeFileSink(twin, ReportForm{true, reportCharsetOf(settings)});
+  drawing(*sink);
   twin.close();
 }
 
@@ -53,33 +62,24 @@ void runReports(RunSettings& settings, ConferenceTable& table, const GrandTotals
                 ReportOutput& output, const ProgramCensus& census) {
   settings.scale = readerScale(settings, table);
   const ReportContext context = reportContextOf(settings, table, totals, dates, settings.scale);
-  // Each report is drawn against a sink: the file it is given, or the screen.
-  auto drawing = [&settings, &context](void (*print)(const ReportContext&, ReportSink&)) -> ReportDrawing {
-    return [&settings, &context, print](TextOutputFile& file, bool ansiOutput) {
-      ReportSink sink = settings.toFile() ? ReportSink::toFile(file, ansiOutput, reportCharsetOf(settings))
-                                          : ReportSink::toScreen(settings.screenColor);
-      print(context, sink);
-    };
+  auto drawing = [&context](void (*print)(const ReportContext&, ReportSink&)) -> ReportDrawing {
+    return [&context, print](ReportSink& sink) { print(context, sink); };
   };
   ReportDrawing mailPrograms;
   if (census.taken) {
-    mailPrograms = [&settings, &context, &census](TextOutputFile& file, bool ansiOutput) {
-      ReportSink sink = settings.toFile() ? ReportSink::toFile(file, ansiOutput, reportCharsetOf(settings))
-                                          : ReportSink::toScreen(settings.screenColor);
-      printMailPrograms(context, census, sink);
-    };
+    mailPrograms = [&context, &census](ReportSink& sink) { printMailPrograms(context, census, sink); };
   }
   dispatchReports(settings, output, drawing(printUsageTable), drawing(printBarCharts), mailPrograms);
 }
 
-void dispatchReports(RunSettings& settings, ReportOutput& output, const ReportDrawing& usageTable,
+void dispatchReports(const RunSettings& settings, ReportOutput& output, const ReportDrawing& usageTable,
                      const ReportDrawing& barCharts, const ReportDrawing& mailPrograms) {
   bool toFile = settings.toFile();
   bool withTwin = settings.asciiAndAnsi && toFile;
   bool twinWritten = false;
 
   if (!settings.quipletsOnly && !settings.barChartOnly) {
-    usageTable(output.reportFile, settings.ansiOutput);
+    drawReport(settings, output, usageTable);
     if (withTwin) {
       output.reportFile.close();
       drawTwin(settings, output.ansiTwinFileName, TextOutputFile::Mode::Truncate, usageTable);
@@ -96,7 +96,7 @@ void dispatchReports(RunSettings& settings, ReportOutput& output, const ReportDr
       output.reportFile.close();
       openReport(settings, output.reportFile, settings.outputFileName, mode);
     }
-    barCharts(output.reportFile, settings.ansiOutput);
+    drawReport(settings, output, barCharts);
     if (withTwin) {
       output.reportFile.close();
       drawTwin(settings, output.ansiTwinFileName, mode, barCharts);
@@ -111,7 +111,7 @@ void dispatchReports(RunSettings& settings, ReportOutput& output, const ReportDr
       output.reportFile.close();
       openReport(settings, output.reportFile, settings.outputFileName, TextOutputFile::Mode::Append);
     }
-    mailPrograms(output.reportFile, settings.ansiOutput);
+    drawReport(settings, output, mailPrograms);
     if (withTwin) {
       output.reportFile.close();
       drawTwin(settings, output.ansiTwinFileName, freshOrAppend(!twinWritten), mailPrograms);

@@ -12,14 +12,15 @@
 #include "model/report_period.h"
 #include "model/run_settings.h"
 #include "platform/files.h"
+#include "reports/report_sink.h"
 
 /// Units per bar block: worked out from the largest reader count (divisor 60)
 /// when autoScale is on, else the scale of the settings.
 std::int32_t readerScale(const RunSettings& settings, const ConferenceTable& table);
 
-/// Draws one report into `file` (the report file or the twin; unused on the
-/// screen), with ANSI sequences when `ansiOutput` is true.
-using ReportDrawing = std::function<void(TextOutputFile& file, bool ansiOutput)>;
+/// Draws one report into a sink: the report file's form, the twin's (ANSI)
+/// or the console's.
+using ReportDrawing = std::function<void(ReportSink& sink)>;
 
 /// The reader scale into settings.scale, then the usage table and the bar
 /// charts as the settings ask, the mail programs when the run took a census,
@@ -33,5 +34,5 @@ void runReports(RunSettings& settings, ConferenceTable& table, const GrandTotals
 /// charts unless the run lists quiplets only: appended to the report file and
 /// the twin, and on the screen after a pause that lets the charts be seen.
 /// The report file is closed at the end, so a write error ends the run.
-void dispatchReports(RunSettings& settings, ReportOutput& output, const ReportDrawing& usageTable,
+void dispatchReports(const RunSettings& settings, ReportOutput& output, const ReportDrawing& usageTable,
                      const ReportDrawing& barCharts, const ReportDrawing& mailPrograms = {});

@@ -16,6 +16,7 @@
 #include "fuzz/fuzz_support.h"
 #include "model/report_output.h"
 #include "platform/files.h"
+#include "reports/file_sinks.h"
 #include "reports/quiplet_listing.h"
 #include "scan/message_scanner.h"
 
@@ -49,7 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   int status = fuzz::runPhase([&] {
     ConsoleScanStatus status(console(), !settings.toFile(), settings.screenColor);
     scanMessageFiles(settings, dates, table, *store, scan, status);
-    ReportSink sink = ReportSink::toFile(output.reportFile, false);
+    std::unique_ptr<ReportSink> sinkForm = makeFileSink(output.reportFile, ReportForm{false});
+    ReportSink& sink = *sinkForm;
     listQuiplets(*store, sink);
     output.reportFile.close();
   });

@@ -7,6 +7,8 @@
 
 #include "model/run_settings.h"
 #include "platform/run_end.h"
+#include "reports/console_sinks.h"
+#include "reports/file_sinks.h"
 #include "reports/report_test_support.h"
 #include "support/fixtures.h"
 
@@ -129,7 +131,8 @@ std::string drawIntoFile(const ConferenceTable& table, std::int32_t readerScale,
   TextOutputFile file;
   EXPECT_TRUE(file.open(dir.file("REPORT.TXT"), TextOutputFile::Mode::Truncate));
   GrandTotals totals = readerTotals(ez, qm, relay, pd, pcb);
-  ReportSink sink = ReportSink::toFile(file, flags.ansiOutput);
+  std::unique_ptr<ReportSink> sinkForm = makeFileSink(file, ReportForm{flags.ansiOutput});
+  ReportSink& sink = *sinkForm;
   printBarCharts(ReportContext{table,
                                totals,
                                {"My BBS", "1/5/05", "12/22/26"},
@@ -290,7 +293,8 @@ void drawOnScreen(const ConferenceTable& table, std::int32_t readerScale, bool s
                   bool totalBarOnly, std::int32_t ez, std::int32_t qm, std::int32_t relay, std::int32_t pd,
                   std::int32_t pcb) {
   GrandTotals totals = readerTotals(ez, qm, relay, pd, pcb);
-  ReportSink sink = ReportSink::toScreen(screenColor);
+  std::unique_ptr<ReportSink> sinkForm = makeConsoleSink(screenColor);
+  ReportSink& sink = *sinkForm;
   printBarCharts(
       ReportContext{table, totals, {"My BBS", "1/5/05", "12/22/26"}, {readerScale, totalBarOnly, confOnly, false}},
       sink);

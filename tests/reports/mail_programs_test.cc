@@ -6,6 +6,8 @@
 
 #include "model/run_settings.h"
 #include "platform/run_end.h"
+#include "reports/console_sinks.h"
+#include "reports/file_sinks.h"
 #include "reports/report_test_support.h"
 #include "support/fixtures.h"
 
@@ -40,7 +42,8 @@ std::string drawIntoFile(const ProgramCensus& census, bool ansiOutput) {
   EXPECT_TRUE(file.open(dir.file("REPORT.TXT"), TextOutputFile::Mode::Truncate));
   ConferenceTable table;
   GrandTotals totals;
-  ReportSink sink = ReportSink::toFile(file, ansiOutput);
+  std::unique_ptr<ReportSink> sinkForm = makeFileSink(file, ReportForm{ansiOutput});
+  ReportSink& sink = *sinkForm;
   printMailPrograms(ReportContext{table, totals, {"My BBS", "1/5/05", "12/22/26"}, {}}, census, sink);
   file.close();
   return readFile(dir.file("REPORT.TXT"));
@@ -110,7 +113,8 @@ TEST(MailProgramsScreen, PagesWithMoreAsTheUsageTableAndColoursTheNames) {
   ScreenUnderTest test({'x', 'x'});
   ConferenceTable table;
   GrandTotals totals;
-  ReportSink sink = ReportSink::toScreen(true);
+  std::unique_ptr<ReportSink> sinkForm = makeConsoleSink(true);
+  ReportSink& sink = *sinkForm;
   printMailPrograms(ReportContext{table, totals, {"My BBS", "1/5/05", "12/22/26"}, {}}, census, sink);
   ASSERT_EQ(test.pictures().size(), 2u);
   const Screen& first = test.pictures()[0];
@@ -133,7 +137,8 @@ TEST(MailProgramsScreen, PagesWithMoreAsTheUsageTableAndColoursTheNames) {
 
   // 'n' at "-more-" ends the run with status 1.
   ScreenUnderTest refused({'n'});
-  ReportSink again = ReportSink::toScreen(false);
+  std::unique_ptr<ReportSink> againForm = makeConsoleSink(false);
+  ReportSink& again = *againForm;
   try {
     printMailPrograms(ReportContext{table, totals, {"My BBS", "1/5/05", "12/22/26"}, {}}, census, again);
     FAIL() << "the run should have ended";

@@ -7,16 +7,20 @@
 #include "console/console.h"
 #include "console/keys.h"
 #include "platform/run_end.h"
+#include "reports/console_sinks.h"
+#include "reports/file_sinks.h"
 #include "reports/quiplet_listing.h"
 #include "support/fixtures.h"
 
 namespace {
 std::int32_t listOnScreen(QuipletStore& store, bool screenColor) {
-  ReportSink sink = ReportSink::toScreen(screenColor);
+  std::unique_ptr<ReportSink> sinkForm = makeConsoleSink(screenColor);
+  ReportSink& sink = *sinkForm;
   return listQuiplets(store, sink);
 }
 std::int32_t listIntoFile(QuipletStore& store, TextOutputFile& file) {
-  ReportSink sink = ReportSink::toFile(file, false);
+  std::unique_ptr<ReportSink> sinkForm = makeFileSink(file, ReportForm{false});
+  ReportSink& sink = *sinkForm;
   return listQuiplets(store, sink);
 }
 }  // namespace

@@ -10,13 +10,14 @@
 #include "platform/files.h"
 #include "platform/run_end.h"
 #include "reports/bar_charts.h"
+#include "reports/file_sinks.h"
 #include "support/fixtures.h"
 
 namespace {
 
 // Runs the dispatch with drawings that write a marker ("T0"/"T1" for the
-// table, "C0"/"C1" for the charts, the digit telling ansiOutput) into the
-// file they are given, and log where they drew and how many keys had been
+// table, "C0"/"C1" for the charts, the digit telling the ANSI form) into the
+// sink they are given, and log where they drew and how many keys had been
 // read by then.
 class ReportDispatchTest : public testing::Test {
  protected:
@@ -41,10 +42,10 @@ class ReportDispatchTest : public testing::Test {
   }
 
   int run() {
-    ReportDrawing table = [&](TextOutputFile& file, bool ansi) { draw(file, ansi, "T"); };
-    ReportDrawing charts = [&](TextOutputFile& file, bool ansi) { draw(file, ansi, "C"); };
+    ReportDrawing table = [&](ReportSink& sink) { draw(sink, "T"); };
+    ReportDrawing charts = [&](ReportSink& sink) { draw(sink, "C"); };
     ReportDrawing programs;
-    if (withPrograms) programs = [&](TextOutputFile& file, bool ansi) { draw(file, ansi, "P"); };
+    if (withPrograms) programs = [&](ReportSink& sink) { draw(sink, "P"); };
     testing::internal::CaptureStderr();
     int status = -1;
     try {
@@ -56,13 +57,18 @@ class ReportDispatchTest : public testing::Test {
     return status;
   }
 
-  void draw(TextOutputFile& file, bool ansi, const std::string& report) {
+  void draw(ReportSink& sink, const std::string& report) {
+    bool ansi = dynamic_cast<AnsiCp437FileSink*>(&sink) != nullptr;
     std::string marker = report + (ansi ? "1" : "0");
-    EXPECT_EQ(settings.ansiOutput, ansi);
+    // The report file is closed while the twin is drawn.
+    bool twin = !sink.onScreen() && !output.reportFile.isOpen();
+    if (!twin) {
+      EXPECT_EQ(settings.ansiOutput, ansi);
+    }
     if (settings.toFile()) {
-      file.write(marker + "\n");
-      log.push_back(marker + (&file == &output.reportFile ? " report" : " twin") + " after " +
-                    std::to_string(keysRead()) + " keys");
+      sink.write(marker);
+      sink.endLine();
+      log.push_back(marker + (twin ? " twin" : " report") + " after " + std::to_string(keysRead()) + " keys");
     } else {
       // Each screen report starts on a cleared screen, as the real ones do.
       console().clearScreen();

@@ -6,6 +6,8 @@
 
 #include "model/run_settings.h"
 #include "platform/run_end.h"
+#include "reports/console_sinks.h"
+#include "reports/file_sinks.h"
 #include "reports/report_test_support.h"
 #include "support/fixtures.h"
 
@@ -45,7 +47,8 @@ std::string drawIntoFile(const ConferenceTable& table, std::int32_t relayTotal, 
   TextOutputFile file;
   EXPECT_TRUE(file.open(dir.file("REPORT.TXT"), TextOutputFile::Mode::Truncate));
   GrandTotals totals = readerTotals(1001244, 7, relayTotal, 2, 24, 1001280);
-  ReportSink sink = ReportSink::toFile(file, ansiOutput);
+  std::unique_ptr<ReportSink> sinkForm = makeFileSink(file, ReportForm{ansiOutput});
+  ReportSink& sink = *sinkForm;
   printUsageTable(ReportContext{table, totals, {"My BBS", start, end}, {}}, sink);
   file.close();
   return readFile(dir.file("REPORT.TXT"));
@@ -139,7 +142,8 @@ TEST(UsageTableFile, ATableWithoutMessagesGivesTheRulesAndAZeroTotalLine) {
   TextOutputFile file;
   ASSERT_TRUE(file.open(dir.file("R.TXT"), TextOutputFile::Mode::Truncate));
   GrandTotals totals;
-  ReportSink sink = ReportSink::toFile(file, false);
+  std::unique_ptr<ReportSink> sinkForm = makeFileSink(file, ReportForm{false});
+  ReportSink& sink = *sinkForm;
   printUsageTable(ReportContext{table, totals, {"My BBS", "", "12/22/26"}, {}}, sink);
   file.close();
   std::string expected = kHeading + "My BBS                                                               12/22/26\n" +
@@ -170,7 +174,8 @@ TEST(UsageTableFile, AnsiFormColoursTheHeadingRedAndTheTableWhite) {
   TextOutputFile file;
   ASSERT_TRUE(file.open(dir.file("R.TXT"), TextOutputFile::Mode::Truncate));
   GrandTotals totals = readerTotals(1, 0, 0, 0, 0, 1);
-  ReportSink sink = ReportSink::toFile(file, true);
+  std::unique_ptr<ReportSink> sinkForm = makeFileSink(file, ReportForm{true});
+  ReportSink& sink = *sinkForm;
   printUsageTable(ReportContext{table, totals, {"My BBS", "1/5/05", "12/22/26"}, {}}, sink);
   file.close();
   std::string expected = std::string("\x1b[1;44m\n\x1b[2J\n") +
@@ -206,7 +211,8 @@ ConferenceTable tableOfRows(int rows) {
 
 void drawOnScreen(const ConferenceTable& table, std::int32_t rows, bool screenColor) {
   GrandTotals totals = readerTotals(rows, 0, 0, 0, 0, rows);
-  ReportSink sink = ReportSink::toScreen(screenColor);
+  std::unique_ptr<ReportSink> sinkForm = makeConsoleSink(screenColor);
+  ReportSink& sink = *sinkForm;
   printUsageTable(ReportContext{table, totals, {"My BBS", "1/5/05", "12/22/26"}, {}}, sink);
 }
 
