@@ -4,11 +4,14 @@
 #include <string>
 
 #include "app/console_scan_status.h"
+#include "app/run_plan.h"
+#include "app/run_state.h"
 #include "console/console.h"
 #include "console/prompts.h"
 #include "marks/program_tally.h"
 #include "model/dos_path.h"
 #include "model/grand_totals.h"
+#include "model/program_title.h"
 #include "packet/control_file.h"
 #include "packet/extraction.h"
 #include "packet/network_mapping.h"
@@ -22,6 +25,7 @@
 #include "reports/export_files.h"
 #include "reports/history_file.h"
 #include "reports/quiplet_summary.h"
+#include "reports/report_context.h"
 #include "reports/report_dispatch.h"
 #include "scan/message_scanner.h"
 #include "setup/command_line.h"
@@ -38,124 +42,136 @@ void onUserBreak() {
   endRun(0);
 }
 
-void locateProgram(const char* programPath, RunSettings& settings) {
+void locateProgram(const char* programPath, Options& options) {
   // The program's real directory as it stands: an installed program may lie
   // deeper than a DOS directory of 65 characters.
   std::string_view path = programPath ? programPath : "";
   std::size_t slash = path.find_last_of("\\/");
   std::string directory(slash == std::string_view::npos ? std::string_view() : path.substr(0, slash + 1));
-  settings.programDirectory = directory;
-  settings.configPath = configurationPath(directory);
+  options.programDirectory = directory;
+  options.configPath = configurationPath(directory);
 }
 
 namespace {
 
 // The checks after the parse, with the banner on a cleared screen: the help
 // screen for "?" as the output name and for an impossible set of file names.
-void checkSettings(RunSettings& settings) {
+void checkOptions(Options& options) {
   Console& screen = console();
   screen.clearScreen();
-  if (settings.toFile()) settings.screenColor = false;
-  if (settings.screenColor) screen.setTextAttribute(attr::kWhiteOnBlue);
+  if (options.toFile()) options.screenColor = false;
+  if (options.screenColor) screen.setTextAttribute(attr::kWhiteOnBlue);
   screen.write(titleBanner);
   screen.write("\r\n");
-  if (settings.outputFileName == "?") showHelpScreen(settings.screenColor);
-  if (settings.fileArgCount > 2 || settings.inputArgCount != 1) showHelpScreen(settings.screenColor);
+  if (options.outputFileName == "?") showHelpScreen(options.screenColor);
+  if (options.fileArgCount > 2 || options.inputArgCount != 1) showHelpScreen(options.screenColor);
 }
 
-// The packet unpacked, the control file read and the report dates stamped.
-void preparePacket(RunState& state) {
-  RunSettings& settings = state.settings;
-  if (settings.isPacketInput()) extractPacket(settings);
-  if (!settings.listMode) openControlFile(settings, state.controlFile);
-  if (settings.asciiAndAnsi && settings.toFile()) makeAnsiTwinName(settings, state.output);
-  if (settings.cumulativeData && !settings.saveFileSet) {
-    settings.saveFileName = defaultHistoryPath(settings.programDirectory.view());
-  }
-  if (!settings.listMode) readControlHeader(state.controlFile, settings);
-  stampReportDates(settings, state.dates);
-  if (!settings.listMode) {
-    readControlFile(state.controlFile, state.table);
-  } else {
-    readDateFilter(settings, state.dates);
-  }
+// Setup: the defaults, the configuration file and the command line give the
+// options and name the input; after it the options stay as they are.
+void setUp(int argc, char** argv, Options& options, Input& input) {
+  locateProgram(executablePath(argc > 0 ? argv[0] : nullptr).c_str(), options);
+  answerInformationOptions(argc, argv);
+  applyColourPreference(options);
+  readConfigurationFile(options, input);
+  walkCommandLine(argc, argv, options, input);
+  answerEveryQuestionYes(options.assumeYes);
+  checkOptions(options);
 }
 
-// The scan, and what follows from its counts; running out of memory for the
-// quiplets aborts the run.
-void analyse(RunState& state) {
-  RunSettings& settings = state.settings;
+// The packet unpacked, and its conferences and BBS name read from its
+// control file (a list brings its conferences along).
+void prepareInput(const Options& options, const Plan& plan, Input& input, ReportDates& dates) {
+  if (input.isPacket()) extractPacket(options, input);
+  input.bbsName = options.bbsName.view();
+  if (input.listMode) {
+    readDateFilter(plan, input, dates);
+    return;
+  }
+  DosTextReader controlFile;
+  openControlFile(input, controlFile);
+  readControlHeader(controlFile, options, input);
+  readControlFile(controlFile, input.conferences);
+}
+
+// The scan of one input, and what follows from its counts; running out of
+// memory for the quiplets aborts the run.
+InputScan scanInput(const Options& options, const Plan& plan, const Input& input, RunState& run) {
+  InputScan scanned;
+  scanned.table = input.conferences;
   console().clearScreen();
   console().write(titleBanner);
-  // The JSON document and the web page tell how often each quiplet came.
-  if (settings.exportsQuiplets()) state.quiplets.countOccurrences();
   try {
-    ConsoleScanStatus status(console(), !settings.toFile(), settings.screenColor);
-    scanMessageFiles(settings, state.dates, state.table, state.quiplets, state.scan, status);
+    ConsoleScanStatus status(console(), !plan.toFile, plan.screenColor);
+    scanMessageFiles(options, plan, input, run.dates, scanned.table, run.quiplets, scanned.scan, status);
   } catch (const ScanOutOfMemory& full) {
-    abortForLackOfMemory(settings, full.messageEntry, state.output);
+    abortForLackOfMemory(options, input, full.messageEntry, run.output);
   }
-  if (settings.readQwikmailCfg) applyNetworkMapping(settings, state.table);
-  if (settings.listMode) sortConferenceRows(state.table, static_cast<std::size_t>(settings.listCount));
+  applyNetworkMapping(options, input, scanned.table);
+  if (input.listMode) sortConferenceRows(scanned.table, static_cast<std::size_t>(input.listCount));
   // The census follows each row, renumbered and sorted, by its scan place.
-  if (settings.takesProgramCensus()) state.census = programCensusOf(state.table, state.scan.programs);
-  state.grandTotals = formGrandTotals(state.table);
-  if (settings.isPacketInput()) removeExtractedFiles(settings);
+  if (takesProgramCensus(plan, input)) scanned.census = programCensusOf(scanned.table, scanned.scan.programs);
+  if (input.isPacket()) removeExtractedFiles(options, input);
+  return scanned;
 }
 
 // The listing and summary, the history, the reports and the new files.
-void report(RunState& state) {
-  RunSettings& settings = state.settings;
+void report(const Plan& plan, const Input& input, RunState& run) {
+  ConferenceTable& table = run.scanned.table;
+  const ScanState& scan = run.scanned.scan;
   // The report file announced, the quiplets listed and summed up.
-  showQuipletSummary(settings, state.dates, state.grandTotals, state.quiplets, state.output,
-                     state.scan.walked ? walkClosingLine(state.scan.walk) : std::string());
+  showQuipletSummary(plan, headingOf(input, run.dates), run.grandTotals, run.quiplets, run.output,
+                     scan.walked ? walkClosingLine(scan.walk) : std::string());
   {
-    FileLock historyLock = lockHistoryFile(settings);
-    state.countsBeforeMerge = countsOf(state.table, state.grandTotals);
-    mergeHistoryFile(settings, state.scan.lastInputTime, state.table, state.grandTotals, state.dates, state.history);
-    writeHistoryFile(settings, state.table, state.dates, state.history);
+    FileLock historyLock = lockHistoryFile(plan);
+    run.countsBeforeMerge = countsOf(table, run.grandTotals);
+    HistoryMerge merge = mergeHistoryFile(plan, input, scan.lastInputTime, table, run.grandTotals);
+    takeMergedCounts(merge, table, run.grandTotals, run.dates);
+    run.history = merge.state;
+    writeHistoryFile(plan, table, run.dates, run.history);
   }
-  runReports(settings, state.table, state.grandTotals, state.dates, state.output, state.census);
+  const ReportContext context = reportContextOf(plan, table, run.grandTotals, headingOf(input, run.dates));
+  runReports(plan, input, context, run.output, run.scanned.census);
 
-  // settings.scale now holds the reader scale the charts were drawn with.
-  RunRecord record{reportContextOf(settings, state.table, state.grandTotals, state.dates, settings.scale),
-                   state.countsBeforeMerge,
-                   state.history,
-                   settings.cumulativeData,
-                   state.quiplets,
-                   state.census};
-  writeExportFiles(record, state.output);
+  RunRecord record{context, run.countsBeforeMerge, run.history, plan.keepsHistory, run.quiplets, run.scanned.census};
+  writeExportFiles(record, run.output);
 }
 
 }  // namespace
 
-int runQuiplets(int argc, char** argv, RunState& state) {
-  RunSettings& settings = state.settings;
+int runQuiplets(int argc, char** argv, RunState& run) {
   installBreakSignal();
   setBreakHandler(onUserBreak);
   ignoreBrokenPipes();
-  locateProgram(executablePath(argc > 0 ? argv[0] : nullptr).c_str(), settings);
-  answerInformationOptions(argc, argv);
-  applyColourPreference(settings);
+  run.inputs.assign(1, Input{});
+  setUp(argc, argv, run.options, run.inputs.front());
+  const Options& options = run.options;
+  for (Input& input : run.inputs) {
+    if (options.readQwikmailCfg) placeQwikmailCfg(options, input);
+  }
+  const Plan plan = planRun(options);
 
-  readConfigurationFile(settings, state.table);
-  walkCommandLine(argc, argv, settings, state.table);
-  answerEveryQuestionYes(settings.assumeYes);
-  checkSettings(settings);
-
-  if (settings.readQwikmailCfg) placeQwikmailCfg(settings);
   // The new files first: a name that cannot be written leaves the report file as it was.
-  openExportFiles(settings, state.output);
-  if (settings.toFile()) openOutputFile(settings, state.output);
-  preparePacket(state);
-  analyse(state);
+  openExportFiles(plan, run.output);
+  openOutputFile(plan, run.output);
+  stampReportDates(plan, run.dates);
+  // The JSON document and the web page tell how often each quiplet came.
+  if (plan.countsOccurrences) run.quiplets.countOccurrences();
+
+  for (Input& input : run.inputs) {
+    prepareInput(options, plan, input, run.dates);
+    // One input today: its counts are the run's.
+    run.scanned = scanInput(options, plan, input, run);
+    run.grandTotals = formGrandTotals(run.scanned.table);
+  }
+  const Input& input = run.inputs.back();
   try {
-    report(state);
+    report(plan, input, run);
   } catch (const std::bad_alloc&) {
     // Memory that runs out after the scan (the listing's sort, a report)
     // ends the run as it does during the scan, not by the terminate of an
     // exception nobody catches; the unpacked files are gone already.
-    abortForLackOfMemory(settings, kMessageFileEntries, state.output);
+    abortForLackOfMemory(options, input, kMessageFileEntries, run.output);
   }
   return 0;
 }

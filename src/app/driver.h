@@ -2,10 +2,11 @@
 // The program's fixed order of phases, from the defaults to the exit status.
 
 #include "app/run_state.h"
+#include "model/options.h"
 
-/// Runs the whole program on `state` (fresh defaults) and returns the exit
+/// Runs the whole program on `run` (fresh records) and returns the exit
 /// status; errors, pauses and the break end it through endRun instead.
-int runQuiplets(int argc, char** argv, RunState& state);
+int runQuiplets(int argc, char** argv, RunState& run);
 
 /// The break handler: open files written out and closed, the message with the
 /// banner on the standard error stream, normal video, exit status 0.
@@ -13,4 +14,4 @@ int runQuiplets(int argc, char** argv, RunState& state);
 
 /// The program directory from the program's own path, and the configuration
 /// file found for it (beside the program, the user's, or the system's).
-void locateProgram(const char* programPath, RunSettings& settings);
+void locateProgram(const char* programPath, Options& options);

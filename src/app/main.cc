@@ -1,4 +1,6 @@
-// The entry point: the run's console and state, the run, and the way out.
+// The entry point: the run's console and records, the run, and the way out.
+
+#include <memory>
 
 #include "app/driver.h"
 #include "console/console.h"
@@ -9,10 +11,11 @@
 int main(int argc, char** argv) {
   returnLargeFreedBlocks();
   installConsole(makeSystemConsole());
-  static RunState state;
+  // The run's records are large: they live on the heap as long as the run.
+  auto run = std::make_unique<RunState>();
   int status = 0;
   try {
-    status = runQuiplets(argc, argv, state);
+    status = runQuiplets(argc, argv, *run);
   } catch (const RunEnd& end) {
     status = end.status;
   }

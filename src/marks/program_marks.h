@@ -26,7 +26,7 @@
 #include <span>
 #include <string_view>
 
-#include "model/run_settings.h"
+#include "model/options.h"
 #include "platform/byte_set.h"
 
 /// What one line of a message says about the program that wrote it.

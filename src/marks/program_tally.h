@@ -22,8 +22,8 @@
 #include "marks/mark_view.h"
 #include "marks/program_marks.h"
 #include "model/conference_table.h"
+#include "model/options.h"
 #include "model/program_census.h"
-#include "model/run_settings.h"
 
 /// The name counted for a message without any mark line that names a program.
 inline constexpr std::string_view kNoMark = "(no mark)";

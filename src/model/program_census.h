@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "model/run_settings.h"
+#include "model/options.h"
 #include "platform/fixed_text.h"
 
 /// One program (or relay tag) and the number of messages that named it.

@@ -1,17 +1,13 @@
 #pragma once
-// The report file of the run, the name of its ANSI twin, and the forms a
-// report file takes.
+// The files the run writes its reports into, and the forms a report file takes.
 
-#include "model/run_settings.h"
 #include "platform/files.h"
 
-/// The open report file (from its creation to the end of the reports), the
-/// ANSI twin's name (empty unless plain and ANSI reports are both written),
-/// and the JSON, CSV and HTML files when asked for: each written beside its
+/// The open report file (from its creation to the end of the reports), and
+/// the JSON, CSV and HTML files when asked for: each written beside its
 /// target from the start of the run and put in its place at the end.
 struct ReportOutput {
   TextOutputFile reportFile;
-  PathText ansiTwinFileName;
   TextOutputFile jsonFile;
   TextOutputFile csvFile;
   TextOutputFile htmlFile;
@@ -34,14 +30,4 @@ struct ReportForm {
 /// code page 437, as it is in UTF-8.
 inline TextOutputFile::LineEnds reportLineEnds(ReportCharset charset) {
   return charset == ReportCharset::Utf8 ? TextOutputFile::LineEnds::Lf : TextOutputFile::LineEnds::CrLf;
-}
-
-/// The character set the settings ask of the report file and its twin.
-inline ReportCharset reportCharsetOf(const RunSettings& settings) {
-  return settings.utf8Reports ? ReportCharset::Utf8 : ReportCharset::Cp437;
-}
-
-/// How the report file and its twin store a line feed.
-inline TextOutputFile::LineEnds reportLineEnds(const RunSettings& settings) {
-  return reportLineEnds(reportCharsetOf(settings));
 }

@@ -48,19 +48,21 @@ FixedText<20> nameOfLine(std::string_view line) {
   return name;
 }
 
-void openControlFile(const RunSettings& settings, DosTextReader& file) {
-  if (settings.listMode) return;
-  if (!file.open(settings.controlPath.view())) {
+void openControlFile(const Input& input, DosTextReader& file) {
+  if (input.listMode) return;
+  if (!file.open(input.controlPath.view())) {
     int error = errno;
-    failRunWithSystemError(formatText("Could not find \"%s\"", settings.controlPath.c_str()), error);
+    failRunWithSystemError(formatText("Could not find \"%s\"", input.controlPath.c_str()), error);
   }
 }
 
-void readControlHeader(DosTextReader& file, RunSettings& settings) {
+void readControlHeader(DosTextReader& file, const Options& options, Input& input) {
   LinePiece first = readLine(file);
-  if (!settings.bbsNameSet) {
+  if (options.bbsNameSet) {
+    input.bbsName = options.bbsName.view();
+  } else {
     std::string_view text = first.text();
-    settings.bbsName = text.substr(0, text.find('\n'));
+    input.bbsName = text.substr(0, text.find('\n'));
   }
   for (std::size_t i = 0; i < kHeaderLinesIgnored; ++i) readLine(file);
 }

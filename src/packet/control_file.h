@@ -7,16 +7,17 @@
 #include <string_view>
 
 #include "model/conference_table.h"
-#include "model/run_settings.h"
+#include "model/input.h"
+#include "model/options.h"
 #include "platform/files.h"
 
-/// Opens controlPath; when it cannot be opened the run ends with
-/// "Could not find" and the system's text.
-void openControlFile(const RunSettings& settings, DosTextReader& file);
+/// Opens the input's controlPath (not for a list); when it cannot be opened
+/// the run ends with "Could not find" and the system's text.
+void openControlFile(const Input& input, DosTextReader& file);
 
-/// Line 1 gives bbsName (at most 50 characters, unless bbsNameSet); lines 2 to
-/// 11 are read and ignored.
-void readControlHeader(DosTextReader& file, RunSettings& settings);
+/// Line 1 gives the input's bbsName (at most 50 characters), unless BBSName
+/// is set; lines 2 to 11 are read and ignored.
+void readControlHeader(DosTextReader& file, const Options& options, Input& input);
 
 /// Reads the number/name pairs into the rows from the first one on, ends the
 /// table with an empty row when one is left, and closes the file. At most 256

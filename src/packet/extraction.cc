@@ -13,10 +13,10 @@
 namespace {
 
 // The packet's first two bytes; the run ends when the packet cannot be opened.
-std::string readFirstBytes(const RunSettings& settings) {
+std::string readFirstBytes(const Input& input) {
   RawFile packet;
-  if (!packet.open(settings.inputName.view())) {
-    failRunWithSystemError(formatText("Unable to open \"%s\"", settings.inputName.c_str()), errno);
+  if (!packet.open(input.name.view())) {
+    failRunWithSystemError(formatText("Unable to open \"%s\"", input.name.c_str()), errno);
   }
   char bytes[2] = {};
   std::size_t got = packet.read(bytes, sizeof bytes);
@@ -61,8 +61,8 @@ ArchiverForm archiverFormOf(std::string_view baseName) {
   return ArchiverForm::Unknown;
 }
 
-std::vector<std::string> archiverArguments(const RunSettings& settings, ArchiverForm form) {
-  std::vector<std::string> arguments = {settings.archiverName.str()};
+std::vector<std::string> archiverArguments(const Options& options, const Input& input, ArchiverForm form) {
+  std::vector<std::string> arguments = {input.archiverName.str()};
   switch (form) {
     case ArchiverForm::Pkunzip: arguments.push_back("-o"); break;
     case ArchiverForm::Repair: arguments.push_back("-r"); break;
@@ -72,24 +72,25 @@ std::vector<std::string> archiverArguments(const RunSettings& settings, Archiver
       break;
     case ArchiverForm::Unknown: return {};
   }
-  arguments.push_back(settings.inputName.str());
-  arguments.push_back(settings.messageFiles[0].str());
-  if (settings.extractControlDat) arguments.push_back(settings.controlPath.str());
+  arguments.push_back(input.name.str());
+  arguments.push_back(input.messageFiles[0].str());
+  if (options.extractControlDat) arguments.push_back(input.controlPath.str());
   return arguments;
 }
 
-void extractPacket(RunSettings& settings) {
-  if (!settings.isPacketInput()) return;
-  if (settings.archiverName.empty()) settings.archiverName = archiverForFirstBytes(readFirstBytes(settings));
-  FixedText<9> baseName = archiverBaseName(settings.archiverName.view());
-  confirmOverwrite(settings.messageFiles[0].view());
-  if (controlFileDeletedAfterRun(settings)) confirmOverwrite(settings.controlPath.view());
+void extractPacket(const Options& options, Input& input) {
+  if (!input.isPacket()) return;
+  input.archiverName = options.archiverName.view();
+  if (input.archiverName.empty()) input.archiverName = archiverForFirstBytes(readFirstBytes(input));
+  FixedText<9> baseName = archiverBaseName(input.archiverName.view());
+  confirmOverwrite(input.messageFiles[0].view());
+  if (controlFileDeletedAfterRun(options, input)) confirmOverwrite(input.controlPath.view());
 
   ArchiverForm form = archiverFormOf(baseName.view());
   if (form == ArchiverForm::Unknown) {
-    failRun(formatText("\t ***Unknown archiver %s ***", settings.archiverName.c_str()));
+    failRun(formatText("\t ***Unknown archiver %s ***", input.archiverName.c_str()));
   }
-  ProgramResult result = runProgram(settings.archiverName.str(), archiverArguments(settings, form));
+  ProgramResult result = runProgram(input.archiverName.str(), archiverArguments(options, input, form));
   // Ctrl-C reaches the archiver too; the break, not its status, decides how the run ends.
   checkBreak();
   if (!result.started) {
@@ -99,12 +100,12 @@ void extractPacket(RunSettings& settings) {
   if (result.exitStatus != 0) endRun(1);
 }
 
-bool controlFileDeletedAfterRun(const RunSettings& settings) {
-  return settings.isInputExt(".qwk") && settings.extractControlDat && !settings.readQwikmailCfg;
+bool controlFileDeletedAfterRun(const Options& options, const Input& input) {
+  return input.hasExtension(".qwk") && options.extractControlDat && !options.readQwikmailCfg;
 }
 
-void removeExtractedFiles(const RunSettings& settings) {
-  if (!settings.isPacketInput()) return;
-  removeFile(settings.messageFiles[0].view());
-  if (controlFileDeletedAfterRun(settings)) removeFile(settings.controlPath.view());
+void removeExtractedFiles(const Options& options, const Input& input) {
+  if (!input.isPacket()) return;
+  removeFile(input.messageFiles[0].view());
+  if (controlFileDeletedAfterRun(options, input)) removeFile(input.controlPath.view());
 }

@@ -6,7 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "model/run_settings.h"
+#include "model/input.h"
+#include "model/options.h"
 #include "platform/fixed_text.h"
 
 /// The command-line forms the archivers take.
@@ -27,25 +28,26 @@ FixedText<9> archiverBaseName(std::string_view archiverName);
 /// The form a base name selects, compared without regard to case.
 ArchiverForm archiverFormOf(std::string_view baseName);
 
-/// The full argument vector for the archiver: its name as given, the form's
-/// switches, the packet, the message file and (when extractControlDat) the
-/// control file. Empty for ArchiverForm::Unknown.
-std::vector<std::string> archiverArguments(const RunSettings& settings, ArchiverForm form);
+/// The full argument vector for the input's archiver: its name as given, the
+/// form's switches, the packet, the message file and (when extractControlDat)
+/// the control file. Empty for ArchiverForm::Unknown.
+std::vector<std::string> archiverArguments(const Options& options, const Input& input, ArchiverForm form);
 
-/// Unpacks the packet when inputExt is .qwk or .rep (any case): fills
-/// archiverName from the first bytes when empty, asks before an existing
+/// Unpacks the packet when its extension is .qwk or .rep (any case): takes
+/// the input's archiverName from Archive, or from the packet's first bytes
+/// when Archive names none, asks before an existing
 /// message file is replaced, and before an existing control file (any letter
 /// case) that the clean-up would delete, starts the archiver and waits for
 /// it. Returns only when the archiver ended with status 0; otherwise the run
 /// ends with status 1.
-void extractPacket(RunSettings& settings);
+void extractPacket(const Options& options, Input& input);
 
 /// True when the control file is unpacked, over one of the user's if need
 /// be, and deleted after the run: a .qwk packet, extractControlDat on and
 /// qwikmail.cfg not in use (a .rep packet needs the board's control file,
 /// and network mode keeps it).
-bool controlFileDeletedAfterRun(const RunSettings& settings);
+bool controlFileDeletedAfterRun(const Options& options, const Input& input);
 
 /// Deletes the unpacked message file, and control.dat for a .qwk packet when
 /// it was unpacked and qwikmail.cfg is not in use. Reports nothing.
-void removeExtractedFiles(const RunSettings& settings);
+void removeExtractedFiles(const Options& options, const Input& input);

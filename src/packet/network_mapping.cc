@@ -73,12 +73,12 @@ std::optional<ConvertLine> parseConvertLine(std::string_view line) {
   return convert;
 }
 
-void applyNetworkMapping(const RunSettings& settings, ConferenceTable& table) {
-  if (!settings.readQwikmailCfg) return;
+void applyNetworkMapping(const Options& options, const Input& input, ConferenceTable& table) {
+  if (!options.readQwikmailCfg) return;
   DosTextReader file;
-  if (!file.open(settings.qwikmailCfgPath.view())) {
+  if (!file.open(input.qwikmailCfgPath.view())) {
     int error = errno;
-    failRunWithSystemError(formatText("Could not find \"%s\"", settings.qwikmailCfgPath.c_str()), error);
+    failRunWithSystemError(formatText("Could not find \"%s\"", input.qwikmailCfgPath.c_str()), error);
   }
   readConvertLines(file, table);
   file.close();

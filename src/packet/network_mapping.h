@@ -7,7 +7,8 @@
 #include <string_view>
 
 #include "model/conference_table.h"
-#include "model/run_settings.h"
+#include "model/input.h"
+#include "model/options.h"
 #include "platform/fixed_text.h"
 
 /// The two fields of a CONVERT line, each at most 3 characters.
@@ -24,11 +25,12 @@ struct ConvertLine {
 /// past the third character are cut, since they leave the value as it is.
 std::optional<ConvertLine> parseConvertLine(std::string_view line);
 
-/// When readQwikmailCfg is on: maps the rows by qwikmail.cfg (the last CONVERT
-/// line for a row wins), gives every used row its mapped number (or an empty
-/// one when unmapped and without messages), then sorts the used rows. A file
-/// that cannot be opened ends the run with "Could not find" and the system's text.
-void applyNetworkMapping(const RunSettings& settings, ConferenceTable& table);
+/// When readQwikmailCfg is on: maps the rows by the input's qwikmail.cfg (the
+/// last CONVERT line for a row wins), gives every used row its mapped number
+/// (or an empty one when unmapped and without messages), then sorts the used
+/// rows. A file that cannot be opened ends the run with "Could not find" and
+/// the system's text.
+void applyNetworkMapping(const Options& options, const Input& input, ConferenceTable& table);
 
 /// -1, 0 or +1 as the numberValue of a's number is below, equal to or above b's.
 int compareConferenceNumbers(const ConferenceRecord& a, const ConferenceRecord& b);

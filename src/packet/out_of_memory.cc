@@ -5,20 +5,20 @@
 #include "packet/extraction.h"
 #include "platform/run_end.h"
 
-void abortForLackOfMemory(const RunSettings& settings, std::size_t messageEntry, ReportOutput& output) {
-  if (settings.isPacketInput()) {
-    if (messageEntry < settings.messageFiles.size()) removeFile(settings.messageFiles[messageEntry].view());
+void abortForLackOfMemory(const Options& options, const Input& input, std::size_t messageEntry, ReportOutput& output) {
+  if (input.isPacket()) {
+    if (messageEntry < input.messageFiles.size()) removeFile(input.messageFiles[messageEntry].view());
     // As the clean-up does: network mode keeps the control file.
-    if (controlFileDeletedAfterRun(settings)) removeFile(settings.controlPath.view());
-    if (settings.toFile()) {
+    if (controlFileDeletedAfterRun(options, input)) removeFile(input.controlPath.view());
+    if (options.toFile()) {
       output.reportFile.abandon();
-      removeFile(settings.outputFileName.view());
+      removeFile(options.outputFileName.view());
     }
   }
   // The message keeps the words and the version number of the DOS program's
   // own, which never followed its banner: scripts around the program may look for them.
   writeStandardError("\a\n\n\n\n\t      *** Insufficient Memory, Quiplets v1.05 Aborted ***");
-  if (settings.isInputExt(".dat") || settings.isInputExt(".msg")) keyPause();
+  if (input.hasExtension(".dat") || input.hasExtension(".msg")) keyPause();
   console().normalVideo();
   endRun(1);
 }

@@ -3,11 +3,13 @@
 
 #include <cstddef>
 
-#include "model/run_settings.h"
-#include "packet/output_files.h"
+#include "model/input.h"
+#include "model/options.h"
+#include "model/report_output.h"
 
 /// For a packet deletes the unpacked message file (entry `messageEntry`, which
 /// the scan has closed), the unpacked control file and the report file;
 /// writes the abort message; pauses for a key for .dat and .msg input; normal
 /// video; the run ends with status 1.
-[[noreturn]] void abortForLackOfMemory(const RunSettings& settings, std::size_t messageEntry, ReportOutput& output);
+[[noreturn]] void abortForLackOfMemory(const Options& options, const Input& input, std::size_t messageEntry,
+                                       ReportOutput& output);

@@ -20,22 +20,22 @@ void confirmOverwrite(const PathText& name) {
 // The twin is created later without a question, so it is asked about here,
 // before anything is created: also a link of its name, which the twin would
 // be written through.
-void confirmTwinOverwrite(const RunSettings& settings) {
-  if (!settings.writesAnsiTwin() || settings.autoDeleteOutput) return;
-  PathText twin(ansiTwinNameFor(settings.outputFileName.view()));
-  if (twin.view() == settings.outputFileName.view() || !exactNameTaken(twin.view())) return;
+void confirmTwinOverwrite(const Plan& plan) {
+  if (!plan.twinAskedAbout || plan.replacesReportFile) return;
+  const PathText& twin = plan.twinFileName;
+  if (twin.view() == plan.reportFileName.view() || !exactNameTaken(twin.view())) return;
   confirmOverwrite(twin);
 }
 
 }  // namespace
 
-void openOutputFile(const RunSettings& settings, ReportOutput& output) {
-  if (!settings.toFile()) return;
-  const PathText& name = settings.outputFileName;
+void openOutputFile(const Plan& plan, ReportOutput& output) {
+  if (!plan.toFile) return;
+  const PathText& name = plan.reportFileName;
   // The file created is the one of exactly this name, so that is the one asked about.
-  if (exactFileExists(name.view()) && !settings.autoDeleteOutput) confirmOverwrite(name);
-  confirmTwinOverwrite(settings);
-  if (!output.reportFile.open(name.view(), TextOutputFile::Mode::Truncate, reportLineEnds(settings))) {
+  if (exactFileExists(name.view()) && !plan.replacesReportFile) confirmOverwrite(name);
+  confirmTwinOverwrite(plan);
+  if (!output.reportFile.open(name.view(), TextOutputFile::Mode::Truncate, reportLineEnds(plan.reportForm.charset))) {
     int error = errno;
     failRunWithSystemError(formatText("Unable to create \"%s\"", name.c_str()), error);
   }
@@ -55,9 +55,4 @@ std::string ansiTwinNameFor(std::string_view outputName) {
   std::string base(parts.name.view().substr(0, kTwinBaseKept));
   base.push_back('G');
   return joinPath("", location, base, parts.extension.view());
-}
-
-void makeAnsiTwinName(const RunSettings& settings, ReportOutput& output) {
-  if (!settings.asciiAndAnsi || !settings.toFile()) return;
-  output.ansiTwinFileName = ansiTwinNameFor(settings.outputFileName.view());
 }

@@ -6,9 +6,9 @@
 #include "platform/files.h"
 #include "platform/run_end.h"
 
-void stampReportDates(const RunSettings& settings, ReportDates& dates, std::int64_t now) {
+void stampReportDates(const Plan& plan, ReportDates& dates, std::int64_t now) {
   std::string today = dateText(localDate(now));
-  bool startsHistory = settings.cumulativeData && !fileExists(settings.saveFileName.view());
+  bool startsHistory = plan.keepsHistory && !fileExists(plan.historyPath.view());
   if (startsHistory) {
     dates.startDateText = today;
   } else {
@@ -16,9 +16,9 @@ void stampReportDates(const RunSettings& settings, ReportDates& dates, std::int6
   }
 }
 
-void readDateFilter(const RunSettings& settings, ReportDates& dates) {
-  if (!settings.listMode) return;
-  std::optional<std::int64_t> changed = modificationTime(settings.saveFileName.view());
+void readDateFilter(const Plan& plan, const Input& input, ReportDates& dates) {
+  if (!input.listMode) return;
+  std::optional<std::int64_t> changed = modificationTime(plan.historyPath.view());
   if (!changed) return;
   CalendarDate date = localDate(*changed);
   dates.dateFilter.set = true;

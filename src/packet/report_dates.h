@@ -3,15 +3,16 @@
 
 #include <cstdint>
 
+#include "model/input.h"
+#include "model/plan.h"
 #include "model/report_period.h"
-#include "model/run_settings.h"
 #include "platform/system.h"
 
 /// Today's date (local time of `now`, seconds since 1970) as startDateText
-/// when cumulativeData is on and the save file does not exist yet (this run
-/// starts the history), otherwise as endDateText.
-void stampReportDates(const RunSettings& settings, ReportDates& dates, std::int64_t now = currentTime());
+/// when the history is kept and its file does not exist yet (this run starts
+/// the history), otherwise as endDateText.
+void stampReportDates(const Plan& plan, ReportDates& dates, std::int64_t now = currentTime());
 
-/// In list mode with an existing save file: dateFilter from the save file's
-/// last-change time, as a local date.
-void readDateFilter(const RunSettings& settings, ReportDates& dates);
+/// For a list, with an existing history file: dateFilter from the history
+/// file's last-change time, as a local date.
+void readDateFilter(const Plan& plan, const Input& input, ReportDates& dates);

@@ -141,6 +141,7 @@ void drawFileCharts(ReportSink& sink, const ReportContext& context) {
   if (options.confOnly) sink.endLine();
   if (!options.totalBarOnly) {
     const std::int32_t messageScale = barScale(largestMessageCount(context.table), 55);
+    const std::int32_t scale = readerScale(options.scale, context.table);
     std::size_t place = 0;
     forEachRowWithMessages(context.table, [&](const ConferenceRecord& row) {
       sink.ansi(ansi::kWhite);
@@ -149,7 +150,7 @@ void drawFileCharts(ReportSink& sink, const ReportContext& context) {
         writeOneLineBar(sink, kOneLineStyles[place++ % kOneLineStyles.size()], row, messageScale);
       } else {
         writeReaderFormLabel(sink, row);
-        writeReaderBarLines(sink, row.counts, options.readerScale);
+        writeReaderBarLines(sink, row.counts, scale);
       }
     });
   }
@@ -181,6 +182,7 @@ void drawScreenCharts(ReportSink& sink, const ReportContext& context) {
   screen.clearScreen();
   if (!options.totalBarOnly) {
     const std::int32_t messageScale = barScale(largestMessageCount(context.table), 55);
+    const std::int32_t scale = readerScale(options.scale, context.table);
     std::size_t place = 0;
     int lineCounter = 1;
     auto nextLine = [&](std::string_view prompt) {
@@ -199,7 +201,7 @@ void drawScreenCharts(ReportSink& sink, const ReportContext& context) {
       writeReaderFormLabel(sink, row);
       nextLine("-more-");
       nextLine("-more-");
-      writeReaderBarLines(sink, row.counts, options.readerScale, [&] { nextLine("-more-"); });
+      writeReaderBarLines(sink, row.counts, scale, [&] { nextLine("-more-"); });
     });
   }
   screen.gotoXY(1, 25);
@@ -243,6 +245,11 @@ std::int32_t largestReaderCount(const ConferenceTable& table) {
     for (Counter reader : kChartedReaders) largest = std::max(largest, table.row(i).counts[reader]);
   }
   return largest;
+}
+
+std::int32_t readerScale(const ChartScale& scale, const ConferenceTable& table) {
+  if (!scale.automatic) return scale.fixed;
+  return barScale(largestReaderCount(table), 60);
 }
 
 int barLength(std::int32_t count, std::int32_t scale) {

@@ -15,6 +15,10 @@ std::int32_t barScale(std::int32_t largest, std::int32_t divisor);
 /// The largest of the five reader counters over the used rows (0 for none).
 std::int32_t largestReaderCount(const ConferenceTable& table);
 
+/// Messages per bar block of the conference section: the fixed scale, or one
+/// worked out from the largest reader count of the table (divisor 60).
+std::int32_t readerScale(const ChartScale& scale, const ConferenceTable& table);
+
 /// The number of bar characters for a count at a scale: the count divided by
 /// the scale, rounded up, at most 52; none for a count or a scale of 0 or less.
 int barLength(std::int32_t count, std::int32_t scale);

@@ -18,11 +18,11 @@ void openExport(const ProgramPathText& name, TextOutputFile& file, TextOutputFil
 
 }  // namespace
 
-void openExportFiles(const RunSettings& settings, ReportOutput& output) {
-  openExport(settings.jsonFileName, output.jsonFile, TextOutputFile::LineEnds::Lf);
+void openExportFiles(const Plan& plan, ReportOutput& output) {
+  openExport(plan.jsonFileName, output.jsonFile, TextOutputFile::LineEnds::Lf);
   // RFC 4180 ends each record with CR LF.
-  openExport(settings.csvFileName, output.csvFile, TextOutputFile::LineEnds::CrLf);
-  openExport(settings.htmlFileName, output.htmlFile, TextOutputFile::LineEnds::Lf);
+  openExport(plan.csvFileName, output.csvFile, TextOutputFile::LineEnds::CrLf);
+  openExport(plan.htmlFileName, output.htmlFile, TextOutputFile::LineEnds::Lf);
 }
 
 void writeExportFiles(const RunRecord& run, ReportOutput& output) {

@@ -5,13 +5,13 @@
 // reports and put in place by a rename; a run that fails or is broken off
 // leaves the old file, or none, and no half-written one.
 
+#include "model/plan.h"
 #include "model/report_output.h"
-#include "model/run_settings.h"
 #include "reports/run_record.h"
 
-/// Creates the temporary file of each output the settings name; one that
+/// Creates the temporary file of each output the plan names; one that
 /// cannot be created ends the run with "Unable to create" and the system's text.
-void openExportFiles(const RunSettings& settings, ReportOutput& output);
+void openExportFiles(const Plan& plan, ReportOutput& output);
 
 /// Writes every open export file, then puts each in its place. A write error
 /// ends the run with "Unable to write" and the system's text, and the

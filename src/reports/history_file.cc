@@ -53,61 +53,69 @@ void mergeBlocks(DosTextReader& reader, ConferenceTable& table, bool addMode) {
 
 }  // namespace
 
-FileLock lockHistoryFile(const RunSettings& settings) {
+FileLock lockHistoryFile(const Plan& plan) {
   FileLock lock;
-  if (!settings.cumulativeData || settings.saveFileName.empty()) return lock;
-  std::string history = linkTarget(resolveExistingName(settings.saveFileName.view()));
-  lock.acquire(history + ".lock", [&settings] {
+  if (!plan.keepsHistory || plan.historyPath.empty()) return lock;
+  std::string history = linkTarget(resolveExistingName(plan.historyPath.view()));
+  lock.acquire(history + ".lock", [&plan] {
     Console& screen = console();
     if (screen.screen().cursorColumn() != 1) screen.write("\r\n");
-    screen.print("Waiting for \"%s\", in use by another run\r\n", settings.saveFileName.c_str());
+    screen.print("Waiting for \"%s\", in use by another run\r\n", plan.historyPath.c_str());
     screen.flush();
   });
   return lock;
 }
 
-void mergeHistoryFile(const RunSettings& settings, std::int64_t inputTime, ConferenceTable& table, GrandTotals& totals,
-                      ReportDates& dates, HistoryState& history) {
-  history = HistoryState{};
-  if (!settings.cumulativeData || !fileExists(settings.saveFileName.view())) return;
+HistoryMerge mergeHistoryFile(const Plan& plan, const Input& input, std::int64_t inputTime,
+                              const ConferenceTable& table, const GrandTotals& totals) {
+  HistoryMerge merge;
+  merge.counts = countsOf(table, totals);
+  if (!plan.keepsHistory || !fileExists(plan.historyPath.view())) return merge;
 
   DosTextReader reader;
-  if (!reader.open(settings.saveFileName.view())) {
+  if (!reader.open(plan.historyPath.view())) {
     int error = errno;
-    if (settings.screenColor) console().normalVideo();
-    failRunWithSystemError(formatText("Could not open \"%s\"", settings.saveFileName.c_str()), error);
+    if (plan.screenColor) console().normalVideo();
+    failRunWithSystemError(formatText("Could not open \"%s\"", plan.historyPath.c_str()), error);
   }
-  history.existed = true;
+  merge.state.existed = true;
   std::int64_t historyTime = reader.modificationTime();
-  history.addMode = historyTime < inputTime || settings.listMode;
+  merge.state.addMode = historyTime < inputTime || input.listMode;
 
   LinePiece firstLine;
   reader.readPiece(firstLine);
-  dates.startDateText = firstLine.withoutLineFeed().substr(0, 10);
+  merge.startDateText = firstLine.withoutLineFeed().substr(0, 10);
 
-  mergeBlocks(reader, table, history.addMode);
+  ConferenceTable merged = table;
+  mergeBlocks(reader, merged, merge.state.addMode);
   reader.close();
-  totals = sumOfUsedRows(table);
+  merge.counts = countsOf(merged, sumOfUsedRows(merged));
+  return merge;
 }
 
-void writeHistoryFile(const RunSettings& settings, const ConferenceTable& table, const ReportDates& dates,
+void takeMergedCounts(const HistoryMerge& merge, ConferenceTable& table, GrandTotals& totals, ReportDates& dates) {
+  for (std::size_t i = 0; i < kConferenceRows; ++i) table.row(i).counts = merge.counts.rows[i];
+  totals = merge.counts.totals;
+  if (merge.state.existed) dates.startDateText = merge.startDateText.view();
+}
+
+void writeHistoryFile(const Plan& plan, const ConferenceTable& table, const ReportDates& dates,
                       const HistoryState& history) {
-  if (!settings.cumulativeData) return;
+  if (!plan.keepsHistory) return;
   if (history.existed && !history.addMode) return;
 
   // The file that was read is the one replaced, also when it was found under
   // another letter case (and through a link, its target).
-  std::string target =
-      history.existed ? resolveExistingName(settings.saveFileName.view()) : settings.saveFileName.str();
+  std::string target = history.existed ? resolveExistingName(plan.historyPath.view()) : plan.historyPath.str();
   TextOutputFile file;
   // An empty name would only fail at the rename, after the whole write.
   if (target.empty()) errno = ENOENT;
   if (target.empty() || !file.open(target, TextOutputFile::Mode::ReplaceAtomically)) {
     int error = errno;
-    failRunWithSystemError(formatText("Could not create \"%s\"", settings.saveFileName.c_str()), error);
+    failRunWithSystemError(formatText("Could not create \"%s\"", plan.historyPath.c_str()), error);
   }
   file.print("%s\n", dates.startDateText.c_str());
-  console().print("Saving data to \"%s\"", settings.saveFileName.c_str());
+  console().print("Saving data to \"%s\"", plan.historyPath.c_str());
 
   std::size_t used = table.usedCount();
   for (std::size_t i = 0; i < used; ++i) {

@@ -7,9 +7,11 @@
 
 #include "model/conference_table.h"
 #include "model/counts.h"
+#include "model/input.h"
+#include "model/plan.h"
 #include "model/report_period.h"
-#include "model/run_settings.h"
 #include "platform/file_lock.h"
+#include "platform/fixed_text.h"
 
 /// What the merge found, for the writing.
 struct HistoryState {
@@ -17,26 +19,39 @@ struct HistoryState {
   bool addMode = false;  // its counts were added (else they replaced the row counts)
 };
 
-/// With cumulativeData: the exclusive lock of the history file, to be held
-/// across its merge and its writing, so that runs at the same time each add
-/// their counts to the others'. The lock file lies beside the history (beside
-/// the target of a link), named as it with ".lock" added, and is removed with
-/// the lock. A run that has to wait says so on the console. Where no lock file
-/// can be made, the history's directory cannot take a new history either, and
-/// the run goes on without the lock.
-FileLock lockHistoryFile(const RunSettings& settings);
+/// What the merge of the history file gives: the counts of every row and the
+/// totals after it, the date the history began and how it merged. Where no
+/// history was merged, the counts are the ones given.
+struct HistoryMerge {
+  TableCounts counts;
+  FixedText<11> startDateText;  // line 1 of the history, when one was read
+  HistoryState state;
+};
 
-/// With cumulativeData and an existing history file: merges its blocks into
-/// the rows with the same number value, adding them when the file is older
-/// than the last message file (or in list mode) and putting them in place of
-/// the counts otherwise; takes startDateText from line 1 and recomputes the
-/// grand totals. A file that exists but cannot be opened ends the run.
-void mergeHistoryFile(const RunSettings& settings, std::int64_t inputTime, ConferenceTable& table, GrandTotals& totals,
-                      ReportDates& dates, HistoryState& history);
+/// When the history is kept: the exclusive lock of the history file, to be
+/// held across its merge and its writing, so that runs at the same time each
+/// add their counts to the others'. The lock file lies beside the history
+/// (beside the target of a link), named as it with ".lock" added, and is
+/// removed with the lock. A run that has to wait says so on the console. Where
+/// no lock file can be made, the history's directory cannot take a new history
+/// either, and the run goes on without the lock.
+FileLock lockHistoryFile(const Plan& plan);
 
-/// With cumulativeData, unless an existing file was merged in replace mode:
-/// writes the start date and a block for every used row with a number and
-/// messages. The file is replaced atomically, so a failed write keeps the old
-/// history; a failure ends the run.
-void writeHistoryFile(const RunSettings& settings, const ConferenceTable& table, const ReportDates& dates,
+/// When the history is kept and its file exists: the table's counts with the
+/// file's blocks merged into the rows with the same number value, added when
+/// the file is older than the last message file (or for a list) and put in
+/// place of the counts otherwise, their totals, and line 1 of the file. A file
+/// that exists but cannot be opened ends the run.
+HistoryMerge mergeHistoryFile(const Plan& plan, const Input& input, std::int64_t inputTime,
+                              const ConferenceTable& table, const GrandTotals& totals);
+
+/// The merged counts into the rows of the table and the totals, and, when a
+/// history was read, its start date into the report dates.
+void takeMergedCounts(const HistoryMerge& merge, ConferenceTable& table, GrandTotals& totals, ReportDates& dates);
+
+/// When the history is kept, unless an existing file was merged in replace
+/// mode: writes the start date and a block for every used row with a number
+/// and messages. The file is replaced atomically, so a failed write keeps the
+/// old history; a failure ends the run.
+void writeHistoryFile(const Plan& plan, const ConferenceTable& table, const ReportDates& dates,
                       const HistoryState& history);

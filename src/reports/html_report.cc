@@ -6,7 +6,7 @@
 
 #include "model/counter_names.h"
 #include "model/date_texts.h"
-#include "model/run_settings.h"
+#include "model/program_title.h"
 #include "platform/text_format.h"
 #include "reports/bar_charts.h"
 #include "reports/count_format.h"
@@ -168,9 +168,10 @@ void writeBars(TextOutputFile& page, const Counts& counts, std::int32_t scale) {
 
 void writeBarCharts(const ReportContext& context, TextOutputFile& page) {
   page.write("<section id=\"charts\">\n<h2>Bar charts</h2>\n");
+  const std::int32_t scale = readerScale(context.charts.scale, context.table);
   forEachRowWithMessages(context.table, [&](const ConferenceRecord& row) {
     page.write("<div class=\"chart\">\n<h3>" + conferenceLabel(row) + "</h3>\n");
-    writeBars(page, row.counts, context.charts.readerScale);
+    writeBars(page, row.counts, scale);
     page.write("</div>\n");
   });
   page.write("<div class=\"chart\" id=\"totals\">\n<h3>Totals</h3>\n");

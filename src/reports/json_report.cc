@@ -7,7 +7,7 @@
 
 #include "model/counter_names.h"
 #include "model/date_texts.h"
-#include "model/run_settings.h"
+#include "model/program_title.h"
 #include "reports/bar_charts.h"
 #include "reports/json_writer.h"
 #include "reports/quiplet_summary.h"

@@ -14,10 +14,9 @@
 
 namespace {
 // The heading of the report file, before the listing.
-void writeReportHeading(const RunSettings& settings, const ReportDates& dates, ReportSink& sink) {
+void writeReportHeading(const ReportHeading& heading, ReportSink& sink) {
   writeBannerRules(sink);
-  writePeriodLine(sink, {settings.bbsName.view(), dates.startDateText.view(), dates.endDateText.view()},
-                  PeriodLine::QuipletList);
+  writePeriodLine(sink, heading, PeriodLine::QuipletList);
 }
 
 void writeReportSummary(const GrandTotals& totals, std::int32_t duplicates, std::string_view closingLine,
@@ -44,7 +43,7 @@ void boxLine(ReportSink& sink, std::string_view label, std::int32_t value) {
   sink.print("\r\n                   \xB3  %-33s%5ld \xB3", std::string(label).c_str(), static_cast<long>(value));
 }
 
-void showSummaryBox(const RunSettings& settings, const GrandTotals& totals, std::int32_t duplicates, ReportSink& sink) {
+void showSummaryBox(const Plan& plan, const GrandTotals& totals, std::int32_t duplicates, ReportSink& sink) {
   Console& screen = console();
   keyPause();
   screen.clearScreen();
@@ -54,7 +53,7 @@ void showSummaryBox(const RunSettings& settings, const GrandTotals& totals, std:
   boxLine(sink, "Duplicate or blank Quiplets", duplicates);
   sink.write("\r\n" + std::string(19, ' ') + cp437::kBottomLeft + std::string(41, cp437::kSingleLine) +
              cp437::kBottomRight);
-  if (!settings.quipletsOnly) {
+  if (!plan.quipletsOnly) {
     keyPause();
     screen.deleteLine();
     screen.gotoXY(1, 25);
@@ -68,24 +67,22 @@ std::int32_t duplicateCount(const GrandTotals& totals, std::int32_t distinct) {
   return wrapSub(withQuiplets, distinct);
 }
 
-void showQuipletSummary(const RunSettings& settings, const ReportDates& dates, const GrandTotals& totals,
-                        QuipletStore& store, ReportOutput& output, std::string_view closingLine) {
+void showQuipletSummary(const Plan& plan, const ReportHeading& heading, const GrandTotals& totals, QuipletStore& store,
+                        ReportOutput& output, std::string_view closingLine) {
   Console& screen = console();
   screen.clearScreen();
-  bool toFile = settings.toFile();
-  if (toFile) screen.print("\r\nSaving output to \"%s\"\r\n", settings.outputFileName.c_str());
-  if (settings.usageOnly || settings.barChartOnly || settings.tableOnly) return;
-  // The report file's listing is never in ANSI colours.
-  std::unique_ptr<ReportSink> sink = toFile
-                                         ? makeFileSink(output.reportFile, ReportForm{false, reportCharsetOf(settings)})
-                                         : makeConsoleSink(settings.screenColor);
-  if (toFile) writeReportHeading(settings, dates, *sink);
-  if (settings.screenColor && !toFile) screen.setTextAttribute(attr::kWhiteOnBlue);
+  const bool toFile = plan.toFile;
+  if (toFile) screen.print("\r\nSaving output to \"%s\"\r\n", plan.reportFileName.c_str());
+  if (!plan.listsQuiplets) return;
+  std::unique_ptr<ReportSink> sink =
+      toFile ? makeFileSink(output.reportFile, plan.listingForm) : makeConsoleSink(plan.screenColor);
+  if (toFile) writeReportHeading(heading, *sink);
+  if (plan.screenColor && !toFile) screen.setTextAttribute(attr::kWhiteOnBlue);
   std::int32_t distinct = listQuiplets(store, *sink);
   std::int32_t duplicates = duplicateCount(totals, distinct);
   if (toFile) {
     writeReportSummary(totals, duplicates, closingLine, *sink);
     return;
   }
-  showSummaryBox(settings, totals, duplicates, *sink);
+  showSummaryBox(plan, totals, duplicates, *sink);
 }

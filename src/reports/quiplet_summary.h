@@ -5,9 +5,9 @@
 #include <string_view>
 
 #include "model/grand_totals.h"
+#include "model/plan.h"
 #include "model/report_output.h"
-#include "model/report_period.h"
-#include "model/run_settings.h"
+#include "reports/report_context.h"
 #include "store/quiplet_store.h"
 
 /// EZReader, QMail and RelayMail totals minus the distinct quiplets (wrapping 32-bit).
@@ -17,5 +17,5 @@ std::int32_t duplicateCount(const GrandTotals& totals, std::int32_t distinct);
 /// to usage reports, writes the report heading, lists the quiplets and sums
 /// them up: four lines in the report file, or a framed box between key pauses.
 /// A `closingLine` (the block walk's) closes the summary in the report file.
-void showQuipletSummary(const RunSettings& settings, const ReportDates& dates, const GrandTotals& totals,
-                        QuipletStore& store, ReportOutput& output, std::string_view closingLine = {});
+void showQuipletSummary(const Plan& plan, const ReportHeading& heading, const GrandTotals& totals, QuipletStore& store,
+                        ReportOutput& output, std::string_view closingLine = {});

@@ -16,8 +16,8 @@
 namespace {
 
 // Opens a report file or the twin; a failure ends the run.
-void openReport(const RunSettings& settings, TextOutputFile& file, const PathText& name, TextOutputFile::Mode mode) {
-  if (file.open(name.view(), mode, reportLineEnds(settings))) return;
+void openReport(const PathText& name, TextOutputFile::Mode mode, ReportForm form, TextOutputFile& file) {
+  if (file.open(name.view(), mode, reportLineEnds(form.charset))) return;
   int error = errno;
   failRunWithSystemError(formatText("Unable to create \"%s\"", name.c_str()), error);
 }
@@ -28,19 +28,17 @@ TextOutputFile::Mode freshOrAppend(bool fresh) {
 }
 
 // A drawing into the report file, or on the screen when reports go there.
-void drawReport(const RunSettings& settings, ReportOutput& output, const ReportDrawing& drawing) {
+void drawReport(const Plan& plan, ReportOutput& output, const ReportDrawing& drawing) {
   std::unique_ptr<ReportSink> sink =
-      settings.toFile() ? makeFileSink(output.reportFile, ReportForm{settings.ansiOutput, reportCharsetOf(settings)})
-                        : makeConsoleSink(settings.screenColor);
+      plan.toFile ? makeFileSink(output.reportFile, plan.reportForm) : makeConsoleSink(plan.screenColor);
   drawing(*sink);
 }
 
-// The twin drawing: the ANSI form of the report file.
-void drawTwin(const RunSettings& settings, const PathText& twinName, TextOutputFile::Mode mode,
-              const ReportDrawing& drawing) {
+// The twin drawing: the twin's own file, in its ANSI form.
+void drawTwin(const Plan& plan, TextOutputFile::Mode mode, const ReportDrawing& drawing) {
   TextOutputFile twin;
-  openReport(settings, twin, twinName, mode);
-  std::unique_ptr<ReportSink> sink = makeFileSink(twin, ReportForm{true, reportCharsetOf(settings)});
+  openReport(plan.twinFileName, mode, plan.twinForm, twin);
+  std::unique_ptr<ReportSink> sink = makeFileSink(twin, plan.twinForm);
   drawing(*sink);
   twin.close();
 }
@@ -53,15 +51,8 @@ void pauseOnScreen() {
 
 }  // namespace
 
-std::int32_t readerScale(const RunSettings& settings, const ConferenceTable& table) {
-  if (!settings.autoScale) return settings.scale;
-  return barScale(largestReaderCount(table), 60);
-}
-
-void runReports(RunSettings& settings, ConferenceTable& table, const GrandTotals& totals, const ReportDates& dates,
-                ReportOutput& output, const ProgramCensus& census) {
-  settings.scale = readerScale(settings, table);
-  const ReportContext context = reportContextOf(settings, table, totals, dates, settings.scale);
+void runReports(const Plan& plan, const Input& input, const ReportContext& context, ReportOutput& output,
+                const ProgramCensus& census) {
   auto drawing = [&context](void (*print)(const ReportContext&, ReportSink&)) -> ReportDrawing {
     return [&context, print](ReportSink& sink) { print(context, sink); };
   };
@@ -69,60 +60,62 @@ void runReports(RunSettings& settings, ConferenceTable& table, const GrandTotals
   if (census.taken) {
     mailPrograms = [&context, &census](ReportSink& sink) { printMailPrograms(context, census, sink); };
   }
-  dispatchReports(settings, output, drawing(printUsageTable), drawing(printBarCharts), mailPrograms);
+  dispatchReports(plan, input, output, drawing(printUsageTable), drawing(printBarCharts), mailPrograms);
 }
 
-void dispatchReports(const RunSettings& settings, ReportOutput& output, const ReportDrawing& usageTable,
+void dispatchReports(const Plan& plan, const Input& input, ReportOutput& output, const ReportDrawing& usageTable,
                      const ReportDrawing& barCharts, const ReportDrawing& mailPrograms) {
-  bool toFile = settings.toFile();
-  bool withTwin = settings.asciiAndAnsi && toFile;
+  const bool toFile = plan.toFile;
+  const bool withTwin = plan.withTwin;
+  // A .dat input (or a list) pauses after the last report on the screen.
+  const bool datInput = input.hasExtension(".dat");
   bool twinWritten = false;
 
-  if (!settings.quipletsOnly && !settings.barChartOnly) {
-    drawReport(settings, output, usageTable);
+  if (plan.drawsUsageTable) {
+    drawReport(plan, output, usageTable);
     if (withTwin) {
       output.reportFile.close();
-      drawTwin(settings, output.ansiTwinFileName, TextOutputFile::Mode::Truncate, usageTable);
+      drawTwin(plan, TextOutputFile::Mode::Truncate, usageTable);
       twinWritten = true;
     }
     if (!toFile) pauseOnScreen();
   }
 
-  const bool programsFollow = mailPrograms && !settings.quipletsOnly;
-  if (!settings.quipletsOnly && !settings.tableOnly) {
+  const bool programsFollow = mailPrograms && plan.drawsMailPrograms;
+  if (plan.drawsBarCharts) {
     // Without the table the files start afresh; after it the charts follow it.
-    TextOutputFile::Mode mode = freshOrAppend(settings.barChartOnly);
+    TextOutputFile::Mode mode = freshOrAppend(!plan.drawsUsageTable);
     if (withTwin) {
       output.reportFile.close();
-      openReport(settings, output.reportFile, settings.outputFileName, mode);
+      openReport(plan.reportFileName, mode, plan.reportForm, output.reportFile);
     }
-    drawReport(settings, output, barCharts);
+    drawReport(plan, output, barCharts);
     if (withTwin) {
       output.reportFile.close();
-      drawTwin(settings, output.ansiTwinFileName, mode, barCharts);
+      drawTwin(plan, mode, barCharts);
       twinWritten = true;
     }
-    if (!toFile && (programsFollow || settings.isInputExt(".dat"))) pauseOnScreen();
+    if (!toFile && (programsFollow || datInput)) pauseOnScreen();
   }
 
   if (programsFollow) {
     // After whatever the files hold; the twin starts afresh when nothing came before.
     if (withTwin) {
       output.reportFile.close();
-      openReport(settings, output.reportFile, settings.outputFileName, TextOutputFile::Mode::Append);
+      openReport(plan.reportFileName, TextOutputFile::Mode::Append, plan.reportForm, output.reportFile);
     }
-    drawReport(settings, output, mailPrograms);
+    drawReport(plan, output, mailPrograms);
     if (withTwin) {
       output.reportFile.close();
-      drawTwin(settings, output.ansiTwinFileName, freshOrAppend(!twinWritten), mailPrograms);
+      drawTwin(plan, freshOrAppend(!twinWritten), mailPrograms);
       twinWritten = true;
     }
-    if (!toFile && settings.isInputExt(".dat")) pauseOnScreen();
+    if (!toFile && datInput) pauseOnScreen();
   }
 
   Console& screen = console();
-  if (twinWritten) screen.print("\r\nSaving output to \"%s\"", output.ansiTwinFileName.c_str());
-  if (settings.screenColor) screen.normalVideo();
+  if (twinWritten) screen.print("\r\nSaving output to \"%s\"", plan.twinFileName.c_str());
+  if (plan.screenColor) screen.normalVideo();
   screen.gotoXY(1, 24);
   // Closed here rather than at the exit, so that a full disk is reported.
   output.reportFile.close();

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "model/run_settings.h"
+#include "model/program_title.h"
 #include "platform/text_format.h"
 
 void writePeriodLine(ReportSink& sink, const ReportHeading& heading, PeriodLine form) {

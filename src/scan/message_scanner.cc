@@ -135,37 +135,36 @@ void walkFile(Walker& walker, RawFile& file, ConferenceTable& table, QuipletStor
 }
 }  // namespace
 
-void scanMessageFiles(const RunSettings& settings, const ReportDates& dates, ConferenceTable& table,
-                      QuipletStore& store, ScanState& scan, ScanStatus& status) {
-  bool storeTexts =
-      (!settings.usageOnly && !settings.barChartOnly && !settings.tableOnly) || settings.exportsQuiplets();
+void scanMessageFiles(const Options& options, const Plan& plan, const Input& input, const ReportDates& dates,
+                      ConferenceTable& table, QuipletStore& store, ScanState& scan, ScanStatus& status) {
+  const bool storeTexts = plan.storesTexts;
   ChunkScanner scanner(table, {store, storeTexts});
   scanner.intake.heldBack = true;
-  scanner.rules.listMode = settings.listMode;
-  scanner.rules.networkMode = settings.qNetPacket;
-  scanner.rules.dateFilterOn = settings.listMode && settings.cumulativeData && fileExists(settings.saveFileName.view());
+  scanner.rules.listMode = input.listMode;
+  scanner.rules.networkMode = options.qNetPacket;
+  scanner.rules.dateFilterOn = input.listMode && plan.keepsHistory && fileExists(plan.historyPath.view());
   scanner.rules.dateFilter = dates.dateFilter;
 
   for (std::size_t i = 0; i < kConferenceRows; ++i) table.row(i).scanRow = static_cast<std::uint16_t>(i);
-  const bool walking = settings.walksBlocks();
-  MarkLineReader marks(std::span(settings.programMarks.data(), settings.programMarkCount));
-  const WalkRules walkRules{settings.qNetPacket, storeTexts, settings.takesProgramCensus() ? &marks : nullptr};
+  const bool walking = walksBlocks(plan, input);
+  MarkLineReader marks(std::span(options.programMarks.data(), options.programMarkCount));
+  const WalkRules walkRules{options.qNetPacket, storeTexts, takesProgramCensus(plan, input) ? &marks : nullptr};
   Walker walker{BlockWalk(table, walkRules), {}, {}};
   // Threads that scan stretches of a file store into shards of their own.
   if (store.size() == 0) store.useShards(shardsForParallelScan());
   scan.walked = walking;
 
   ReadBuffer buffer(new (kReadAlignment) unsigned char[kChunksPerRead * kChunkSize]);
-  std::size_t entries = settings.messageFileCount();
+  std::size_t entries = input.messageFileCount();
   for (std::size_t entry = 0; entry < entries; ++entry) {
-    std::string_view path = settings.messageFiles[entry].view();
+    std::string_view path = input.messageFiles[entry].view();
     scanner.baseName = splitPath(path).name.view();
     status.fileStarted(path);
     RawFile file;
     if (!file.open(path)) {
       int error = errno;
       std::string message = "Could not find \"" + std::string(path) + "\"";
-      if (settings.listMode) {
+      if (input.listMode) {
         reportSystemError(message, error);
         continue;
       }

@@ -7,8 +7,10 @@
 #include <cstdint>
 
 #include "model/conference_table.h"
+#include "model/input.h"
+#include "model/options.h"
+#include "model/plan.h"
 #include "model/report_period.h"
-#include "model/run_settings.h"
 #include "scan/block_walk.h"
 #include "scan/chunk_scan.h"
 #include "scan/scan_status.h"
@@ -29,12 +31,12 @@ struct ScanOutOfMemory {
   std::size_t messageEntry;  // the entry of messageFiles being scanned
 };
 
-/// Scans every entry of settings.messageFiles in order: by chunks, or walked
-/// by their block counts (settings.walksBlocks()), with the program census
-/// when it is asked for; `status` hears of each file, the progress marks and
-/// the end of a walk. A regular file is scanned on every processor
+/// Scans every entry of the input's messageFiles in order: by chunks, or
+/// walked by their block counts (walksBlocks), with the program census when
+/// it is asked for; `status` hears of each file, the progress marks and the
+/// end of a walk. A regular file is scanned on every processor
 /// (parallel_scan.h) where the result is sure to be the one-thread scan's. A
 /// file that cannot be opened is reported and skipped in list mode and ends
 /// the run otherwise. Every row's scanRow is set to its place first.
-void scanMessageFiles(const RunSettings& settings, const ReportDates& dates, ConferenceTable& table,
-                      QuipletStore& store, ScanState& scan, ScanStatus& status);
+void scanMessageFiles(const Options& options, const Plan& plan, const Input& input, const ReportDates& dates,
+                      ConferenceTable& table, QuipletStore& store, ScanState& scan, ScanStatus& status);

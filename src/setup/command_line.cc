@@ -30,7 +30,7 @@ bool isSwitchCharacter(char c) {
 }
 
 // One switch character other than f.
-void applySwitch(char letter, RunSettings& s) {
+void applySwitch(char letter, Options& s) {
   switch (asciiLower(letter)) {
     case 'a':
       if (s.asciiAndAnsi) break;
@@ -73,56 +73,56 @@ void applySwitch(char letter, RunSettings& s) {
 }
 
 // A packet or message file named on the command line: it must exist.
-void takeInput(std::string_view argument, RunSettings& s, ConferenceTable& table) {
+void takeInput(std::string_view argument, Options& s, Input& input) {
   if (!fileExists(argument)) {
     int error = errno ? errno : ENOENT;
     failRunWithSystemError(formatText("Could not find \"%.*s\"", static_cast<int>(argument.size()), argument.data()),
                            error);
   }
-  if (!s.inputName.empty()) {
+  if (!input.name.empty()) {
     --s.inputArgCount;
     --s.fileArgCount;
   }
-  selectInput(argument, s, table);
+  selectInput(argument, s, input);
   ++s.inputArgCount;
   ++s.fileArgCount;
 }
 
 }  // namespace
 
-void applySwitchGroup(std::string_view group, RunSettings& settings) {
+void applySwitchGroup(std::string_view group, Options& options) {
   for (std::size_t i = 1; i < group.size(); ++i) {
     if (asciiLower(group[i]) == 'f') {
       std::string_view name = group.substr(i + 1);
       refuseOverlongName(name);
-      settings.saveFileName = name;
-      settings.saveFileSet = true;
-      settings.cumulativeData = true;
+      options.saveFileName = name;
+      options.saveFileSet = true;
+      options.cumulativeData = true;
       return;
     }
-    applySwitch(group[i], settings);
+    applySwitch(group[i], options);
   }
 }
 
-void applyFileArgument(std::string_view argument, RunSettings& settings, ConferenceTable& table) {
+void applyFileArgument(std::string_view argument, Options& options, Input& input) {
   refuseOverlongName(argument);
   switch (classifyInput(argument)) {
     case InputKind::ListFile:
       // The list replaces a single input named before it.
-      if (!settings.inputName.empty()) {
-        --settings.inputArgCount;
-        --settings.fileArgCount;
+      if (!input.name.empty()) {
+        --options.inputArgCount;
+        --options.fileArgCount;
       }
-      readListFile(argument, settings, table);
-      ++settings.inputArgCount;
-      ++settings.fileArgCount;
+      readListFile(argument, options, input);
+      ++options.inputArgCount;
+      ++options.fileArgCount;
       break;
     case InputKind::NotAnInput:
-      if (!settings.outputFileName.empty()) --settings.fileArgCount;
-      settings.outputFileName = argument;
-      ++settings.fileArgCount;
+      if (!options.outputFileName.empty()) --options.fileArgCount;
+      options.outputFileName = argument;
+      ++options.fileArgCount;
       break;
-    default: takeInput(argument, settings, table);
+    default: takeInput(argument, options, input);
   }
 }
 
@@ -142,20 +142,20 @@ bool isSwitchGroupArgument(std::string_view argument) {
   return argument.find('/', 1) == std::string_view::npos || isValidSwitchGroup(argument);
 }
 
-void walkCommandLine(int argc, char** argv, RunSettings& settings, ConferenceTable& table) {
+void walkCommandLine(int argc, char** argv, Options& options, Input& input) {
   bool optionsEnded = false;
   for (int i = 1; i < argc; ++i) {
     std::string_view argument = argv[i] ? argv[i] : "";
     if (optionsEnded) {
-      applyFileArgument(argument, settings, table);
+      applyFileArgument(argument, options, input);
     } else if (endsOptions(argument)) {
       optionsEnded = true;
     } else if (isLongOption(argument)) {
-      i = applyLongOption(argc, argv, i, settings);
+      i = applyLongOption(argc, argv, i, options);
     } else if (isSwitchGroupArgument(argument)) {
-      applySwitchGroup(argument, settings);
+      applySwitchGroup(argument, options);
     } else {
-      applyFileArgument(argument, settings, table);
+      applyFileArgument(argument, options, input);
     }
   }
 }

@@ -6,8 +6,8 @@
 
 #include <string_view>
 
-#include "model/conference_table.h"
-#include "model/run_settings.h"
+#include "model/input.h"
+#include "model/options.h"
 
 /// True for a valid switch group: the prefix ('/' or '-'), then parts
 /// separated by '/', each made of characters of the switch table only (the
@@ -25,10 +25,10 @@ bool isSwitchGroupArgument(std::string_view argument);
 /// Walks the arguments after the program's own path, in order. Ends the run
 /// with the help screen for an unknown switch, and with a message for a
 /// missing input or a name longer than a path field holds.
-void walkCommandLine(int argc, char** argv, RunSettings& settings, ConferenceTable& table);
+void walkCommandLine(int argc, char** argv, Options& options, Input& input);
 
 /// Applies one switch group ("/tb", "-f..."), the prefix included.
-void applySwitchGroup(std::string_view group, RunSettings& settings);
+void applySwitchGroup(std::string_view group, Options& options);
 
 /// Applies one file argument: a list file, an input or the output name.
-void applyFileArgument(std::string_view argument, RunSettings& settings, ConferenceTable& table);
+void applyFileArgument(std::string_view argument, Options& options, Input& input);

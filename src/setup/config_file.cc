@@ -33,27 +33,27 @@ std::int32_t scaleValue(std::string_view value) {
 
 // A flag key without side effects: on for YES, off for any other value that
 // begins with a letter; other values leave it.
-template <bool RunSettings::*Field>
-void plainFlag(std::string_view value, RunSettings& s, ConferenceTable&) {
+template <bool Options::*Field>
+void plainFlag(std::string_view value, Options& s, Input&) {
   if (beginsWithLetter(value)) s.*Field = isYes(value);
 }
 
 // A key that names a new output file; a value from byte 0x80 up is ignored.
-template <ProgramPathText RunSettings::*Field>
-void outputFileKey(std::string_view value, RunSettings& s, ConferenceTable&) {
+template <ProgramPathText Options::*Field>
+void outputFileKey(std::string_view value, Options& s, Input&) {
   if (beginsBelow0x80(value)) s.*Field = value;
 }
 
-void totalBarOnlyKey(std::string_view value, RunSettings& s, ConferenceTable&) {
+void totalBarOnlyKey(std::string_view value, Options& s, Input&) {
   if (beginsWithLetter(value) && !s.confOnly) s.totalBarOnly = isYes(value);
 }
 
-void confOnlyKey(std::string_view value, RunSettings& s, ConferenceTable&) {
+void confOnlyKey(std::string_view value, Options& s, Input&) {
   if (beginsWithLetter(value)) s.confOnly = isYes(value);
   if (s.confOnly) s.totalBarOnly = false;
 }
 
-void ansiKey(std::string_view value, RunSettings& s, ConferenceTable&) {
+void ansiKey(std::string_view value, Options& s, Input&) {
   if (s.asciiAndAnsi) {
     s.ansiOutput = false;
   } else if (beginsWithLetter(value)) {
@@ -62,18 +62,18 @@ void ansiKey(std::string_view value, RunSettings& s, ConferenceTable&) {
   }
 }
 
-void asciiAndAnsiKey(std::string_view value, RunSettings& s, ConferenceTable&) {
+void asciiAndAnsiKey(std::string_view value, Options& s, Input&) {
   if (beginsWithLetter(value)) s.asciiAndAnsi = isYes(value);
   if (s.asciiAndAnsi) s.ansiOutput = false;
 }
 
-void qNetPacketKey(std::string_view value, RunSettings& s, ConferenceTable&) {
+void qNetPacketKey(std::string_view value, Options& s, Input&) {
   if (!beginsWithLetter(value)) return;
   s.qNetPacket = isYes(value);
   if (s.qNetPacket) s.readQwikmailCfg = true;
 }
 
-void scaleKey(std::string_view value, RunSettings& s, ConferenceTable&) {
+void scaleKey(std::string_view value, Options& s, Input&) {
   if (!beginsWithDigit(value)) return;
   s.autoScale = false;
   s.scale = scaleValue(value);
@@ -81,43 +81,43 @@ void scaleKey(std::string_view value, RunSettings& s, ConferenceTable&) {
 
 // ReportCharset: UTF-8 (or UTF8) writes the report files in UTF-8, CP437 (or
 // 437) in code page 437, in any letter case; any other value is ignored.
-void reportCharsetKey(std::string_view value, RunSettings& s, ConferenceTable&) {
+void reportCharsetKey(std::string_view value, Options& s, Input&) {
   if (equalsIgnoringCase(value, "UTF-8") || equalsIgnoringCase(value, "UTF8")) s.utf8Reports = true;
   if (equalsIgnoringCase(value, "CP437") || value == "437") s.utf8Reports = false;
 }
 
 // The text keys act only on a value whose first byte is below 0x80.
-void bbsNameKey(std::string_view value, RunSettings& s, ConferenceTable&) {
+void bbsNameKey(std::string_view value, Options& s, Input&) {
   if (!beginsBelow0x80(value)) return;
   s.bbsName = value;  // the field keeps the first 50 bytes
   s.bbsNameSet = true;
 }
 
-void qwkCfgPathKey(std::string_view value, RunSettings& s, ConferenceTable&) {
+void qwkCfgPathKey(std::string_view value, Options& s, Input&) {
   if (!beginsBelow0x80(value)) return;
   s.qwkCfgPath = value;
   char last = s.qwkCfgPath.back();
   if (last != '\\' && last != '/') s.qwkCfgPath.push_back('\\');
 }
 
-void saveFileKey(std::string_view value, RunSettings& s, ConferenceTable&) {
+void saveFileKey(std::string_view value, Options& s, Input&) {
   if (!beginsBelow0x80(value)) return;
   s.saveFileName = value;
   s.saveFileSet = true;
 }
 
-void archiveKey(std::string_view value, RunSettings& s, ConferenceTable&) {
+void archiveKey(std::string_view value, Options& s, Input&) {
   if (beginsBelow0x80(value)) s.archiverName = value;
 }
 
-void inputFileKey(std::string_view value, RunSettings& s, ConferenceTable& table) {
+void inputFileKey(std::string_view value, Options& s, Input& input) {
   if (!beginsBelow0x80(value) || classifyInput(value) == InputKind::NotAnInput) return;
-  selectInput(value, s, table);
+  selectInput(value, s, input);
   ++s.inputArgCount;
   ++s.fileArgCount;
 }
 
-void outputFileNameKey(std::string_view value, RunSettings& s, ConferenceTable&) {
+void outputFileNameKey(std::string_view value, Options& s, Input&) {
   if (!beginsBelow0x80(value)) return;
   s.outputFileName = value;
   ++s.fileArgCount;
@@ -125,30 +125,30 @@ void outputFileNameKey(std::string_view value, RunSettings& s, ConferenceTable&)
 
 // A form of mark line for the census; several lines add several. Its value
 // may begin with a byte of 0x80 or above (0xFE, the square of a mark).
-void programMarkKey(std::string_view value, RunSettings& s, ConferenceTable&) { addProgramMark(value, s); }
+void programMarkKey(std::string_view value, Options& s, Input&) { addProgramMark(value, s); }
 
 // The key table: every key the reader knows and what its value does.
 struct ConfigurationKey {
   std::string_view name;
-  void (*apply)(std::string_view value, RunSettings& settings, ConferenceTable& table);
+  void (*apply)(std::string_view value, Options& options, Input& input);
 };
 
 constexpr ConfigurationKey kKeys[] = {
-    {"QuipletsOnly", plainFlag<&RunSettings::quipletsOnly>},
-    {"UsageOnly", plainFlag<&RunSettings::usageOnly>},
-    {"BarChartOnly", plainFlag<&RunSettings::barChartOnly>},
-    {"TableOnly", plainFlag<&RunSettings::tableOnly>},
+    {"QuipletsOnly", plainFlag<&Options::quipletsOnly>},
+    {"UsageOnly", plainFlag<&Options::usageOnly>},
+    {"BarChartOnly", plainFlag<&Options::barChartOnly>},
+    {"TableOnly", plainFlag<&Options::tableOnly>},
     {"TotalBarOnly", totalBarOnlyKey},
     {"ConfOnly", confOnlyKey},
     {"ANSI", ansiKey},
     {"ASCIIandANSI", asciiAndAnsiKey},
-    {"CumulativeData", plainFlag<&RunSettings::cumulativeData>},
-    {"InterlinkSysOp", plainFlag<&RunSettings::readQwikmailCfg>},
+    {"CumulativeData", plainFlag<&Options::cumulativeData>},
+    {"InterlinkSysOp", plainFlag<&Options::readQwikmailCfg>},
     {"QNetPacket", qNetPacketKey},
-    {"ExtractControlDatFile", plainFlag<&RunSettings::extractControlDat>},
-    {"ScreenColor", plainFlag<&RunSettings::screenColor>},
-    {"AutoDeleteOutput", plainFlag<&RunSettings::autoDeleteOutput>},
-    {"DirectScreenWrite", plainFlag<&RunSettings::directScreenWrite>},
+    {"ExtractControlDatFile", plainFlag<&Options::extractControlDat>},
+    {"ScreenColor", plainFlag<&Options::screenColor>},
+    {"AutoDeleteOutput", plainFlag<&Options::autoDeleteOutput>},
+    {"DirectScreenWrite", plainFlag<&Options::directScreenWrite>},
     {"Scale", scaleKey},
     {"BBSName", bbsNameKey},
     {"QwkCfgPath", qwkCfgPathKey},
@@ -157,20 +157,20 @@ constexpr ConfigurationKey kKeys[] = {
     {"InputFile", inputFileKey},
     {"OutputFile", outputFileNameKey},
     // Beyond the DOS program: each also a long option, off by default.
-    {"ScanBlocks", plainFlag<&RunSettings::scanBlocks>},
-    {"ProgramCensus", plainFlag<&RunSettings::programCensus>},
+    {"ScanBlocks", plainFlag<&Options::scanBlocks>},
+    {"ProgramCensus", plainFlag<&Options::programCensus>},
     {"ProgramMark", programMarkKey},
-    {"AssumeYes", plainFlag<&RunSettings::assumeYes>},
+    {"AssumeYes", plainFlag<&Options::assumeYes>},
     {"ReportCharset", reportCharsetKey},
-    {"JsonFile", outputFileKey<&RunSettings::jsonFileName>},
-    {"CsvFile", outputFileKey<&RunSettings::csvFileName>},
-    {"HtmlFile", outputFileKey<&RunSettings::htmlFileName>},
+    {"JsonFile", outputFileKey<&Options::jsonFileName>},
+    {"CsvFile", outputFileKey<&Options::csvFileName>},
+    {"HtmlFile", outputFileKey<&Options::htmlFileName>},
 };
 
-void applySetting(std::string_view key, std::string_view value, RunSettings& s, ConferenceTable& table) {
+void applySetting(std::string_view key, std::string_view value, Options& options, Input& input) {
   for (const ConfigurationKey& known : kKeys) {
     if (equalsIgnoringCase(key, known.name)) {
-      known.apply(value, s, table);
+      known.apply(value, options, input);
       return;
     }
   }
@@ -179,7 +179,7 @@ void applySetting(std::string_view key, std::string_view value, RunSettings& s, 
 
 }  // namespace
 
-void applyConfigurationLine(std::string_view line, RunSettings& settings, ConferenceTable& table) {
+void applyConfigurationLine(std::string_view line, Options& options, Input& input) {
   std::size_t lineEnd = line.find('\n');
   if (lineEnd != std::string_view::npos) line = line.substr(0, lineEnd);
   if (line.empty() || line[0] == '#') return;
@@ -200,7 +200,7 @@ void applyConfigurationLine(std::string_view line, RunSettings& settings, Confer
     value = value.substr(0, value.find(' '));
   }
   if (value.empty()) return;
-  applySetting(key, value, settings, table);
+  applySetting(key, value, options, input);
 }
 
 std::vector<std::string_view> configurationKeys() {
@@ -209,13 +209,13 @@ std::vector<std::string_view> configurationKeys() {
   return names;
 }
 
-void readConfigurationFile(RunSettings& settings, ConferenceTable& table) {
-  if (!fileExists(settings.configPath.view())) return;
+void readConfigurationFile(Options& options, Input& input) {
+  if (!fileExists(options.configPath.view())) return;
   DosTextReader file;
-  if (!file.open(settings.configPath.view())) {
-    failRunWithSystemError(formatText("Unable to open \"%s\"", settings.configPath.c_str()), errno);
+  if (!file.open(options.configPath.view())) {
+    failRunWithSystemError(formatText("Unable to open \"%s\"", options.configPath.c_str()), errno);
   }
   LinePiece line;
-  while (!file.atEnd() && file.readPiece(line)) applyConfigurationLine(line.text(), settings, table);
+  while (!file.atEnd() && file.readPiece(line)) applyConfigurationLine(line.text(), options, input);
   file.close();
 }

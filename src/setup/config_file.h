@@ -6,15 +6,15 @@
 #include <string_view>
 #include <vector>
 
-#include "model/conference_table.h"
-#include "model/run_settings.h"
+#include "model/input.h"
+#include "model/options.h"
 
-/// Reads settings.configPath when it exists and applies its settings; ends the
-/// run when it exists and cannot be opened.
-void readConfigurationFile(RunSettings& settings, ConferenceTable& table);
+/// Reads options.configPath when it exists and applies its settings (InputFile
+/// names the input); ends the run when it exists and cannot be opened.
+void readConfigurationFile(Options& options, Input& input);
 
 /// Applies one line (its line feed included or not) as the file's reader does.
-void applyConfigurationLine(std::string_view line, RunSettings& settings, ConferenceTable& table);
+void applyConfigurationLine(std::string_view line, Options& options, Input& input);
 
 /// The keys the reader knows, as its key table writes them (the help texts
 /// and the manual page name every one).

@@ -15,8 +15,8 @@ std::string joined(std::string_view directory, std::string_view name) {
 }
 }  // namespace
 
-void applyColourPreference(RunSettings& settings) {
-  if (!environmentValue("NO_COLOR").empty()) settings.screenColor = false;
+void applyColourPreference(Options& options) {
+  if (!environmentValue("NO_COLOR").empty()) options.screenColor = false;
 }
 
 std::string configurationPath(std::string_view programDirectory) {

@@ -6,11 +6,11 @@
 #include <string>
 #include <string_view>
 
-#include "model/run_settings.h"
+#include "model/options.h"
 
 /// NO_COLOR set to any value that is not empty turns the screen colours off
 /// before the configuration file and the switches act (as /c on the defaults).
-void applyColourPreference(RunSettings& settings);
+void applyColourPreference(Options& options);
 
 /// The configuration file of the run: quiplets.cfg in the program's directory
 /// when one is there, else $XDG_CONFIG_HOME/quiplets/quiplets.cfg

@@ -1,7 +1,7 @@
 #include "setup/help_screen.h"
 
 #include "console/console.h"
-#include "model/run_settings.h"
+#include "model/program_title.h"
 #include "platform/run_end.h"
 
 namespace {

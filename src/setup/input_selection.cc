@@ -13,21 +13,21 @@ constexpr std::size_t kNumberDigits = 4;  // a row's number holds 4 digits
 constexpr int kHighestConference = 255;
 
 // The names of a packet or message file, by the table of input kinds.
-void deriveNames(std::string_view input, InputKind kind, RunSettings& settings) {
-  DosPath parts = splitPath(input);
+void deriveNames(std::string_view name, InputKind kind, Input& input) {
+  DosPath parts = splitPath(name);
   std::string directory = joinPath(parts.drive.view(), parts.directory.view(), "", "");
   switch (kind) {
-    case InputKind::QwkPacket: settings.messageFiles[0] = "messages.dat"; break;
-    case InputKind::ReplyPacket: settings.messageFiles[0] = joinPath("", "", parts.name.view(), ".msg"); break;
-    case InputKind::DatFile: settings.messageFiles[0] = joinPath("", directory, "messages", ".dat"); break;
-    case InputKind::MsgFile: settings.messageFiles[0] = joinPath("", directory, parts.name.view(), ".msg"); break;
+    case InputKind::QwkPacket: input.messageFiles[0] = "messages.dat"; break;
+    case InputKind::ReplyPacket: input.messageFiles[0] = joinPath("", "", parts.name.view(), ".msg"); break;
+    case InputKind::DatFile: input.messageFiles[0] = joinPath("", directory, "messages", ".dat"); break;
+    case InputKind::MsgFile: input.messageFiles[0] = joinPath("", directory, parts.name.view(), ".msg"); break;
     default: return;
   }
   // Packets are unpacked into the current directory; message files are read where they lie.
   bool packet = kind == InputKind::QwkPacket || kind == InputKind::ReplyPacket;
   std::string home = packet ? std::string() : directory;
-  settings.controlPath = home + "control.dat";
-  settings.qwikmailCfgPath = home + "qwikmail.cfg";
+  input.controlPath = home + "control.dat";
+  input.qwikmailCfgPath = home + "qwikmail.cfg";
 }
 
 // Names beside the input are formed from its directory: cut to the 65
@@ -38,12 +38,12 @@ void refuseCutDirectory(std::string_view input) {
                      static_cast<int>(input.size()), input.data()));
 }
 
-[[noreturn]] void failInvalidNumber(const RunSettings& settings) {
-  failRun(formatText("\t*** Invalid conference number in \"%s\" ***\n", settings.listFilePath.c_str()));
+[[noreturn]] void failInvalidNumber(const Input& input) {
+  failRun(formatText("\t*** Invalid conference number in \"%s\" ***\n", input.listFilePath.c_str()));
 }
 
 // One taken line: the path into the entry, its name and the number into the row.
-void takeListLine(std::string_view line, const RunSettings& settings, PathText& entry, ConferenceRecord& row) {
+void takeListLine(std::string_view line, const Input& input, PathText& entry, ConferenceRecord& row) {
   std::size_t end = 0;
   while (end < line.size() && !isAsciiSpace(static_cast<unsigned char>(line[end]))) ++end;
   std::string_view path = line.substr(0, end);
@@ -56,9 +56,9 @@ void takeListLine(std::string_view line, const RunSettings& settings, PathText& 
   while (digitsEnd < line.size() && isAsciiDigit(static_cast<unsigned char>(line[digitsEnd]))) ++digitsEnd;
   std::string_view digits = line.substr(start, digitsEnd - start);
   // More digits than a row holds is refused rather than cut to another number.
-  if (digits.empty() || digits.size() > kNumberDigits) failInvalidNumber(settings);
+  if (digits.empty() || digits.size() > kNumberDigits) failInvalidNumber(input);
   row.number = digits;
-  if (numberValue(row.number.view()) > kHighestConference) failInvalidNumber(settings);
+  if (numberValue(row.number.view()) > kHighestConference) failInvalidNumber(input);
 }
 
 }  // namespace
@@ -81,62 +81,62 @@ std::string listFilePathOf(std::string_view input) {
   return directoryOf(input) + std::string(file);
 }
 
-void selectInput(std::string_view input, RunSettings& settings, ConferenceTable& table) {
-  InputKind kind = classifyInput(input);
+void selectInput(std::string_view name, Options& options, Input& input) {
+  InputKind kind = classifyInput(name);
   if (kind == InputKind::NotAnInput) return;
   if (kind == InputKind::ListFile) {
-    readListFile(input, settings, table);
+    readListFile(name, options, input);
     return;
   }
-  if (kind == InputKind::DatFile || kind == InputKind::MsgFile) refuseCutDirectory(input);
-  settings.inputName = input;
-  settings.inputExt = splitPath(input).extension.view();
-  deriveNames(input, kind, settings);
+  if (kind == InputKind::DatFile || kind == InputKind::MsgFile) refuseCutDirectory(name);
+  input.name = name;
+  input.extension = splitPath(name).extension.view();
+  deriveNames(name, kind, input);
 }
 
-void readListFile(std::string_view input, RunSettings& settings, ConferenceTable& table) {
-  refuseCutDirectory(input);
-  settings.listMode = true;
-  settings.readQwikmailCfg = false;
-  settings.qNetPacket = false;
-  settings.listFilePath = listFilePathOf(input);
-  std::string directory = directoryOf(input);
-  settings.controlPath = directory + "control.dat";
-  settings.qwikmailCfgPath = directory + "qwikmail.cfg";
-  settings.inputExt = ".dat";
+void readListFile(std::string_view name, Options& options, Input& input) {
+  refuseCutDirectory(name);
+  input.listMode = true;
+  options.readQwikmailCfg = false;
+  options.qNetPacket = false;
+  input.listFilePath = listFilePathOf(name);
+  std::string directory = directoryOf(name);
+  input.controlPath = directory + "control.dat";
+  input.qwikmailCfgPath = directory + "qwikmail.cfg";
+  input.extension = ".dat";
 
   DosTextReader list;
-  if (!list.open(settings.listFilePath.view())) {
-    failRunWithSystemError(formatText("Unable to open \"%s\"", settings.listFilePath.c_str()), errno);
+  if (!list.open(input.listFilePath.view())) {
+    failRunWithSystemError(formatText("Unable to open \"%s\"", input.listFilePath.c_str()), errno);
   }
   LinePiece line;
   std::size_t taken = 0;
   while (!list.atEnd() && taken < kMaxListLines && list.readPiece(line)) {
     if (!isAsciiLetterOrDigit(static_cast<unsigned char>(line.bytes[0]))) continue;
-    takeListLine(line.text(), settings, settings.messageFiles[taken], table.row(taken));
+    takeListLine(line.text(), input, input.messageFiles[taken], input.conferences.row(taken));
     ++taken;
   }
   list.close();
 
   // The row after the last taken one ends the table; the entry after it ends
   // the list, so a packet named before the list leaves no entry behind.
-  table.endAfter(taken);
-  if (taken < kMaxListLines) settings.messageFiles[taken].clear();
-  settings.listCount = static_cast<std::int16_t>(taken);
+  input.conferences.endAfter(taken);
+  if (taken < kMaxListLines) input.messageFiles[taken].clear();
+  input.listCount = static_cast<std::int16_t>(taken);
 }
 
-void placeQwikmailCfg(RunSettings& settings) {
-  if (!settings.qwkCfgPath.empty()) {
-    DosPath parts = splitPath(settings.qwikmailCfgPath.view());
-    std::string placed = joinPath("", settings.qwkCfgPath.view(), parts.name.view(), parts.extension.view());
+void placeQwikmailCfg(const Options& options, Input& input) {
+  if (!options.qwkCfgPath.empty()) {
+    DosPath parts = splitPath(input.qwikmailCfgPath.view());
+    std::string placed = joinPath("", options.qwkCfgPath.view(), parts.name.view(), parts.extension.view());
     // A name cut to the field would be another file: refuse it instead.
     if (placed.size() > PathText::kMaxLength) {
       failRunWithSystemError(formatText("Could not find \"%s\"", placed.c_str()), ENAMETOOLONG);
     }
-    settings.qwikmailCfgPath = placed;
+    input.qwikmailCfgPath = placed;
   }
-  if (!fileExists(settings.qwikmailCfgPath.view())) {
+  if (!fileExists(input.qwikmailCfgPath.view())) {
     int error = errno ? errno : ENOENT;
-    failRunWithSystemError(formatText("Could not find \"%s\"", settings.qwikmailCfgPath.c_str()), error);
+    failRunWithSystemError(formatText("Could not find \"%s\"", input.qwikmailCfgPath.c_str()), error);
   }
 }

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "model/conference_table.h"
-#include "model/run_settings.h"
+#include "model/input.h"
+#include "model/options.h"
 
 /// What a named file is to the program, by its name.
 enum class InputKind {
@@ -27,17 +27,19 @@ InputKind classifyInput(std::string_view name);
 /// without the '@' ("C:\QWK\@CONFS.LST" gives "C:\QWK\CONFS.LST").
 std::string listFilePathOf(std::string_view input);
 
-/// Selects an input of any kind: a packet or message file sets inputName,
-/// inputExt and the derived names; a list file is read (readListFile).
+/// Selects an input of any kind: a packet or message file sets the input's
+/// name, extension and derived names; a list file is read (readListFile).
 /// Counting and existence tests are the callers' job.
-void selectInput(std::string_view input, RunSettings& settings, ConferenceTable& table);
+void selectInput(std::string_view name, Options& options, Input& input);
 
-/// Reads the list file `input` names into messageFiles and the first rows of
-/// the table; ends the run when it cannot be opened or a number is invalid.
-void readListFile(std::string_view input, RunSettings& settings, ConferenceTable& table);
+/// Reads the list file `name` names into the input's messageFiles and the
+/// first rows of its conferences (a list turns /i and /q off); ends the run
+/// when it cannot be opened or a number is invalid.
+void readListFile(std::string_view name, Options& options, Input& input);
 
 /// At most this many list lines are taken: one per row and entry.
 constexpr std::size_t kMaxListLines = 256;
 
-/// Places qwikmail.cfg in qwkCfgPath when that is set, and ends the run when it does not exist.
-void placeQwikmailCfg(RunSettings& settings);
+/// Places the input's qwikmail.cfg in qwkCfgPath when that is set, and ends
+/// the run when it does not exist.
+void placeQwikmailCfg(const Options& options, Input& input);

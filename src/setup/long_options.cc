@@ -13,18 +13,18 @@ enum class OptionKind { Flag, FileName, Help, Version };
 struct LongOption {
   std::string_view name;
   OptionKind kind;
-  bool RunSettings::*flag = nullptr;             // a Flag: set on by the option
-  ProgramPathText RunSettings::*file = nullptr;  // a FileName: the field it names
+  bool Options::*flag = nullptr;             // a Flag: set on by the option
+  ProgramPathText Options::*file = nullptr;  // a FileName: the field it names
 };
 
 constexpr LongOption kLongOptions[] = {
-    {"blocks", OptionKind::Flag, &RunSettings::scanBlocks},
-    {"programs", OptionKind::Flag, &RunSettings::programCensus},
-    {"utf8", OptionKind::Flag, &RunSettings::utf8Reports},
-    {"json", OptionKind::FileName, nullptr, &RunSettings::jsonFileName},
-    {"csv", OptionKind::FileName, nullptr, &RunSettings::csvFileName},
-    {"html", OptionKind::FileName, nullptr, &RunSettings::htmlFileName},
-    {"yes", OptionKind::Flag, &RunSettings::assumeYes},
+    {"blocks", OptionKind::Flag, &Options::scanBlocks},
+    {"programs", OptionKind::Flag, &Options::programCensus},
+    {"utf8", OptionKind::Flag, &Options::utf8Reports},
+    {"json", OptionKind::FileName, nullptr, &Options::jsonFileName},
+    {"csv", OptionKind::FileName, nullptr, &Options::csvFileName},
+    {"html", OptionKind::FileName, nullptr, &Options::htmlFileName},
+    {"yes", OptionKind::Flag, &Options::assumeYes},
     {"help", OptionKind::Help},
     {"version", OptionKind::Version},
 };
@@ -102,12 +102,12 @@ void answerInformationOptions(int argc, char** argv) {
   }
 }
 
-int applyLongOption(int argc, char** argv, int index, RunSettings& settings) {
+int applyLongOption(int argc, char** argv, int index, Options& options) {
   ParsedOption parsed = parseLongOption(argc, argv, index);
   const LongOption& option = *parsed.option;
   answerIfInformation(option);
-  if (option.kind == OptionKind::Flag) settings.*option.flag = true;
-  if (option.kind == OptionKind::FileName) settings.*option.file = parsed.value;
+  if (option.kind == OptionKind::Flag) options.*option.flag = true;
+  if (option.kind == OptionKind::FileName) options.*option.file = parsed.value;
   return parsed.lastIndex;
 }
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "model/run_settings.h"
+#include "model/options.h"
 
 /// True for a long option: two dashes and a name ("--" alone is not one).
 bool isLongOption(std::string_view argument);
@@ -25,10 +25,10 @@ bool endsOptions(std::string_view argument);
 /// does not take, ends the run with a message on standard error and status 2.
 void answerInformationOptions(int argc, char** argv);
 
-/// Applies the long option at argv[index] to the settings and returns the
+/// Applies the long option at argv[index] to the options and returns the
 /// index of the last argument it used (its value may be the next one). Ends
 /// the run as answerInformationOptions does for --help, --version and errors.
-int applyLongOption(int argc, char** argv, int index, RunSettings& settings);
+int applyLongOption(int argc, char** argv, int index, Options& options);
 
 /// The names of the long options, without their dashes.
 std::vector<std::string_view> longOptionNames();

@@ -38,8 +38,8 @@ std::optional<ProgramMarkForm> parseProgramMark(std::string_view value) {
   return form;
 }
 
-void addProgramMark(std::string_view value, RunSettings& settings) {
-  if (settings.programMarkCount >= settings.programMarks.size()) return;
+void addProgramMark(std::string_view value, Options& options) {
+  if (options.programMarkCount >= options.programMarks.size()) return;
   std::optional<ProgramMarkForm> form = parseProgramMark(value);
-  if (form) settings.programMarks[settings.programMarkCount++] = *form;
+  if (form) options.programMarks[options.programMarkCount++] = *form;
 }

@@ -19,11 +19,11 @@
 #include <optional>
 #include <string_view>
 
-#include "model/run_settings.h"
+#include "model/options.h"
 
 /// The form a ProgramMark value names, or nothing when it names none.
 std::optional<ProgramMarkForm> parseProgramMark(std::string_view value);
 
-/// Adds the form of a ProgramMark value to the settings (ignored when there
+/// Adds the form of a ProgramMark value to the options (ignored when there
 /// is no room or no form).
-void addProgramMark(std::string_view value, RunSettings& settings);
+void addProgramMark(std::string_view value, Options& options);

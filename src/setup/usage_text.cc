@@ -1,6 +1,6 @@
 #include "setup/usage_text.h"
 
-#include "model/run_settings.h"
+#include "model/program_title.h"
 
 std::string_view usageText() {
   return R"(Usage: quiplets INPUT [OUTPUT] [/SWITCHES...] [--OPTIONS...]

@@ -9,6 +9,7 @@
 
 #include "console/console.h"
 #include "console/prompts.h"
+#include "model/program_title.h"
 #include "platform/break_signal.h"
 #include "platform/files.h"
 #include "platform/run_end.h"
@@ -16,7 +17,7 @@
 #include "support/run_program.h"
 
 TEST(Driver, ProgramDirectoryAndConfigurationPathComeFromTheProgramPath) {
-  RunSettings settings;
+  Options settings;
   locateProgram("/opt/bbs/quiplets", settings);
   EXPECT_EQ(settings.programDirectory, "/opt/bbs/");
   EXPECT_EQ(settings.configPath, "/opt/bbs/quiplets.cfg");
@@ -60,7 +61,7 @@ TEST(Program, WritesTheBannerAsPlainTextWhenOutputIsNotATerminal) {
 }
 
 TEST(Driver, AProgramDirectoryDeeperThanADosDirectoryIsKeptWhole) {
-  RunSettings settings;
+  Options settings;
   std::string deep = "/" + std::string(60, 'd') + "/bbs/";
   locateProgram((deep + "quiplets").c_str(), settings);
   EXPECT_EQ(settings.programDirectory, deep);

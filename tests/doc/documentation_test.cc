@@ -112,14 +112,14 @@ TEST(Documentation, TheExampleConfigurationIsAllCommentsAndShowsEveryKeyWithItsD
   }
   EXPECT_GE(flagLines.size(), 19u);
   ScratchDir dir;
-  RunSettings read;
+  Options read;
   read.configPath = dir.file("quiplets.cfg");
   writeFile(read.configPath.str(), dosText(flagLines));
-  ConferenceTable table;
-  StepResult result = runStep([&] { readConfigurationFile(read, table); });
+  Input input;
+  StepResult result = runStep([&] { readConfigurationFile(read, input); });
   EXPECT_EQ(result.status, -1) << result.err;
-  const RunSettings defaults;
-  auto flags = [](const RunSettings& s) {
+  const Options defaults;
+  auto flags = [](const Options& s) {
     return std::vector<bool>{s.quipletsOnly,   s.usageOnly,        s.barChartOnly,      s.tableOnly,
                              s.totalBarOnly,   s.confOnly,         s.ansiOutput,        s.asciiAndAnsi,
                              s.cumulativeData, s.readQwikmailCfg,  s.qNetPacket,        s.extractControlDat,

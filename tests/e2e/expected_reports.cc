@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "model/run_settings.h"
+#include "model/program_title.h"
 
 namespace {
 

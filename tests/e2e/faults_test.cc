@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "e2e/fault_run.h"
-#include "model/run_settings.h"
+#include "model/program_title.h"
 #include "support/fixtures.h"
 #include "support/run_program.h"
 

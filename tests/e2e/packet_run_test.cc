@@ -64,14 +64,15 @@ class UnpackWithArchiverCommands : public testing::Test {
     setenv("PATH", previousPath_.c_str(), 1);
     fs::current_path(previousDirectory_);
   }
-  static RunSettings packetSettings(const std::string& packet, const std::string& messageFile) {
-    RunSettings settings;
-    settings.inputName = packet;
-    settings.inputExt = packet.substr(packet.rfind('.'));
-    settings.messageFiles[0] = messageFile;
-    settings.controlPath = "control.dat";
-    return settings;
+  static Input packetInput(const std::string& packet, const std::string& messageFile) {
+    Input input;
+    input.name = packet;
+    input.extension = packet.substr(packet.rfind('.'));
+    input.messageFiles[0] = messageFile;
+    input.controlPath = "control.dat";
+    return input;
   }
+  const Options options;
   ScratchDir dir_;
 
  private:
@@ -91,15 +92,15 @@ TEST_F(UnpackWithArchiverCommands, ZipAndArcPacketsUnpackAndAreCleanedUp) {
   for (const Case& c : std::vector<Case>{{"zip", readFile(packets() + "/VISION3.QWK"), "pkunzip"},
                                          {"arc", arcPacketOf(src, unpacked), "pkunpak"}}) {
     writeFile(dir_.file("PACKET.QWK"), c.bytes);
-    RunSettings settings = packetSettings("PACKET.QWK", "messages.dat");
+    Input input = packetInput("PACKET.QWK", "messages.dat");
     testing::internal::CaptureStderr();
-    extractPacket(settings);
+    extractPacket(options, input);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << c.what;
-    EXPECT_EQ(settings.archiverName, c.archiver);
+    EXPECT_EQ(input.archiverName, c.archiver);
     EXPECT_EQ(listing(dir_.path()), (std::vector<std::string>{"PACKET.QWK", "control.dat", "messages.dat"})) << c.what;
     EXPECT_EQ(readFile(dir_.file("messages.dat")), readFile(unpacked + "/MESSAGES.DAT")) << c.what;
     EXPECT_EQ(readFile(dir_.file("control.dat")), readFile(unpacked + "/CONTROL.DAT")) << c.what;
-    removeExtractedFiles(settings);
+    removeExtractedFiles(options, input);
     EXPECT_EQ(listing(dir_.path()), std::vector<std::string>{"PACKET.QWK"}) << c.what;
   }
 }
@@ -107,12 +108,12 @@ TEST_F(UnpackWithArchiverCommands, ZipAndArcPacketsUnpackAndAreCleanedUp) {
 TEST_F(UnpackWithArchiverCommands, AReplyPacketLeavesAnExistingControlFile) {
   writeFile(dir_.file("VISION3.REP"), readFile(packets() + "/VISION3.REP"));
   writeFile(dir_.file("control.dat"), "the board's own");
-  RunSettings settings = packetSettings("VISION3.REP", "VISION3.msg");
+  Input input = packetInput("VISION3.REP", "VISION3.msg");
   testing::internal::CaptureStderr();
-  extractPacket(settings);
+  extractPacket(options, input);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "pkunzip: warning: \"VISION3.REP\" holds no control.dat\n");
   EXPECT_EQ(listing(dir_.path()), (std::vector<std::string>{"VISION3.REP", "VISION3.msg", "control.dat"}));
-  removeExtractedFiles(settings);
+  removeExtractedFiles(options, input);
   EXPECT_EQ(listing(dir_.path()), (std::vector<std::string>{"VISION3.REP", "control.dat"}));
   EXPECT_EQ(readFile(dir_.file("control.dat")), "the board's own");
 }
@@ -120,11 +121,11 @@ TEST_F(UnpackWithArchiverCommands, AReplyPacketLeavesAnExistingControlFile) {
 TEST_F(UnpackWithArchiverCommands, ADamagedPacketEndsTheRunWithTheArchiversMessageOnly) {
   std::string zip = readFile(packets() + "/DEMO1.QWK");
   writeFile(dir_.file("PACKET.QWK"), zip.substr(0, zip.size() / 2));
-  RunSettings settings = packetSettings("PACKET.QWK", "messages.dat");
+  Input input = packetInput("PACKET.QWK", "messages.dat");
   testing::internal::CaptureStderr();
   int status = -1;
   try {
-    extractPacket(settings);
+    extractPacket(options, input);
   } catch (const RunEnd& end) {
     status = end.status;
   }

@@ -16,7 +16,7 @@
 
 #include "e2e/expected_reports.h"
 #include "e2e/fault_run.h"
-#include "model/run_settings.h"
+#include "model/program_title.h"
 #include "support/fixtures.h"
 #include "support/run_program.h"
 

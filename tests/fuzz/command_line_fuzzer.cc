@@ -28,12 +28,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
 
-  static RunSettings settings;
-  static ConferenceTable table;
-  settings = RunSettings{};
-  table.clear();
+  static Options settings;
+  static Input input;
+  settings = Options{};
+  input = Input{};
   int status =
-      fuzz::runPhase([&] { walkCommandLine(static_cast<int>(arguments.size()), argv.data(), settings, table); });
+      fuzz::runPhase([&] { walkCommandLine(static_cast<int>(arguments.size()), argv.data(), settings, input); });
 
   bool longOption = false;
   bool information = false;
@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   fuzz::require(status == -1 || status == 1 || (status == 2 && longOption) || (status == 0 && information),
                 "the command line ended the run with a status its arguments do not explain");
-  fuzz::checkSettings(settings);
-  fuzz::checkTable(table);
+  fuzz::checkSettings(settings, input);
+  fuzz::checkTable(input.conferences);
   return 0;
 }

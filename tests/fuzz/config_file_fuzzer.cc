@@ -9,15 +9,15 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::silenceConsole();
-  static RunSettings settings;
-  static ConferenceTable table;
-  settings = RunSettings{};
-  table.clear();
+  static Options settings;
+  static Input input;
+  settings = Options{};
+  input = Input{};
   settings.configPath = fuzz::writeInput("quiplets.cfg", data, size);
 
-  fuzz::runPhase([&] { readConfigurationFile(settings, table); });
+  fuzz::runPhase([&] { readConfigurationFile(settings, input); });
 
-  fuzz::checkSettings(settings);
-  fuzz::checkTable(table);
+  fuzz::checkSettings(settings, input);
+  fuzz::checkTable(input.conferences);
   return 0;
 }

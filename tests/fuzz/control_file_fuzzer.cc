@@ -10,21 +10,23 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::silenceConsole();
-  static RunSettings settings;
+  static Options settings;
+  static Input named;
   static ConferenceTable table;
-  settings = RunSettings{};
+  settings = Options{};
+  named = Input{};
   table.clear();
-  settings.controlPath = fuzz::writeInput("control.dat", data, size);
+  named.controlPath = fuzz::writeInput("control.dat", data, size);
 
   DosTextReader file;
   fuzz::runPhase([&] {
-    openControlFile(settings, file);
-    readControlHeader(file, settings);
+    openControlFile(named, file);
+    readControlHeader(file, settings, named);
     readControlFile(file, table);
   });
 
-  fuzz::require(settings.bbsName.size() <= 50, "BBS name past 50 characters");
-  fuzz::require(settings.bbsName.view().find('\n') == std::string_view::npos, "line feed in the BBS name");
+  fuzz::require(named.bbsName.size() <= 50, "BBS name past 50 characters");
+  fuzz::require(named.bbsName.view().find('\n') == std::string_view::npos, "line feed in the BBS name");
   fuzz::require(!file.isOpen(), "control file left open");
   fuzz::checkTable(table);
   for (std::size_t i = 0; i < table.usedCount(); ++i) {

@@ -38,18 +38,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string_view config = input.substr(std::min(split + 1, input.size()));
   checkParsedLine(config);
 
-  static RunSettings settings;
+  static Options settings;
+  static Input named;
   static ConferenceTable table;
-  settings = RunSettings{};
+  settings = Options{};
+  named = Input{};
   table.clear();
   settings.readQwikmailCfg = true;
-  settings.controlPath = fuzz::writeInput("control.dat", data, control.size());
-  settings.qwikmailCfgPath = fuzz::writeInput("qwikmail.cfg", data + input.size() - config.size(), config.size());
+  named.controlPath = fuzz::writeInput("control.dat", data, control.size());
+  named.qwikmailCfgPath = fuzz::writeInput("qwikmail.cfg", data + input.size() - config.size(), config.size());
 
   DosTextReader file;
   fuzz::runPhase([&] {
-    openControlFile(settings, file);
-    readControlHeader(file, settings);
+    openControlFile(named, file);
+    readControlHeader(file, settings, named);
     readControlFile(file, table);
   });
   // Every other row has messages, so both kinds of unmapped row occur.
@@ -57,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t usedBefore = table.usedCount();
   std::vector<std::string> namesBefore = usedNames(table);
 
-  fuzz::runPhase([&] { applyNetworkMapping(settings, table); });
+  fuzz::runPhase([&] { applyNetworkMapping(settings, named, table); });
 
   fuzz::checkTable(table);
   fuzz::require(table.usedCount() == usedBefore, "the mapping changed the number of rows");

@@ -16,7 +16,8 @@
 
 #include "console/console.h"
 #include "model/conference_table.h"
-#include "model/run_settings.h"
+#include "model/input.h"
+#include "model/options.h"
 #include "platform/run_end.h"
 
 namespace fuzz {
@@ -110,23 +111,25 @@ void checkText(const FixedText<Capacity>& text, const char* what) {
   require(std::string_view(text.c_str()).size() == text.size(), what);
 }
 
-/// The settings' invariants after any reader: the flag pairs that exclude
-/// each other, every text within its field, the list within its 256 entries.
-inline void checkSettings(const RunSettings& s) {
+/// The invariants of the options and the input after any reader: the flag
+/// pairs that exclude each other, every text within its field, the list
+/// within its 256 entries.
+inline void checkSettings(const Options& s, const Input& input) {
   require(!(s.ansiOutput && s.asciiAndAnsi), "ansiOutput and asciiAndAnsi both on");
   require(!(s.totalBarOnly && s.confOnly), "totalBarOnly on with confOnly");
   checkText(s.bbsName, "bbsName past its field");
-  for (const PathText* text : {&s.qwkCfgPath, &s.archiverName, &s.outputFileName, &s.inputName, &s.controlPath,
-                               &s.qwikmailCfgPath, &s.listFilePath}) {
+  for (const PathText* text : {&s.qwkCfgPath, &s.archiverName, &s.outputFileName, &input.name, &input.controlPath,
+                               &input.qwikmailCfgPath, &input.listFilePath}) {
     checkText(*text, "a path past its field");
   }
   checkText(s.saveFileName, "the history path past its field");
   checkText(s.programDirectory, "the program directory past its field");
   checkText(s.configPath, "the configuration path past its field");
-  checkText(s.inputExt, "inputExt past its field");
-  for (const PathText& entry : s.messageFiles) checkText(entry, "a message file entry past its field");
-  require(s.messageFileCount() <= kMessageFileEntries, "more than 256 message files");
-  require(s.listCount >= 0 && static_cast<std::size_t>(s.listCount) <= kMessageFileEntries, "listCount outside 0..256");
+  checkText(input.extension, "the input's extension past its field");
+  for (const PathText& entry : input.messageFiles) checkText(entry, "a message file entry past its field");
+  require(input.messageFileCount() <= kMessageFileEntries, "more than 256 message files");
+  require(input.listCount >= 0 && static_cast<std::size_t>(input.listCount) <= kMessageFileEntries,
+          "listCount outside 0..256");
   if (!s.qwkCfgPath.empty())
     require(s.qwkCfgPath.back() == '\\' || s.qwkCfgPath.back() == '/', "qwkCfgPath without its separator");
 }

@@ -32,22 +32,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   fuzz::silenceConsole();
   bool olderThanMessages = data[0] & 1;
-  static RunSettings settings;
+  static Plan plan;
+  static const Input input;
   static ConferenceTable table;
   static ConferenceTable reread;
-  settings = RunSettings{};
-  settings.cumulativeData = true;
-  settings.saveFileName = fuzz::writeInput("quiplets.sav", data + 1, size - 1);
+  plan = Plan{};
+  plan.keepsHistory = true;
+  plan.historyPath = fuzz::writeInput("quiplets.sav", data + 1, size - 1);
   fillTable(table);
-  std::int64_t historyTime = modificationTime(settings.saveFileName.view()).value_or(0);
+  std::int64_t historyTime = modificationTime(plan.historyPath.view()).value_or(0);
   std::int64_t inputTime = olderThanMessages ? historyTime + 100 : historyTime - 100;
 
   GrandTotals totals;
   ReportDates dates;
   HistoryState history;
   int status = fuzz::runPhase([&] {
-    mergeHistoryFile(settings, inputTime, table, totals, dates, history);
-    writeHistoryFile(settings, table, dates, history);
+    HistoryMerge merge = mergeHistoryFile(plan, input, inputTime, table, totals);
+    takeMergedCounts(merge, table, totals, dates);
+    history = merge.state;
+    writeHistoryFile(plan, table, dates, history);
   });
   fuzz::require(status == -1, "the history phases ended the run");
   fuzz::checkTable(table);
@@ -61,9 +64,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t i = 0; i < kConferenceRows; ++i) {
     reread.row(i).counts = Counts{};
   }
-  std::int64_t writtenTime = modificationTime(settings.saveFileName.view()).value_or(0);
+  std::int64_t writtenTime = modificationTime(plan.historyPath.view()).value_or(0);
   ReportDates rereadDates;
-  status = fuzz::runPhase([&] { mergeHistoryFile(settings, writtenTime - 100, reread, totals, rereadDates, history); });
+  status = fuzz::runPhase([&] {
+    HistoryMerge merge = mergeHistoryFile(plan, input, writtenTime - 100, reread, totals);
+    takeMergedCounts(merge, reread, totals, rereadDates);
+    history = merge.state;
+  });
   fuzz::require(status == -1, "reading the written history ended the run");
   fuzz::require(rereadDates.startDateText == dates.startDateText, "the start date did not survive");
   for (std::size_t i = 0; i < 5; ++i) {

@@ -12,6 +12,7 @@
 #include <iterator>
 #include <string>
 
+#include "app/run_plan.h"
 #include "fuzz/fuzz_support.h"
 #include "platform/files.h"
 #include "platform/utf8.h"
@@ -34,10 +35,12 @@ void fillTable(ConferenceTable& table) {
   }
 }
 
-void applySettings(RunSettings& s, std::uint8_t a, std::uint8_t b) {
-  s = RunSettings{};
-  s.listMode = true;  // the history's counts are added
+void applySettings(Options& s, Input& input, std::uint8_t a, std::uint8_t b) {
+  s = Options{};
+  input = Input{};
+  input.listMode = true;  // the history's counts are added
   s.cumulativeData = true;
+  s.saveFileSet = true;
   s.fileArgCount = (a & 1) ? 2 : 1;
   s.asciiAndAnsi = a & 2;
   s.ansiOutput = !s.asciiAndAnsi && (a & 4);
@@ -48,8 +51,8 @@ void applySettings(RunSettings& s, std::uint8_t a, std::uint8_t b) {
   s.screenColor = a & 128;
   s.autoScale = (b & 0x10) == 0;
   s.scale = static_cast<std::int32_t>(b & 0x0F) - 2;  // also 0 and below
-  s.bbsName = "Fuzz Board";
-  s.inputExt = (b & 0x20) ? ".dat" : ".qwk";
+  input.bbsName = "Fuzz Board";
+  input.extension = (b & 0x20) ? ".dat" : ".qwk";
   s.utf8Reports = b & 0x40;
 }
 
@@ -102,12 +105,13 @@ void checkExport(const std::string& bytes) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
   fuzz::silenceConsole();
-  static RunSettings settings;
+  static Options settings;
+  static Input input;
   static ConferenceTable table;
-  applySettings(settings, data[0], data[1]);
+  applySettings(settings, input, data[0], data[1]);
   settings.saveFileName = fuzz::writeInput("quiplets.sav", data + 2, size - 2);
   std::string report = fuzz::scratch().file("REPORT.TXT");
-  std::string twin = fuzz::scratch().file("REPORTG.TXT");
+  std::string twin = fuzz::scratch().file("REPORTG.TXT");  // the twin of REPORT.TXT
   settings.outputFileName = report;
   fillTable(table);
 
@@ -115,23 +119,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ReportDates dates;
   HistoryState history;
   ReportOutput output;
-  output.ansiTwinFileName = twin;
   settings.jsonFileName = fuzz::scratch().file("run.json");
   settings.csvFileName = fuzz::scratch().file("run.csv");
   settings.htmlFileName = fuzz::scratch().file("run.html");
+  const Plan plan = planRun(settings);
   static QuipletStore quiplets;
   static const ProgramCensus census;
-  if (settings.toFile()) {
-    fuzz::require(output.reportFile.open(report, TextOutputFile::Mode::Truncate, reportLineEnds(settings)),
-                  "no report");
+  if (plan.toFile) {
+    fuzz::require(
+        output.reportFile.open(report, TextOutputFile::Mode::Truncate, reportLineEnds(plan.reportForm.charset)),
+        "no report");
   }
   int status = fuzz::runPhase([&] {
-    openExportFiles(settings, output);
+    openExportFiles(plan, output);
     TableCounts thisRun = countsOf(table, totals);
-    mergeHistoryFile(settings, 0, table, totals, dates, history);
-    runReports(settings, table, totals, dates, output);
-    RunRecord record{
-        reportContextOf(settings, table, totals, dates, settings.scale), thisRun, history, true, quiplets, census};
+    HistoryMerge merge = mergeHistoryFile(plan, input, 0, table, totals);
+    takeMergedCounts(merge, table, totals, dates);
+    history = merge.state;
+    const ReportContext context = reportContextOf(plan, table, totals, headingOf(input, dates));
+    runReports(plan, input, context, output);
+    RunRecord record{context, thisRun, history, true, quiplets, census};
     writeExportFiles(record, output);
   });
   fuzz::require(status == -1, "the reports ended the run");

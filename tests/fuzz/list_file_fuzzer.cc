@@ -9,24 +9,24 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::silenceConsole();
-  static RunSettings settings;
-  static ConferenceTable table;
-  settings = RunSettings{};
-  table.clear();
+  static Options settings;
+  static Input read;
+  settings = Options{};
+  read = Input{};
   fuzz::writeInput("confs.lst", data, size);
   std::string input = fuzz::scratch().file("@confs.lst");
 
-  int status = fuzz::runPhase([&] { readListFile(input, settings, table); });
+  int status = fuzz::runPhase([&] { readListFile(input, settings, read); });
 
-  fuzz::checkSettings(settings);
-  fuzz::checkTable(table);
+  fuzz::checkSettings(settings, read);
+  fuzz::checkTable(read.conferences);
   if (status == 1) return 0;  // an invalid number ends the run
-  fuzz::require(settings.listMode, "a list read without list mode");
-  std::size_t taken = static_cast<std::size_t>(settings.listCount);
+  fuzz::require(read.listMode, "a list read without list mode");
+  std::size_t taken = static_cast<std::size_t>(read.listCount);
   fuzz::require(taken <= kMaxListLines, "more than 256 list lines taken");
-  fuzz::require(settings.messageFileCount() == taken, "entries and taken lines differ");
+  fuzz::require(read.messageFileCount() == taken, "entries and taken lines differ");
   for (std::size_t i = 0; i < taken; ++i) {
-    const ConferenceRecord& row = table.row(i);
+    const ConferenceRecord& row = read.conferences.row(i);
     fuzz::require(!row.number.empty(), "a taken line without a number");
     std::int16_t value = numberValue(row.number.view());
     fuzz::require(value >= 0 && value <= 255, "a conference number outside 0 to 255");

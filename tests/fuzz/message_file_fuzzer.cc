@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/console_scan_status.h"
+#include "app/run_plan.h"
 #include "fuzz/fuzz_support.h"
 #include "model/report_output.h"
 #include "platform/files.h"
@@ -23,9 +24,11 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;
   fuzz::silenceConsole();
-  static RunSettings settings;
+  static Options settings;
+  static Input input;
   static ConferenceTable table;
-  settings = RunSettings{};
+  settings = Options{};
+  input = Input{};
   settings.qNetPacket = data[0] & 1;
   settings.fileArgCount = 2;
   // With the second bit, spaces before the bytes put their middle on the end
@@ -33,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string file;
   if (data[0] & 2) file.assign(kChunkSize - std::min((size - 1) / 2, kChunkSize), ' ');
   file.append(fuzz::bytes(data + 1, size - 1));
-  settings.messageFiles[0] =
+  input.messageFiles[0] =
       fuzz::writeInput("messages.dat", reinterpret_cast<const std::uint8_t*>(file.data()), file.size());
   table.clear();
   for (std::size_t i = 0; i < 3; ++i) {
@@ -49,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::require(output.reportFile.open(report, TextOutputFile::Mode::Truncate), "the report did not open");
   int status = fuzz::runPhase([&] {
     ConsoleScanStatus status(console(), !settings.toFile(), settings.screenColor);
-    scanMessageFiles(settings, dates, table, *store, scan, status);
+    scanMessageFiles(settings, planRun(settings), input, dates, table, *store, scan, status);
     std::unique_ptr<ReportSink> sinkForm = makeFileSink(output.reportFile, ReportForm{false});
     ReportSink& sink = *sinkForm;
     listQuiplets(*store, sink);

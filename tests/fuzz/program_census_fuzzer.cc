@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 1) return 0;
   std::size_t formLines = data[0] % 4;
   std::string_view rest = fuzz::bytes(data + 1, size - 1);
-  RunSettings settings;
+  Options settings;
   for (std::size_t i = 0; i < formLines && !rest.empty(); ++i) {
     std::size_t end = rest.find('\n');
     addProgramMark(rest.substr(0, end), settings);

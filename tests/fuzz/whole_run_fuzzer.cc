@@ -84,8 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   closeAllOpenFiles();
   fuzz::require(status == 0 || status == 1, "an exit status other than 0 or 1");
-  fuzz::checkSettings(state->settings);
-  fuzz::checkTable(state->table);
+  fuzz::checkSettings(state->options, state->inputs.front());
+  fuzz::checkTable(state->scanned.table);
   // The atomic replacement leaves no temporary file behind.
   for (const auto& entry : std::filesystem::directory_iterator(".")) {
     fuzz::require(entry.path().filename().string().rfind(".quiplets.sav.", 0) != 0,

@@ -18,7 +18,8 @@ std::string realFile(const std::string& name) { return sourceDirectory() + "/tes
 
 /// The header and pairs of a control file read into a fresh table.
 struct ControlRead {
-  RunSettings settings;
+  Options options;
+  Input input;
   ConferenceTable table;
 };
 
@@ -26,10 +27,10 @@ struct ControlRead {
 void readControl(const std::string& bytes, ControlRead& read) {
   ScratchDir dir;
   writeFile(dir.file("control.dat"), bytes);
-  read.settings.controlPath = dir.file("control.dat");
+  read.input.controlPath = dir.file("control.dat");
   DosTextReader file;
-  openControlFile(read.settings, file);
-  readControlHeader(file, read.settings);
+  openControlFile(read.input, file);
+  readControlHeader(file, read.options, read.input);
   readControlFile(file, read.table);
   EXPECT_FALSE(file.isOpen());
 }
@@ -103,7 +104,7 @@ TEST(ControlFileNameLine, OnlyPositionsBelowTwentyContribute) {
 TEST(ControlFile, AStandardFileGivesTheNameAndOneRowPerPairEndedByTheWelcomeLine) {
   ControlRead read;
   readControl(controlDat("The Board", {{0, "Main Board"}, {1, "  Sysop's Corner"}, {300, "Q & A"}}), read);
-  EXPECT_EQ(read.settings.bbsName, "The Board");
+  EXPECT_EQ(read.input.bbsName, "The Board");
   EXPECT_EQ(usedRows(read.table), (std::vector<std::string>{"0:Main Board", "1:Sysop's Corner", "300:Q"}));
   EXPECT_EQ(read.table.row(3).number, "");
   EXPECT_EQ(read.table.row(3).name, "");
@@ -113,21 +114,21 @@ TEST(ControlFile, AStandardFileGivesTheNameAndOneRowPerPairEndedByTheWelcomeLine
 TEST(ControlFile, TheBbsNameKeepsItsSpacesAndAtMostFiftyCharacters) {
   ControlRead spaced;
   readControl(controlDat("  Spaced Out BBS  ", {{1, "Main"}}), spaced);
-  EXPECT_EQ(spaced.settings.bbsName, "  Spaced Out BBS  ");
+  EXPECT_EQ(spaced.input.bbsName, "  Spaced Out BBS  ");
 
   ControlRead longName;
   std::string sixty = std::string(30, 'A') + std::string(30, 'B');
   readControl(controlDat(sixty, {{1, "Main"}}), longName);
-  EXPECT_EQ(longName.settings.bbsName, sixty.substr(0, 50));
+  EXPECT_EQ(longName.input.bbsName, sixty.substr(0, 50));
   EXPECT_EQ(usedRows(longName.table), (std::vector<std::string>{"1:Main"}));
 }
 
 TEST(ControlFile, ANameFromTheConfigurationStaysAndLineOneIsSkipped) {
   ControlRead read;
-  read.settings.bbsName = "Configured";
-  read.settings.bbsNameSet = true;
+  read.options.bbsName = "Configured";
+  read.options.bbsNameSet = true;
   readControl(controlDat("From Control", {{4, "Four"}}), read);
-  EXPECT_EQ(read.settings.bbsName, "Configured");
+  EXPECT_EQ(read.input.bbsName, "Configured");
   EXPECT_EQ(usedRows(read.table), (std::vector<std::string>{"4:Four"}));
 }
 
@@ -138,7 +139,7 @@ TEST(ControlFile, AHeaderLineOfOneHundredCharactersShiftsEveryLaterLine) {
   ControlRead read;
   std::string hundred(100, 'N');
   readControl(controlDat(hundred, {{5, "Five"}, {6, "Six"}}), read);
-  EXPECT_EQ(read.settings.bbsName, std::string(50, 'N'));
+  EXPECT_EQ(read.input.bbsName, std::string(50, 'N'));
   EXPECT_EQ(usedRows(read.table), (std::vector<std::string>{"1:5"}));
 }
 
@@ -149,7 +150,7 @@ TEST(ControlFile, AFileOfFewerThanThirteenLinesGivesAnEmptyTable) {
     ControlRead read;
     readControl(text, read);
     EXPECT_EQ(read.table.usedCount(), 0u) << lines;
-    EXPECT_EQ(read.settings.bbsName, lines >= 1 ? "1" : "") << lines;
+    EXPECT_EQ(read.input.bbsName, lines >= 1 ? "1" : "") << lines;
   }
 }
 
@@ -200,7 +201,7 @@ TEST(ControlFile, NoRowIsWrittenPastTheTwoHundredFiftySixth) {
 TEST(ControlFile, RealPcBoardFileKeepsTheCodePage437BytesOfItsName) {
   ControlRead read;
   readControl(readFile(realFile("pcboard-control.dat")), read);
-  EXPECT_EQ(read.settings.bbsName, "\xAE\xAE PCBoard Professional Bulletin Board \xAF\xAF");
+  EXPECT_EQ(read.input.bbsName, "\xAE\xAE PCBoard Professional Bulletin Board \xAF\xAF");
   EXPECT_EQ(usedRows(read.table), (std::vector<std::string>{"0:Main Board"}));
 }
 
@@ -209,30 +210,32 @@ TEST(ControlFile, RealFileWithoutItsNumberLinesGivesAnEmptyTable) {
   // number lines: "Main Board" stands where the first number is looked for.
   ControlRead read;
   readControl(readFile(realFile("multicnf-CONTROL.DAT")), read);
-  EXPECT_EQ(read.settings.bbsName, "MultiConf Demo BBS");
+  EXPECT_EQ(read.input.bbsName, "MultiConf Demo BBS");
   EXPECT_EQ(read.table.usedCount(), 0u);
 }
 
 TEST(ControlFile, RealUpperCaseFileIsFoundUnderItsLowerCaseName) {
   ScratchDir dir;
   std::filesystem::copy_file(realFile("testbbs-CONTROL.DAT"), dir.file("CONTROL.DAT"));
-  RunSettings settings;
-  settings.controlPath = dir.file("control.dat");
+  Options options;
+  Input input;
+  input.controlPath = dir.file("control.dat");
   ConferenceTable table;
   DosTextReader file;
-  openControlFile(settings, file);
-  readControlHeader(file, settings);
+  openControlFile(input, file);
+  readControlHeader(file, options, input);
   readControlFile(file, table);
-  EXPECT_EQ(settings.bbsName, "Another Fine ViSiON/3 BBS");
+  EXPECT_EQ(input.bbsName, "Another Fine ViSiON/3 BBS");
   EXPECT_EQ(usedRows(table), (std::vector<std::string>{"1:General Discussion", "0:Private Mail"}));
 }
 
 TEST(ControlFile, AMissingFileEndsTheRunWithTheSystemError) {
   ScratchDir dir;
-  RunSettings settings;
-  settings.controlPath = dir.file("control.dat");
+  Options options;
+  Input input;
+  input.controlPath = dir.file("control.dat");
   DosTextReader file;
-  PhaseEnd end = runPhase([&] { openControlFile(settings, file); });
+  PhaseEnd end = runPhase([&] { openControlFile(input, file); });
   EXPECT_TRUE(end.ended);
   EXPECT_EQ(end.status, 1);
   EXPECT_EQ(end.err, "\a\nCould not find \"" + dir.file("control.dat") + "\": No such file or directory\n");
@@ -240,11 +243,12 @@ TEST(ControlFile, AMissingFileEndsTheRunWithTheSystemError) {
 
 TEST(ControlFile, InListModeAMissingFileIsNoError) {
   ScratchDir dir;
-  RunSettings settings;
-  settings.listMode = true;
-  settings.controlPath = dir.file("control.dat");
+  Options options;
+  Input input;
+  input.listMode = true;
+  input.controlPath = dir.file("control.dat");
   DosTextReader file;
-  PhaseEnd end = runPhase([&] { openControlFile(settings, file); });
+  PhaseEnd end = runPhase([&] { openControlFile(input, file); });
   EXPECT_FALSE(end.ended);
   EXPECT_EQ(end.err, "");
   EXPECT_FALSE(file.isOpen());

@@ -10,12 +10,19 @@
 
 #include "app/driver.h"
 #include "console/console.h"
+#include "model/program_title.h"
 #include "platform/break_signal.h"
 #include "platform/run_end.h"
 #include "support/fixtures.h"
 #include "support/run_capture.h"
 
 namespace {
+
+// A packet's options and its input, as setup leaves them.
+struct PacketSettings {
+  Options options;
+  Input input;
+};
 
 namespace fs = std::filesystem;
 
@@ -61,18 +68,18 @@ class ExtractionTest : public testing::Test {
   }
   std::string work(const std::string& name) const { return root_.file("work/" + name); }
 
-  // Settings of a .qwk packet as input selection leaves them.
-  static RunSettings qwkSettings(const std::string& packet = "MAIL.QWK") {
-    RunSettings settings;
-    settings.inputName = packet;
-    settings.inputExt = packet.substr(packet.rfind('.'));
-    settings.messageFiles[0] = "messages.dat";
-    settings.controlPath = "control.dat";
+  // The options and input of a .qwk packet as input selection leaves them.
+  static PacketSettings qwkSettings(const std::string& packet = "MAIL.QWK") {
+    PacketSettings settings;
+    settings.input.name = packet;
+    settings.input.extension = packet.substr(packet.rfind('.'));
+    settings.input.messageFiles[0] = "messages.dat";
+    settings.input.controlPath = "control.dat";
     return settings;
   }
-  static RunSettings repSettings(const std::string& packet, const std::string& messageFile) {
-    RunSettings settings = qwkSettings(packet);
-    settings.messageFiles[0] = messageFile;
+  static PacketSettings repSettings(const std::string& packet, const std::string& messageFile) {
+    PacketSettings settings = qwkSettings(packet);
+    settings.input.messageFiles[0] = messageFile;
     return settings;
   }
 
@@ -82,9 +89,9 @@ class ExtractionTest : public testing::Test {
     int status = -1;
     std::string err;
   };
-  Outcome extract(RunSettings& settings, std::deque<int> keys = {}) {
+  Outcome extract(PacketSettings& settings, std::deque<int> keys = {}) {
     auto previous = installConsole(makeTestConsole(std::move(keys)));
-    PhaseEnd end = runPhase([&] { extractPacket(settings); });
+    PhaseEnd end = runPhase([&] { extractPacket(settings.options, settings.input); });
     installConsole(std::move(previous));
     return Outcome{end.status, end.err};
   }
@@ -141,39 +148,39 @@ TEST(ArchiverChoice, BaseNameSelectsTheFormWithoutRegardToCase) {
 }
 
 TEST(ArchiverChoice, ArgumentVectorsOfEachForm) {
-  RunSettings settings;
-  settings.inputName = "C:\\QWK\\MAIL.QWK";
-  settings.messageFiles[0] = "messages.dat";
-  settings.controlPath = "control.dat";
-  settings.archiverName = "/x/PKUNZIP.EXE";
-  EXPECT_EQ(archiverArguments(settings, ArchiverForm::Pkunzip),
+  PacketSettings settings;
+  settings.input.name = "C:\\QWK\\MAIL.QWK";
+  settings.input.messageFiles[0] = "messages.dat";
+  settings.input.controlPath = "control.dat";
+  settings.input.archiverName = "/x/PKUNZIP.EXE";
+  EXPECT_EQ(archiverArguments(settings.options, settings.input, ArchiverForm::Pkunzip),
             (std::vector<std::string>{"/x/PKUNZIP.EXE", "-o", "C:\\QWK\\MAIL.QWK", "messages.dat", "control.dat"}));
-  settings.archiverName = "arce";
-  EXPECT_EQ(archiverArguments(settings, ArchiverForm::Repair),
+  settings.input.archiverName = "arce";
+  EXPECT_EQ(archiverArguments(settings.options, settings.input, ArchiverForm::Repair),
             (std::vector<std::string>{"arce", "-r", "C:\\QWK\\MAIL.QWK", "messages.dat", "control.dat"}));
-  settings.archiverName = "pak";
-  settings.extractControlDat = false;
-  EXPECT_EQ(archiverArguments(settings, ArchiverForm::Pak),
+  settings.input.archiverName = "pak";
+  settings.options.extractControlDat = false;
+  EXPECT_EQ(archiverArguments(settings.options, settings.input, ArchiverForm::Pak),
             (std::vector<std::string>{"pak", "e", "/wa", "C:\\QWK\\MAIL.QWK", "messages.dat"}));
-  EXPECT_TRUE(archiverArguments(settings, ArchiverForm::Unknown).empty());
+  EXPECT_TRUE(archiverArguments(settings.options, settings.input, ArchiverForm::Unknown).empty());
 }
 
 TEST_F(ExtractionTest, AZipPacketStartsPkunzipFromPathWithTheMessageAndControlFiles) {
   writeFile(work("MAIL.QWK"), kZip);
   fakeOnPath("pkunzip");
-  RunSettings settings = qwkSettings();
+  PacketSettings settings = qwkSettings();
   Outcome outcome = extract(settings);
   EXPECT_EQ(outcome.status, -1);
   EXPECT_EQ(outcome.err, "");
-  EXPECT_EQ(settings.archiverName, "pkunzip");
+  EXPECT_EQ(settings.input.archiverName, "pkunzip");
   EXPECT_EQ(loggedArguments(), (std::vector<std::string>{"-o", "MAIL.QWK", "messages.dat", "control.dat"}));
 }
 
 TEST_F(ExtractionTest, WithoutTheControlFileTheArgumentsEndAfterTheMessageFile) {
   writeFile(work("MAIL.QWK"), kZip);
   fakeOnPath("pkunzip");
-  RunSettings settings = qwkSettings();
-  settings.extractControlDat = false;
+  PacketSettings settings = qwkSettings();
+  settings.options.extractControlDat = false;
   EXPECT_EQ(extract(settings).status, -1);
   EXPECT_EQ(loggedArguments(), (std::vector<std::string>{"-o", "MAIL.QWK", "messages.dat"}));
 }
@@ -181,9 +188,9 @@ TEST_F(ExtractionTest, WithoutTheControlFileTheArgumentsEndAfterTheMessageFile) 
 TEST_F(ExtractionTest, AnArcPacketStartsPkunpakWithRepairSwitch) {
   writeFile(work("MAIL.qwk"), kArc);
   fakeOnPath("pkunpak");
-  RunSettings settings = qwkSettings("MAIL.qwk");
+  PacketSettings settings = qwkSettings("MAIL.qwk");
   EXPECT_EQ(extract(settings).status, -1);
-  EXPECT_EQ(settings.archiverName, "pkunpak");
+  EXPECT_EQ(settings.input.archiverName, "pkunpak");
   EXPECT_EQ(loggedArguments(), (std::vector<std::string>{"-r", "MAIL.qwk", "messages.dat", "control.dat"}));
 }
 
@@ -193,8 +200,8 @@ TEST_F(ExtractionTest, AFullPathArchiverIsStartedAsGivenAndMatchedByItsBaseName)
   fs::create_directory(root_.file("x"));
   writeFake(root_.file("x/PKUNZIP.EXE"));
   fakeOnPath("pkunzip", "echo wrong one; exit 9");
-  RunSettings settings = qwkSettings();
-  settings.archiverName = root_.file("x/PKUNZIP.EXE");
+  PacketSettings settings = qwkSettings();
+  settings.options.archiverName = root_.file("x/PKUNZIP.EXE");
   Outcome outcome = extract(settings);
   EXPECT_EQ(outcome.status, -1);
   EXPECT_EQ(loggedArguments(), (std::vector<std::string>{"-o", "MAIL.QWK", "messages.dat", "control.dat"}));
@@ -202,8 +209,8 @@ TEST_F(ExtractionTest, AFullPathArchiverIsStartedAsGivenAndMatchedByItsBaseName)
 
 TEST_F(ExtractionTest, PakGetsItsOwnCommandAndSwitch) {
   fakeOnPath("pak");
-  RunSettings settings = repSettings("/up/ABC.REP", "ABC.msg");
-  settings.archiverName = "pak";
+  PacketSettings settings = repSettings("/up/ABC.REP", "ABC.msg");
+  settings.options.archiverName = "pak";
   EXPECT_EQ(extract(settings).status, -1);
   EXPECT_EQ(loggedArguments(), (std::vector<std::string>{"e", "/wa", "/up/ABC.REP", "ABC.msg", "control.dat"}));
 }
@@ -218,7 +225,7 @@ TEST_F(ExtractionTest, AnExistingMessageFileIsReplacedOnlyAfterYes) {
     writeFile(work("messages.dat"), "old");
     fs::remove(log());
     fakeOnPath("pkunzip");
-    RunSettings settings = qwkSettings();
+    PacketSettings settings = qwkSettings();
     Outcome outcome = extract(settings, c.keys);
     std::string question = "\a\nWARNING! \"messages.dat\" exists.  Overwrite?";
     if (c.goesOn) {
@@ -237,7 +244,7 @@ TEST_F(ExtractionTest, AMessageFileInCapitalsCountsAsExisting) {
   writeFile(work("MAIL.QWK"), kZip);
   writeFile(work("MESSAGES.DAT"), "old");
   fakeOnPath("pkunzip");
-  RunSettings settings = qwkSettings();
+  PacketSettings settings = qwkSettings();
   Outcome outcome = extract(settings, {'n'});
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(outcome.err, "\a\nWARNING! \"messages.dat\" exists.  Overwrite?");
@@ -250,13 +257,13 @@ TEST_F(ExtractionTest, AnExistingControlFileIsAskedAboutExactlyWhenTheCleanUpWou
     const char* what;
     std::string packet;             // MAIL.QWK or MAIL.REP
     std::vector<std::string> mine;  // the user's files in the directory
-    void (*adjust)(RunSettings&);
+    void (*adjust)(PacketSettings&);
     std::deque<int> keys;
     int status;
     std::string err;
     bool started;  // the archiver ran
   };
-  auto same = [](RunSettings&) {};
+  auto same = [](PacketSettings&) {};
   for (const Case& c : std::vector<Case>{
            {"yes", "MAIL.QWK", {"control.dat"}, same, {'y'}, -1, controlQuestion + "\n", true},
            {"no", "MAIL.QWK", {"control.dat"}, same, {'n'}, 1, controlQuestion, false},
@@ -274,7 +281,7 @@ TEST_F(ExtractionTest, AnExistingControlFileIsAskedAboutExactlyWhenTheCleanUpWou
            {"not unpacked",
             "MAIL.QWK",
             {"control.dat"},
-            [](RunSettings& s) { s.extractControlDat = false; },
+            [](PacketSettings& s) { s.options.extractControlDat = false; },
             {},
             -1,
             "",
@@ -282,7 +289,7 @@ TEST_F(ExtractionTest, AnExistingControlFileIsAskedAboutExactlyWhenTheCleanUpWou
            {"network mode keeps it",
             "MAIL.QWK",
             {"control.dat"},
-            [](RunSettings& s) { s.readQwikmailCfg = true; },
+            [](PacketSettings& s) { s.options.readQwikmailCfg = true; },
             {},
             -1,
             "",
@@ -294,7 +301,7 @@ TEST_F(ExtractionTest, AnExistingControlFileIsAskedAboutExactlyWhenTheCleanUpWou
     writeFile(work(c.packet), kZip);
     for (const std::string& name : c.mine) writeFile(work(name), "mine");
     fakeOnPath("pkunzip");
-    RunSettings settings = c.packet == "MAIL.REP" ? repSettings("MAIL.REP", "MAIL.msg") : qwkSettings();
+    PacketSettings settings = c.packet == "MAIL.REP" ? repSettings("MAIL.REP", "MAIL.msg") : qwkSettings();
     c.adjust(settings);
     Outcome outcome = extract(settings, c.keys);
     EXPECT_EQ(outcome.status, c.status) << c.what;
@@ -306,7 +313,7 @@ TEST_F(ExtractionTest, AnExistingControlFileIsAskedAboutExactlyWhenTheCleanUpWou
 TEST_F(ExtractionTest, TheControlFileQuestionComesBeforeTheUnknownArchiverMessage) {
   writeFile(work("MAIL.QWK"), "????");
   writeFile(work("control.dat"), "mine");
-  RunSettings settings = qwkSettings();
+  PacketSettings settings = qwkSettings();
   Outcome outcome = extract(settings, {'y'});
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(outcome.err, "\a\nWARNING! \"control.dat\" exists.  Overwrite?\n\a\n\t ***Unknown archiver  ***");
@@ -315,7 +322,7 @@ TEST_F(ExtractionTest, TheControlFileQuestionComesBeforeTheUnknownArchiverMessag
 TEST_F(ExtractionTest, APacketWithNeitherSignatureNamesAnEmptyArchiver) {
   for (const std::string& bytes : {std::string("ZIP?"), std::string("P"), std::string()}) {
     writeFile(work("MAIL.QWK"), bytes);
-    RunSettings settings = qwkSettings();
+    PacketSettings settings = qwkSettings();
     Outcome outcome = extract(settings);
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.err, "\a\n\t ***Unknown archiver  ***");
@@ -325,7 +332,7 @@ TEST_F(ExtractionTest, APacketWithNeitherSignatureNamesAnEmptyArchiver) {
 TEST_F(ExtractionTest, TheQuestionComesBeforeTheUnknownArchiverMessage) {
   writeFile(work("MAIL.QWK"), "????");
   writeFile(work("messages.dat"), "old");
-  RunSettings settings = qwkSettings();
+  PacketSettings settings = qwkSettings();
   Outcome outcome = extract(settings, {'y'});
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(outcome.err, "\a\nWARNING! \"messages.dat\" exists.  Overwrite?\n\a\n\t ***Unknown archiver  ***");
@@ -333,8 +340,8 @@ TEST_F(ExtractionTest, TheQuestionComesBeforeTheUnknownArchiverMessage) {
 
 TEST_F(ExtractionTest, AnArchiverOfAnotherNameIsNotStarted) {
   fakeOnPath("lha");
-  RunSettings settings = qwkSettings();
-  settings.archiverName = "C:\\BIN\\LHA.EXE";
+  PacketSettings settings = qwkSettings();
+  settings.options.archiverName = "C:\\BIN\\LHA.EXE";
   Outcome outcome = extract(settings);
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(outcome.err, "\a\n\t ***Unknown archiver C:\\BIN\\LHA.EXE ***");
@@ -342,7 +349,7 @@ TEST_F(ExtractionTest, AnArchiverOfAnotherNameIsNotStarted) {
 }
 
 TEST_F(ExtractionTest, APacketThatCannotBeOpenedIsReported) {
-  RunSettings settings = qwkSettings("NOPE.QWK");
+  PacketSettings settings = qwkSettings("NOPE.QWK");
   Outcome outcome = extract(settings);
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(outcome.err, "\a\nUnable to open \"NOPE.QWK\": No such file or directory\n");
@@ -358,7 +365,7 @@ TEST_F(ExtractionTest, AnArchiverInTheCurrentDirectoryIsNeverRun) {
   for (const char* path : {"/nonexistent", "", ":", ".", "/nonexistent:", ":/nonexistent", "/nonexistent::/x", "bin",
                            "./bin:/nonexistent"}) {
     setenv("PATH", path, 1);
-    RunSettings settings = qwkSettings();
+    PacketSettings settings = qwkSettings();
     Outcome outcome = extract(settings);
     EXPECT_EQ(outcome.status, 1) << path;
     EXPECT_EQ(outcome.err, "\a\n\tPKUNZIP: No such file or directory\n") << path;
@@ -371,7 +378,7 @@ TEST_F(ExtractionTest, TheArchiverReadsNothingAndGetsOnlyTheAbsoluteEntriesOfPat
   fakeOnPath("pkunzip", "readlink /proc/$$/fd/0 > '" + root_.file("stdin.log") + "'\nprintf '%s' \"$PATH\" > '" +
                             root_.file("path.log") + "'");
   setenv("PATH", (":.:" + root_.file("bin") + ":relative/bin::/usr/bin:/bin:").c_str(), 1);
-  RunSettings settings = qwkSettings();
+  PacketSettings settings = qwkSettings();
   Outcome outcome = extract(settings);
   EXPECT_EQ(outcome.status, -1) << outcome.err;
   EXPECT_EQ(readFile(root_.file("stdin.log")), "/dev/null\n");
@@ -389,8 +396,8 @@ TEST_F(ExtractionTest, AnArchiverThatCannotBeStartedIsNamedInCapitals) {
                                          {"arce", "\a\n\tARCE: No such file or directory\n"},
                                          {work("notrun") + "/../pkunzip", "\a\n\tPKUNZIP: Not a directory\n"}}) {
     setenv("PATH", root_.file("bin").c_str(), 1);
-    RunSettings settings = qwkSettings();
-    settings.archiverName = c.archiver;
+    PacketSettings settings = qwkSettings();
+    settings.options.archiverName = c.archiver;
     Outcome outcome = extract(settings);
     EXPECT_EQ(outcome.status, 1) << c.archiver;
     EXPECT_EQ(outcome.err, c.err) << c.archiver;
@@ -401,7 +408,7 @@ TEST_F(ExtractionTest, AnArchiverThatFailsOrIsKilledEndsTheRunWithoutAMessageOfO
   for (const std::string& then : {std::string("exit 1"), std::string("exit 255"), std::string("kill -9 $$")}) {
     writeFile(work("MAIL.QWK"), kZip);
     fakeOnPath("pkunzip", then);
-    RunSettings settings = qwkSettings();
+    PacketSettings settings = qwkSettings();
     Outcome outcome = extract(settings);
     EXPECT_EQ(outcome.status, 1) << then;
     EXPECT_EQ(outcome.err, "") << then;
@@ -411,8 +418,8 @@ TEST_F(ExtractionTest, AnArchiverThatFailsOrIsKilledEndsTheRunWithoutAMessageOfO
 TEST_F(ExtractionTest, ABreakWhileTheArchiverRunsEndsTheArchiverAndTheRunAsABreak) {
   // An archiver that would never end on its own: the break ends it.
   fakeOnPath("pkunzip", "exec sleep 600");
-  RunSettings settings = qwkSettings();
-  settings.archiverName = "pkunzip";
+  PacketSettings settings = qwkSettings();
+  settings.options.archiverName = "pkunzip";
   setBreakHandler(onUserBreak);
   raiseBreakForTest();
   Outcome outcome = extract(settings);
@@ -422,30 +429,30 @@ TEST_F(ExtractionTest, ABreakWhileTheArchiverRunsEndsTheArchiverAndTheRunAsABrea
 
 TEST_F(ExtractionTest, MessageAndListFilesAreNotUnpacked) {
   writeFile(work("messages.dat"), "old");
-  RunSettings settings = qwkSettings();
-  settings.inputName = "messages.dat";
-  settings.inputExt = ".dat";
+  PacketSettings settings = qwkSettings();
+  settings.input.name = "messages.dat";
+  settings.input.extension = ".dat";
   Outcome outcome = extract(settings);
   EXPECT_EQ(outcome.status, -1);
   EXPECT_EQ(outcome.err, "");
-  EXPECT_TRUE(settings.archiverName.empty());
+  EXPECT_TRUE(settings.input.archiverName.empty());
 }
 
 TEST_F(ExtractionTest, CleanUpDeletesWhatThePacketKindAndSettingsSay) {
   struct Case {
     const char* what;
-    RunSettings settings;
+    PacketSettings settings;
     std::vector<std::string> files;  // present before
     std::vector<std::string> left;   // present after
   };
-  RunSettings plain = qwkSettings();
-  RunSettings noControl = qwkSettings();
-  noControl.extractControlDat = false;
-  RunSettings hub = qwkSettings();
-  hub.readQwikmailCfg = true;
-  RunSettings capitals = qwkSettings("MAIL.QWK");
-  RunSettings reply = repSettings("/up/ABC.REP", "ABC.msg");
-  RunSettings dat = qwkSettings("messages.dat");
+  PacketSettings plain = qwkSettings();
+  PacketSettings noControl = qwkSettings();
+  noControl.options.extractControlDat = false;
+  PacketSettings hub = qwkSettings();
+  hub.options.readQwikmailCfg = true;
+  PacketSettings capitals = qwkSettings("MAIL.QWK");
+  PacketSettings reply = repSettings("/up/ABC.REP", "ABC.msg");
+  PacketSettings dat = qwkSettings("messages.dat");
   std::vector<Case> cases = {
       {"qwk", plain, {"messages.dat", "control.dat", "MAIL.QWK"}, {"MAIL.QWK"}},
       {"no control.dat", noControl, {"messages.dat", "control.dat"}, {"control.dat"}},
@@ -457,7 +464,7 @@ TEST_F(ExtractionTest, CleanUpDeletesWhatThePacketKindAndSettingsSay) {
   for (const Case& c : cases) {
     for (const auto& entry : fs::directory_iterator(work(""))) fs::remove_all(entry);
     for (const std::string& name : c.files) writeFile(work(name), "x");
-    removeExtractedFiles(c.settings);
+    removeExtractedFiles(c.settings.options, c.settings.input);
     std::vector<std::string> left;
     for (const auto& entry : fs::directory_iterator(work(""))) left.push_back(entry.path().filename().string());
     std::sort(left.begin(), left.end());
@@ -466,8 +473,8 @@ TEST_F(ExtractionTest, CleanUpDeletesWhatThePacketKindAndSettingsSay) {
 }
 
 TEST_F(ExtractionTest, CleanUpOfMissingFilesSaysNothing) {
-  RunSettings settings = qwkSettings();
+  PacketSettings settings = qwkSettings();
   testing::internal::CaptureStderr();
-  removeExtractedFiles(settings);
+  removeExtractedFiles(settings.options, settings.input);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }

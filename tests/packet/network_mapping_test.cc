@@ -41,12 +41,13 @@ std::vector<std::string> usedRows(const ConferenceTable& table) {
 std::vector<std::string> mapped(const std::vector<Row>& rows, const std::vector<std::string>& cfgLines) {
   ScratchDir dir;
   writeFile(dir.file("qwikmail.cfg"), dosText(cfgLines));
-  RunSettings settings;
-  settings.readQwikmailCfg = true;
-  settings.qwikmailCfgPath = dir.file("qwikmail.cfg");
+  Options options;
+  Input input;
+  options.readQwikmailCfg = true;
+  input.qwikmailCfgPath = dir.file("qwikmail.cfg");
   ConferenceTable table;
   fill(table, rows);
-  applyNetworkMapping(settings, table);
+  applyNetworkMapping(options, input, table);
   return usedRows(table);
 }
 
@@ -122,12 +123,13 @@ TEST(NetworkMapping, FieldTwoIsComparedByValue) {
 TEST(NetworkMapping, TwoSpacesAfterConvertGiveANumberWithALeadingSpace) {
   ScratchDir dir;
   writeFile(dir.file("qwikmail.cfg"), dosText({"CONVERT  12,3"}));
-  RunSettings settings;
-  settings.readQwikmailCfg = true;
-  settings.qwikmailCfgPath = dir.file("qwikmail.cfg");
+  Options options;
+  Input input;
+  options.readQwikmailCfg = true;
+  input.qwikmailCfgPath = dir.file("qwikmail.cfg");
   ConferenceTable table;
   fill(table, kHubRows);
-  applyNetworkMapping(settings, table);
+  applyNetworkMapping(options, input, table);
   EXPECT_EQ(table.row(3).number, " 12");
   EXPECT_EQ(table.row(3).name, "Net Chat");
 }
@@ -153,12 +155,13 @@ TEST(NetworkMapping, AnEmptyTableIsLeftEmpty) { EXPECT_EQ(mapped({}, {"CONVERT 1
 
 TEST(NetworkMapping, AMissingFileEndsTheRunWithTheSystemError) {
   ScratchDir dir;
-  RunSettings settings;
-  settings.readQwikmailCfg = true;
-  settings.qwikmailCfgPath = dir.file("qwikmail.cfg");
+  Options options;
+  Input input;
+  options.readQwikmailCfg = true;
+  input.qwikmailCfgPath = dir.file("qwikmail.cfg");
   ConferenceTable table;
   fill(table, kHubRows);
-  PhaseEnd end = runPhase([&] { applyNetworkMapping(settings, table); });
+  PhaseEnd end = runPhase([&] { applyNetworkMapping(options, input, table); });
   EXPECT_TRUE(end.ended);
   EXPECT_EQ(end.status, 1);
   EXPECT_EQ(end.err, "\a\nCould not find \"" + dir.file("qwikmail.cfg") + "\": No such file or directory\n");
@@ -167,11 +170,12 @@ TEST(NetworkMapping, AMissingFileEndsTheRunWithTheSystemError) {
 
 TEST(NetworkMapping, DoesNothingWhenQwikmailCfgIsNotRead) {
   ScratchDir dir;
-  RunSettings settings;
-  settings.qwikmailCfgPath = dir.file("qwikmail.cfg");
+  Options options;
+  Input input;
+  input.qwikmailCfgPath = dir.file("qwikmail.cfg");
   ConferenceTable table;
   fill(table, {{"9", "Nine", 0}, {"3", "Three", 1}});
-  PhaseEnd end = runPhase([&] { applyNetworkMapping(settings, table); });
+  PhaseEnd end = runPhase([&] { applyNetworkMapping(options, input, table); });
   EXPECT_FALSE(end.ended);
   EXPECT_EQ(end.err, "");
   EXPECT_EQ(usedRows(table), (std::vector<std::string>{"9:Nine:0", "3:Three:1"}));

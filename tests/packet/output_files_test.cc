@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "app/run_plan.h"
 #include "console/console.h"
 #include "support/fixtures.h"
 #include "support/run_capture.h"
@@ -20,8 +21,8 @@ class KeysGiven {
   std::unique_ptr<Console> previous_;
 };
 
-RunSettings reportTo(const std::string& path) {
-  RunSettings settings;
+Options reportTo(const std::string& path) {
+  Options settings;
   settings.fileArgCount = 2;
   settings.inputArgCount = 1;
   settings.outputFileName = path;
@@ -37,10 +38,10 @@ std::string question(const std::string& path) {
 TEST(OutputFile, WithoutAnOutputFileNothingIsCreatedOrAsked) {
   ScratchDir dir;
   KeysGiven keys({'n'});
-  RunSettings settings = reportTo(dir.file("REPORT.TXT"));
+  Options settings = reportTo(dir.file("REPORT.TXT"));
   settings.fileArgCount = 1;
   ReportOutput output;
-  PhaseEnd end = runPhase([&] { openOutputFile(settings, output); });
+  PhaseEnd end = runPhase([&] { openOutputFile(planRun(settings), output); });
   EXPECT_FALSE(end.ended);
   EXPECT_EQ(end.err, "");
   EXPECT_FALSE(output.reportFile.isOpen());
@@ -50,9 +51,9 @@ TEST(OutputFile, WithoutAnOutputFileNothingIsCreatedOrAsked) {
 TEST(OutputFile, ANewFileIsCreatedEmptyWithoutAQuestionAndTakesDosText) {
   ScratchDir dir;
   KeysGiven keys({});
-  RunSettings settings = reportTo(dir.file("REPORT.TXT"));
+  Options settings = reportTo(dir.file("REPORT.TXT"));
   ReportOutput output;
-  PhaseEnd end = runPhase([&] { openOutputFile(settings, output); });
+  PhaseEnd end = runPhase([&] { openOutputFile(planRun(settings), output); });
   EXPECT_FALSE(end.ended);
   EXPECT_EQ(end.err, "");
   ASSERT_TRUE(output.reportFile.isOpen());
@@ -68,9 +69,9 @@ TEST(OutputFile, YesToTheQuestionEmptiesTheFileAndWritesNothingAfterIt) {
     std::string path = dir.file("REPORT.TXT");
     writeFile(path, "old report\r\n");
     KeysGiven keys({key});
-    RunSettings settings = reportTo(path);
+    Options settings = reportTo(path);
     ReportOutput output;
-    PhaseEnd end = runPhase([&] { openOutputFile(settings, output); });
+    PhaseEnd end = runPhase([&] { openOutputFile(planRun(settings), output); });
     EXPECT_FALSE(end.ended) << static_cast<char>(key);
     EXPECT_EQ(end.err, question(path));
     EXPECT_TRUE(output.reportFile.isOpen());
@@ -85,9 +86,9 @@ TEST(OutputFile, AnyOtherAnswerOrNoKeyEndsTheRunWithStatusOneAndKeepsTheFile) {
     std::string path = dir.file("REPORT.TXT");
     writeFile(path, "old report\r\n");
     KeysGiven keys({key});
-    RunSettings settings = reportTo(path);
+    Options settings = reportTo(path);
     ReportOutput output;
-    PhaseEnd end = runPhase([&] { openOutputFile(settings, output); });
+    PhaseEnd end = runPhase([&] { openOutputFile(planRun(settings), output); });
     EXPECT_TRUE(end.ended) << key;
     EXPECT_EQ(end.status, 1);
     EXPECT_EQ(end.err, question(path));
@@ -101,10 +102,10 @@ TEST(OutputFile, AutoDeleteEmptiesAnExistingFileWithoutAQuestion) {
   std::string path = dir.file("REPORT.TXT");
   writeFile(path, "old report\r\n");
   KeysGiven keys({'n'});
-  RunSettings settings = reportTo(path);
+  Options settings = reportTo(path);
   settings.autoDeleteOutput = true;
   ReportOutput output;
-  PhaseEnd end = runPhase([&] { openOutputFile(settings, output); });
+  PhaseEnd end = runPhase([&] { openOutputFile(planRun(settings), output); });
   EXPECT_FALSE(end.ended);
   EXPECT_EQ(end.err, "");
   EXPECT_TRUE(output.reportFile.isOpen());
@@ -117,9 +118,9 @@ TEST(OutputFile, TheQuestionIsAboutTheExactNameThatWillBeCreated) {
   ScratchDir dir;
   writeFile(dir.file("report.txt"), "other\r\n");
   KeysGiven keys({'n'});
-  RunSettings settings = reportTo(dir.file("REPORT.TXT"));
+  Options settings = reportTo(dir.file("REPORT.TXT"));
   ReportOutput output;
-  PhaseEnd end = runPhase([&] { openOutputFile(settings, output); });
+  PhaseEnd end = runPhase([&] { openOutputFile(planRun(settings), output); });
   EXPECT_FALSE(end.ended);
   EXPECT_EQ(end.err, "");
   EXPECT_TRUE(pathExists(dir.file("REPORT.TXT")));
@@ -131,9 +132,9 @@ TEST(OutputFile, ADirectoryInItsPlaceCannotBeCreated) {
   std::string path = dir.file("REPORT.TXT");
   ASSERT_TRUE(std::filesystem::create_directory(path));
   KeysGiven keys({'y'});
-  RunSettings settings = reportTo(path);
+  Options settings = reportTo(path);
   ReportOutput output;
-  PhaseEnd end = runPhase([&] { openOutputFile(settings, output); });
+  PhaseEnd end = runPhase([&] { openOutputFile(planRun(settings), output); });
   EXPECT_TRUE(end.ended);
   EXPECT_EQ(end.status, 1);
   EXPECT_EQ(end.err, question(path) + "\a\nUnable to create \"" + path + "\": Is a directory\n");
@@ -143,10 +144,10 @@ TEST(OutputFile, AMissingDirectoryCannotBeCreatedEvenWithAutoDelete) {
   ScratchDir dir;
   std::string path = dir.file("nowhere/REPORT.TXT");
   KeysGiven keys({});
-  RunSettings settings = reportTo(path);
+  Options settings = reportTo(path);
   settings.autoDeleteOutput = true;
   ReportOutput output;
-  PhaseEnd end = runPhase([&] { openOutputFile(settings, output); });
+  PhaseEnd end = runPhase([&] { openOutputFile(planRun(settings), output); });
   EXPECT_EQ(end.status, 1);
   EXPECT_EQ(end.err, "\a\nUnable to create \"" + path + "\": No such file or directory\n");
 }
@@ -154,33 +155,33 @@ TEST(OutputFile, AMissingDirectoryCannotBeCreatedEvenWithAutoDelete) {
 TEST(OutputFile, AnExistingTwinIsAskedAboutExactlyWhenTheRunWillWriteIt) {
   struct Case {
     const char* what;
-    void (*adjust)(RunSettings&);
+    void (*adjust)(Options&);
     bool asked;
   };
-  auto same = [](RunSettings&) {};
+  auto same = [](Options&) {};
   for (const Case& c : std::vector<Case>{
            {"plain and ANSI", same, true},
-           {"usage only still draws the table", [](RunSettings& s) { s.usageOnly = true; }, true},
-           {"bar charts only", [](RunSettings& s) { s.barChartOnly = true; }, true},
-           {"table only", [](RunSettings& s) { s.tableOnly = true; }, true},
-           {"no ANSI twin", [](RunSettings& s) { s.asciiAndAnsi = false; }, false},
-           {"quiplets only", [](RunSettings& s) { s.quipletsOnly = true; }, false},
+           {"usage only still draws the table", [](Options& s) { s.usageOnly = true; }, true},
+           {"bar charts only", [](Options& s) { s.barChartOnly = true; }, true},
+           {"table only", [](Options& s) { s.tableOnly = true; }, true},
+           {"no ANSI twin", [](Options& s) { s.asciiAndAnsi = false; }, false},
+           {"quiplets only", [](Options& s) { s.quipletsOnly = true; }, false},
            {"neither table nor charts",
-            [](RunSettings& s) {
+            [](Options& s) {
               s.barChartOnly = true;
               s.tableOnly = true;
             },
             false},
-           {"replaced without a question", [](RunSettings& s) { s.autoDeleteOutput = true; }, false},
+           {"replaced without a question", [](Options& s) { s.autoDeleteOutput = true; }, false},
        }) {
     ScratchDir dir;
     writeFile(dir.file("REPORTG.TXT"), "old twin\r\n");
     KeysGiven keys({'n'});
-    RunSettings settings = reportTo(dir.file("REPORT.TXT"));
+    Options settings = reportTo(dir.file("REPORT.TXT"));
     settings.asciiAndAnsi = true;
     c.adjust(settings);
     ReportOutput output;
-    PhaseEnd end = runPhase([&] { openOutputFile(settings, output); });
+    PhaseEnd end = runPhase([&] { openOutputFile(planRun(settings), output); });
     EXPECT_EQ(end.ended, c.asked) << c.what;
     EXPECT_EQ(end.err, c.asked ? question(dir.file("REPORTG.TXT")) : "") << c.what;
     // Refused, nothing is created: the report file neither.
@@ -194,10 +195,10 @@ TEST(OutputFile, TheTwinsQuestionFollowsTheReportsAndYesGoesOnWithNothingWritten
   writeFile(dir.file("REPORT.TXT"), "old report\r\n");
   writeFile(dir.file("REPORTG.TXT"), "old twin\r\n");
   KeysGiven keys({'y', 'Y'});
-  RunSettings settings = reportTo(dir.file("REPORT.TXT"));
+  Options settings = reportTo(dir.file("REPORT.TXT"));
   settings.asciiAndAnsi = true;
   ReportOutput output;
-  PhaseEnd end = runPhase([&] { openOutputFile(settings, output); });
+  PhaseEnd end = runPhase([&] { openOutputFile(planRun(settings), output); });
   EXPECT_FALSE(end.ended);
   EXPECT_EQ(end.err, question(dir.file("REPORT.TXT")) + question(dir.file("REPORTG.TXT")));
   EXPECT_EQ(readFile(dir.file("REPORT.TXT")), "");
@@ -212,10 +213,10 @@ TEST(OutputFile, ATwinThatIsALinkIsAskedAboutAndOneEqualToTheReportIsNot) {
   std::filesystem::create_symlink(dir.file("nothing-yet.txt"), dir.file("DANGLIG.TXT"));
   for (const char* report : {"REPORT.TXT", "DANGLI.TXT"}) {  // a link to nothing would be written through too
     KeysGiven keys({'n'});
-    RunSettings settings = reportTo(dir.file(report));
+    Options settings = reportTo(dir.file(report));
     settings.asciiAndAnsi = true;
     ReportOutput output;
-    PhaseEnd end = runPhase([&] { openOutputFile(settings, output); });
+    PhaseEnd end = runPhase([&] { openOutputFile(planRun(settings), output); });
     std::string twin = ansiTwinNameFor(dir.file(report));
     EXPECT_EQ(end.err, question(twin)) << report;
     EXPECT_TRUE(end.ended) << report;
@@ -223,10 +224,10 @@ TEST(OutputFile, ATwinThatIsALinkIsAskedAboutAndOneEqualToTheReportIsNot) {
   // REPORTSG.TXT is its own twin: asked about once, as the report.
   writeFile(dir.file("REPORTSG.TXT"), "old\r\n");
   KeysGiven keys({'y', 'n'});
-  RunSettings settings = reportTo(dir.file("REPORTSG.TXT"));
+  Options settings = reportTo(dir.file("REPORTSG.TXT"));
   settings.asciiAndAnsi = true;
   ReportOutput output;
-  PhaseEnd end = runPhase([&] { openOutputFile(settings, output); });
+  PhaseEnd end = runPhase([&] { openOutputFile(planRun(settings), output); });
   EXPECT_EQ(end.err, question(dir.file("REPORTSG.TXT")));
   EXPECT_FALSE(end.ended);
   EXPECT_EQ(readFile(dir.file("elsewhere.txt")), "not ours\r\n");
@@ -260,15 +261,11 @@ TEST(AnsiTwinName, StandsInTheReportsDirectoryHoweverLongItIs) {
 }
 
 TEST(AnsiTwinName, IsFormedOnlyForPlainAndAnsiReportsToAFile) {
-  RunSettings settings = reportTo("REPORT.TXT");
-  ReportOutput output;
-  makeAnsiTwinName(settings, output);
-  EXPECT_EQ(output.ansiTwinFileName, "");
+  Options settings = reportTo("REPORT.TXT");
+  EXPECT_EQ(planRun(settings).twinFileName, "");
   settings.asciiAndAnsi = true;
   settings.fileArgCount = 1;
-  makeAnsiTwinName(settings, output);
-  EXPECT_EQ(output.ansiTwinFileName, "");
+  EXPECT_EQ(planRun(settings).twinFileName, "");
   settings.fileArgCount = 2;
-  makeAnsiTwinName(settings, output);
-  EXPECT_EQ(output.ansiTwinFileName, "REPORTG.TXT");
+  EXPECT_EQ(planRun(settings).twinFileName, "REPORTG.TXT");
 }

@@ -19,22 +19,21 @@ constexpr std::int64_t k5January2005 = 1104926400;
 TEST(ReportDates, WithoutCumulativeDataTodayIsTheEndDateEvenWhenASaveFileExists) {
   ScratchDir dir;
   writeFile(dir.file("quiplets.sav"), "7/3/91\r\n");
-  RunSettings settings;
-  settings.saveFileName = dir.file("quiplets.sav");
+  Plan plan;
+  plan.historyPath = dir.file("quiplets.sav");
   ReportDates dates;
-  stampReportDates(settings, dates, k22December2026);
+  stampReportDates(plan, dates, k22December2026);
   EXPECT_EQ(dates.startDateText, "");
   EXPECT_EQ(dates.endDateText, "12/22/26");
 }
 
 TEST(ReportDates, TheFirstCumulativeRunStartsTheHistoryWithToday) {
   ScratchDir dir;
-  RunSettings settings;
-  settings.cumulativeData = true;
-  settings.programDirectory = dir.path() + "/";
-  settings.saveFileName = dir.file("quiplets.sav");  // as the driver forms it
+  Plan plan;
+  plan.keepsHistory = true;
+  plan.historyPath = dir.file("quiplets.sav");  // as the plan forms it
   ReportDates dates;
-  stampReportDates(settings, dates, k3July1991);
+  stampReportDates(plan, dates, k3July1991);
   EXPECT_EQ(dates.startDateText, "7/3/91");
   EXPECT_EQ(dates.endDateText, "");
 }
@@ -42,11 +41,11 @@ TEST(ReportDates, TheFirstCumulativeRunStartsTheHistoryWithToday) {
 TEST(ReportDates, ALaterCumulativeRunEndsThePeriodWithToday) {
   ScratchDir dir;
   writeFile(dir.file("quiplets.sav"), "7/3/91\r\n");
-  RunSettings settings;
-  settings.cumulativeData = true;
-  settings.saveFileName = dir.file("quiplets.sav");
+  Plan plan;
+  plan.keepsHistory = true;
+  plan.historyPath = dir.file("quiplets.sav");
   ReportDates dates;
-  stampReportDates(settings, dates, k4August1991);
+  stampReportDates(plan, dates, k4August1991);
   EXPECT_EQ(dates.startDateText, "");  // the history reader fills it from the save file
   EXPECT_EQ(dates.endDateText, "8/4/91");
 }
@@ -54,11 +53,11 @@ TEST(ReportDates, ALaterCumulativeRunEndsThePeriodWithToday) {
 TEST(ReportDates, TheSaveFileIsFoundWithoutRegardToLetterCase) {
   ScratchDir dir;
   writeFile(dir.file("QUIPLETS.SAV"), "7/3/91\r\n");
-  RunSettings settings;
-  settings.cumulativeData = true;
-  settings.saveFileName = dir.file("quiplets.sav");
+  Plan plan;
+  plan.keepsHistory = true;
+  plan.historyPath = dir.file("quiplets.sav");
   ReportDates dates;
-  stampReportDates(settings, dates, k5January2005);
+  stampReportDates(plan, dates, k5January2005);
   EXPECT_EQ(dates.startDateText, "");
   EXPECT_EQ(dates.endDateText, "1/5/05");
 }
@@ -73,11 +72,12 @@ TEST(DateFilter, ListModeTakesTheSaveFilesLastChangeAsYearsSince1900) {
     ScratchDir dir;
     writeFile(dir.file("quiplets.sav"), "1/1/90\r\n");
     setModificationTime(dir.file("quiplets.sav"), c.changed);
-    RunSettings settings;
-    settings.listMode = true;
-    settings.saveFileName = dir.file("quiplets.sav");
+    Plan plan;
+    Input input;
+    input.listMode = true;
+    plan.historyPath = dir.file("quiplets.sav");
     ReportDates dates;
-    readDateFilter(settings, dates);
+    readDateFilter(plan, input, dates);
     EXPECT_TRUE(dates.dateFilter.set);
     EXPECT_EQ(dates.dateFilter.month, c.month);
     EXPECT_EQ(dates.dateFilter.day, c.day);
@@ -87,17 +87,18 @@ TEST(DateFilter, ListModeTakesTheSaveFilesLastChangeAsYearsSince1900) {
 
 TEST(DateFilter, IsNotSetWithoutASaveFileOrOutsideListMode) {
   ScratchDir dir;
-  RunSettings settings;
-  settings.listMode = true;
-  settings.saveFileName = dir.file("quiplets.sav");
+  Plan plan;
+  Input input;
+  input.listMode = true;
+  plan.historyPath = dir.file("quiplets.sav");
   ReportDates missing;
-  readDateFilter(settings, missing);
+  readDateFilter(plan, input, missing);
   EXPECT_FALSE(missing.dateFilter.set);
 
   writeFile(dir.file("quiplets.sav"), "1/1/90\r\n");
-  settings.listMode = false;
+  input.listMode = false;
   ReportDates notList;
-  readDateFilter(settings, notList);
+  readDateFilter(plan, input, notList);
   EXPECT_FALSE(notList.dateFilter.set);
   EXPECT_EQ(notList.dateFilter.year, 0);
 }

@@ -5,7 +5,7 @@
 #include <climits>
 #include <string>
 
-#include "model/run_settings.h"
+#include "model/program_title.h"
 #include "platform/run_end.h"
 #include "reports/console_sinks.h"
 #include "reports/file_sinks.h"
@@ -136,7 +136,7 @@ std::string drawIntoFile(const ConferenceTable& table, std::int32_t readerScale,
   printBarCharts(ReportContext{table,
                                totals,
                                {"My BBS", "1/5/05", "12/22/26"},
-                               {readerScale, flags.totalBarOnly, flags.confOnly, flags.barChartOnly}},
+                               {{false, readerScale}, flags.totalBarOnly, flags.confOnly, flags.barChartOnly}},
                  sink);
   file.close();
   return readFile(dir.file("REPORT.TXT"));
@@ -296,7 +296,8 @@ void drawOnScreen(const ConferenceTable& table, std::int32_t readerScale, bool s
   std::unique_ptr<ReportSink> sinkForm = makeConsoleSink(screenColor);
   ReportSink& sink = *sinkForm;
   printBarCharts(
-      ReportContext{table, totals, {"My BBS", "1/5/05", "12/22/26"}, {readerScale, totalBarOnly, confOnly, false}},
+      ReportContext{
+          table, totals, {"My BBS", "1/5/05", "12/22/26"}, {{false, readerScale}, totalBarOnly, confOnly, false}},
       sink);
 }
 
@@ -434,3 +435,15 @@ TEST(BarChartsScreen, TotalBarOnlyPausesOnAnEmptyScreenBeforeTheTotals) {
 }
 
 }  // namespace
+
+TEST(ReaderScale, AFixedScaleStandsAndTheAutomaticOneFollowsTheLargestReaderCount) {
+  ConferenceTable table;
+  table.row(0).number = "1";
+  table.row(0).name = "General";
+  table.row(0).counts[Counter::QMail] = 500;
+  table.row(0).counts[Counter::PcBoard] = 1200;
+  ChartScale scale{false, 7};
+  EXPECT_EQ(readerScale(scale, table), 7);
+  scale.automatic = true;
+  EXPECT_EQ(readerScale(scale, table), barScale(largestReaderCount(table), 60));
+}

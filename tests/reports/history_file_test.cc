@@ -73,13 +73,14 @@ class HistoryFileTest : public testing::Test {
   // The start state of every test, also for each case of a table of cases.
   void reset() {
     console().clearScreen();
-    settings = RunSettings{};
+    plan = Plan{};
+    input = Input{};
     totals = GrandTotals{};
     dates = ReportDates{};
     history = HistoryState{};
-    settings.cumulativeData = true;
-    settings.screenColor = false;
-    settings.saveFileName = dir.file("quiplets.sav");
+    plan.keepsHistory = true;
+    plan.screenColor = false;
+    plan.historyPath = dir.file("quiplets.sav");
     fillTable(table, {{"0", "Main Board", {1, 2, 0, 0, 3, 0, 0, 0, 6}},
                       {"12", "Sysop Chat", {0, 0, 2, 0, 0, 1, 0, 0, 2}},
                       {"7", "Quiet Corner", {}}});
@@ -90,7 +91,7 @@ class HistoryFileTest : public testing::Test {
     writeFile(path(), dosText(lines));
     setModificationTime(path(), historyTime);
   }
-  std::string path() const { return settings.saveFileName.str(); }
+  std::string path() const { return plan.historyPath.str(); }
 
   template <typename Step>
   Outcome run(Step step) {
@@ -99,13 +100,16 @@ class HistoryFileTest : public testing::Test {
   }
   Outcome mergeAndWrite(std::int64_t inputTime) {
     return run([&] {
-      mergeHistoryFile(settings, inputTime, table, totals, dates, history);
-      writeHistoryFile(settings, table, dates, history);
+      HistoryMerge merge = mergeHistoryFile(plan, input, inputTime, table, totals);
+      takeMergedCounts(merge, table, totals, dates);
+      history = merge.state;
+      writeHistoryFile(plan, table, dates, history);
     });
   }
 
   ScratchDir dir;
-  RunSettings settings;
+  Plan plan;
+  Input input;
   ConferenceTable table;
   GrandTotals totals;
   ReportDates dates;
@@ -173,7 +177,7 @@ TEST_F(HistoryFileTest, AHistoryAsNewAsTheMessageFileReplacesTheCountsAndStaysUn
 }
 
 TEST_F(HistoryFileTest, ListModeAlwaysAddsAndRewrites) {
-  settings.listMode = true;
+  input.listMode = true;
   writeHistory(kStoredHistory, 5000);
   Outcome outcome = mergeAndWrite(2000);
   EXPECT_EQ(outcome.status, -1);
@@ -207,7 +211,7 @@ TEST_F(HistoryFileTest, RowsWithoutANumberOrWithoutMessagesAreNotWritten) {
 }
 
 TEST_F(HistoryFileTest, WithoutCumulativeDataTheFileIsNeitherReadNorWritten) {
-  settings.cumulativeData = false;
+  plan.keepsHistory = false;
   writeHistory(kStoredHistory, 1000);
   std::string before = readFile(path());
   EXPECT_EQ(mergeAndWrite(2000).status, -1);
@@ -299,7 +303,7 @@ TEST_F(HistoryFileTest, AnEmptyHistoryGivesAnEmptyStartDate) {
 
 TEST_F(HistoryFileTest, AHistoryThatCannotBeOpenedEndsTheRunInNormalVideo) {
   std::filesystem::create_directory(path());
-  settings.screenColor = true;
+  plan.screenColor = true;
   console().setTextAttribute(attr::kWhiteOnBlue);
   Outcome outcome = mergeAndWrite(2000);
   EXPECT_EQ(outcome.status, 1);
@@ -309,15 +313,15 @@ TEST_F(HistoryFileTest, AHistoryThatCannotBeOpenedEndsTheRunInNormalVideo) {
 }
 
 TEST_F(HistoryFileTest, AHistoryThatCannotBeCreatedEndsTheRun) {
-  settings.saveFileName = dir.file("missing/quiplets.sav");
-  settings.screenColor = true;
+  plan.historyPath = dir.file("missing/quiplets.sav");
+  plan.screenColor = true;
   console().setTextAttribute(attr::kWhiteOnBlue);
   Outcome outcome = mergeAndWrite(2000);
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(outcome.err, "\a\nCould not create \"" + path() + "\": No such file or directory\n");
   EXPECT_EQ(console().screen().attribute(), attr::kWhiteOnBlue);
 
-  settings.saveFileName = "";
+  plan.historyPath = "";
   outcome = mergeAndWrite(2000);
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(outcome.err, "\a\nCould not create \"\": No such file or directory\n");
@@ -373,7 +377,7 @@ TEST_F(HistoryFileTest, AWriteThatFailsKeepsTheOldHistoryWhole) {
 }
 
 TEST_F(HistoryFileTest, TheFileFoundUnderAnotherLetterCaseIsTheOneReplaced) {
-  settings.saveFileName = dir.file("quiplets.sav");
+  plan.historyPath = dir.file("quiplets.sav");
   writeFile(dir.file("QUIPLETS.SAV"), dosText(kStoredHistory));
   setModificationTime(dir.file("QUIPLETS.SAV"), 1000);
   EXPECT_EQ(mergeAndWrite(2000).status, -1);

@@ -4,8 +4,10 @@
 
 #include <string>
 
+#include "app/run_plan.h"
 #include "console/console.h"
 #include "console/keys.h"
+#include "model/program_title.h"
 #include "platform/run_end.h"
 #include "reports/console_sinks.h"
 #include "reports/file_sinks.h"
@@ -28,7 +30,8 @@ std::int32_t listIntoFile(QuipletStore& store, TextOutputFile& file) {
 namespace {
 struct SummaryFixture {
   ScratchDir dir;
-  RunSettings settings;
+  Options settings;
+  Input input;
   ReportDates dates;
   GrandTotals totals;
   QuipletStore store;
@@ -56,7 +59,7 @@ struct SummaryFixture {
   std::string closingLine;  // the block walk's, when it ran
   int run() {
     try {
-      showQuipletSummary(settings, dates, totals, store, output, closingLine);
+      showQuipletSummary(planRun(settings), headingOf(input, dates), totals, store, output, closingLine);
     } catch (const RunEnd& end) {
       return end.status;
     }
@@ -73,7 +76,7 @@ const std::string kRuleDouble(78, '\xCD');
 TEST(QuipletSummary, ReportFileHoldsHeadingListAndFourSummaryLines) {
   SummaryFixture f;
   f.toReportFile();
-  f.settings.bbsName = "The Pascal Board";
+  f.input.bbsName = "The Pascal Board";
   f.dates.startDateText = "1/5/05";
   f.dates.endDateText = "12/22/26";
   f.totals[Counter::EzReader] = 10;
@@ -125,7 +128,7 @@ TEST(QuipletSummary, OneEmptyDateGivesASpaceForTheSeparator) {
 }
 
 TEST(QuipletSummary, UsageOnlyRunsWriteNoHeadingListOrSummary) {
-  for (bool RunSettings::*limit : {&RunSettings::usageOnly, &RunSettings::barChartOnly, &RunSettings::tableOnly}) {
+  for (bool Options::*limit : {&Options::usageOnly, &Options::barChartOnly, &Options::tableOnly}) {
     SummaryFixture f;
     f.toReportFile();
     f.settings.*limit = true;

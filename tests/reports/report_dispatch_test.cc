@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/run_plan.h"
 #include "console/console.h"
 #include "platform/files.h"
 #include "platform/run_end.h"
@@ -36,9 +37,9 @@ class ReportDispatchTest : public testing::Test {
     ASSERT_TRUE(output.reportFile.open(name, TextOutputFile::Mode::Truncate));
     output.reportFile.write("LIST\n");
   }
-  void withTwin(const std::string& twinName) {
+  void withTwin(const std::string& name) {
     settings.asciiAndAnsi = true;
-    output.ansiTwinFileName = twinName;
+    twinName = name;
   }
 
   int run() {
@@ -49,7 +50,10 @@ class ReportDispatchTest : public testing::Test {
     testing::internal::CaptureStderr();
     int status = -1;
     try {
-      dispatchReports(settings, output, table, charts, programs);
+      settings.programCensus = withPrograms;
+      Plan plan = planRun(settings);
+      if (!twinName.empty()) plan.twinFileName = twinName;
+      dispatchReports(plan, input, output, table, charts, programs);
     } catch (const RunEnd& end) {
       status = end.status;
     }
@@ -78,7 +82,9 @@ class ReportDispatchTest : public testing::Test {
   }
 
   ScratchDir dir;
-  RunSettings settings;
+  Options settings;
+  Input input;
+  std::string twinName;       // the twin's name, when not the one the report file's gives
   bool withPrograms = false;  // the mail programs ("P0"/"P1") follow the charts
   ReportOutput output;
   std::vector<std::string> log;
@@ -102,9 +108,11 @@ TEST_F(ReportDispatchTest, OnScreenTheTableIsFollowedByAPauseAndADatInputByAnoth
     SCOPED_TRACE(c.ext);
     useKeys({'a', 'b', 'c'});
     log.clear();
-    settings = RunSettings{};
+    settings = Options{};
+    twinName.clear();
+    input = Input{};
     settings.fileArgCount = 1;
-    settings.inputExt = c.ext;
+    input.extension = c.ext;
     console().setTextAttribute(attr::kWhiteOnBlue);
     EXPECT_EQ(run(), -1);
     EXPECT_EQ(log, c.log);
@@ -123,7 +131,7 @@ TEST_F(ReportDispatchTest, OnScreenTheTableIsFollowedByAPauseAndADatInputByAnoth
 TEST_F(ReportDispatchTest, TheTablePauseComesEvenWithoutCharts) {
   useKeys({'a'});
   settings.fileArgCount = 1;
-  settings.inputExt = ".qwk";
+  input.extension = ".qwk";
   settings.tableOnly = true;
   EXPECT_EQ(run(), -1);
   EXPECT_EQ(log, std::vector<std::string>{"T0 screen after 0 keys"});
@@ -134,7 +142,7 @@ TEST_F(ReportDispatchTest, WithoutScreenColorTheAttributeIsLeftAlone) {
   useKeys({});
   settings.fileArgCount = 1;
   settings.screenColor = false;
-  settings.inputExt = ".msg";
+  input.extension = ".msg";
   console().setTextAttribute(attr::kWhiteOnBlue);
   EXPECT_EQ(run(), -1);
   EXPECT_EQ(console().screen().attribute(), attr::kWhiteOnBlue);
@@ -157,9 +165,11 @@ TEST_F(ReportDispatchTest, WhichReportsAreDrawn) {
     SCOPED_TRACE(c.what);
     useKeys({'a', 'b'});
     log.clear();
-    settings = RunSettings{};
+    settings = Options{};
+    twinName.clear();
+    input = Input{};
     settings.fileArgCount = 1;
-    settings.inputExt = ".dat";
+    input.extension = ".dat";
     settings.quipletsOnly = c.quipletsOnly;
     settings.barChartOnly = c.barChartOnly;
     settings.tableOnly = c.tableOnly;
@@ -172,7 +182,7 @@ TEST_F(ReportDispatchTest, WhichReportsAreDrawn) {
 TEST_F(ReportDispatchTest, AReportFileGetsBothReportsAfterTheListingWithoutPauses) {
   reportToFile(dir.file("REPORT.TXT"));
   settings.ansiOutput = true;
-  settings.inputExt = ".dat";
+  input.extension = ".dat";
   EXPECT_EQ(run(), -1);
   EXPECT_EQ(log, (std::vector<std::string>{"T1 report after 0 keys", "C1 report after 0 keys"}));
   EXPECT_FALSE(output.reportFile.isOpen());
@@ -208,13 +218,15 @@ TEST_F(ReportDispatchTest, TheAnsiTwinIsDrawnAfterEachPlainReportWithItsOpenMode
     SCOPED_TRACE(c.what);
     log.clear();
     console().clearScreen();
-    settings = RunSettings{};
+    settings = Options{};
+    twinName.clear();
+    input = Input{};
     reportToFile(dir.file("REPORT.TXT"));
     withTwin(dir.file("REPORTG.TXT"));
     writeFile(dir.file("REPORTG.TXT"), "stale twin\r\n");
     settings.barChartOnly = c.barChartOnly;
     settings.tableOnly = c.tableOnly;
-    settings.inputExt = ".dat";
+    input.extension = ".dat";
     EXPECT_EQ(run(), -1);
     EXPECT_EQ(log, c.log);
     EXPECT_FALSE(settings.ansiOutput);
@@ -256,7 +268,9 @@ TEST_F(ReportDispatchTest, EveryOpenThatFailsEndsTheRunWithUnableToCreate) {
 
   // The twin for the charts alone.
   log.clear();
-  settings = RunSettings{};
+  settings = Options{};
+  twinName.clear();
+  input = Input{};
   reportToFile(dir.file("REPORT.TXT"));
   withTwin(dir.file("nowhere/REPORTG.TXT"));
   settings.barChartOnly = true;
@@ -268,7 +282,9 @@ TEST_F(ReportDispatchTest, EveryOpenThatFailsEndsTheRunWithUnableToCreate) {
   for (bool barChartOnly : {false, true}) {
     SCOPED_TRACE(barChartOnly ? "w" : "a");
     log.clear();
-    settings = RunSettings{};
+    settings = Options{};
+    twinName.clear();
+    input = Input{};
     std::filesystem::create_directory(dir.file("gone"));
     reportToFile(dir.file("gone/REPORT.TXT"));
     withTwin(dir.file("REPORTG.TXT"));
@@ -318,9 +334,11 @@ TEST_F(ReportDispatchTest, OnScreenTheMailProgramsFollowTheChartsAfterAPause) {
     SCOPED_TRACE(c.ext);
     useKeys({'a', 'b', 'c', 'd'});
     log.clear();
-    settings = RunSettings{};
+    settings = Options{};
+    twinName.clear();
+    input = Input{};
     settings.fileArgCount = 1;
-    settings.inputExt = c.ext;
+    input.extension = c.ext;
     settings.tableOnly = c.tableOnly;
     withPrograms = true;
     EXPECT_EQ(run(), -1);
@@ -345,7 +363,9 @@ TEST_F(ReportDispatchTest, TheMailProgramsAreAppendedToTheReportAndItsTwin) {
        }) {
     SCOPED_TRACE(c.what);
     log.clear();
-    settings = RunSettings{};
+    settings = Options{};
+    twinName.clear();
+    input = Input{};
     reportToFile(dir.file("REPORT.TXT"));
     withTwin(dir.file("REPORTG.TXT"));
     writeFile(dir.file("REPORTG.TXT"), "stale twin\r\n");
@@ -361,23 +381,11 @@ TEST_F(ReportDispatchTest, TheMailProgramsAreAppendedToTheReportAndItsTwin) {
   }
   // Without a twin, in the report file after the charts.
   log.clear();
-  settings = RunSettings{};
+  settings = Options{};
+  twinName.clear();
+  input = Input{};
   reportToFile(dir.file("PLAIN.TXT"));
   settings.ansiOutput = true;
   EXPECT_EQ(run(), -1);
   EXPECT_EQ(readFile(dir.file("PLAIN.TXT")), "LIST\r\nT1\r\nC1\r\nP1\r\n");
-}
-
-TEST(ReaderScale, AFixedScaleStandsAndTheAutomaticOneFollowsTheLargestReaderCount) {
-  ConferenceTable table;
-  table.row(0).number = "1";
-  table.row(0).name = "General";
-  table.row(0).counts[Counter::QMail] = 500;
-  table.row(0).counts[Counter::PcBoard] = 1200;
-  RunSettings settings;
-  settings.autoScale = false;
-  settings.scale = 7;
-  EXPECT_EQ(readerScale(settings, table), 7);
-  settings.autoScale = true;
-  EXPECT_EQ(readerScale(settings, table), barScale(largestReaderCount(table), 60));
 }

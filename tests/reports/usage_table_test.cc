@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "model/run_settings.h"
+#include "model/program_title.h"
 #include "platform/run_end.h"
 #include "reports/console_sinks.h"
 #include "reports/file_sinks.h"

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/console_scan_status.h"
+#include "app/run_plan.h"
 #include "console/console.h"
 #include "marks/mark_recognition.h"
 #include "packet/out_of_memory.h"
@@ -25,7 +26,8 @@ const std::string kLineEnd = "\xE3";
 // One scan with its records, a test console and a scratch directory.
 struct ScanFixture {
   ScratchDir dir;
-  RunSettings settings;
+  Options options;
+  Input input;
   ReportDates dates;
   ConferenceTable table;
   QuipletStore store;
@@ -33,7 +35,7 @@ struct ScanFixture {
   ScanState scan;
   std::unique_ptr<Console> previous = installConsole(makeTestConsole());
 
-  ScanFixture() { settings.fileArgCount = 2; }
+  ScanFixture() { options.fileArgCount = 2; }
   ~ScanFixture() { installConsole(std::move(previous)); }
 
   void conferences(std::initializer_list<std::pair<const char*, const char*>> rows) {
@@ -47,12 +49,12 @@ struct ScanFixture {
   std::string addFile(const std::string& name, const std::string& bytes) {
     std::string path = dir.file(name);
     writeFile(path, bytes);
-    settings.messageFiles[settings.messageFileCount()] = path;
+    input.messageFiles[input.messageFileCount()] = path;
     return path;
   }
   void run() {
-    ConsoleScanStatus status(console(), !settings.toFile(), settings.screenColor);
-    scanMessageFiles(settings, dates, table, store, scan, status);
+    ConsoleScanStatus status(console(), !options.toFile(), options.screenColor);
+    scanMessageFiles(options, planRun(options), input, dates, table, store, scan, status);
   }
   std::vector<std::string> texts() {
     std::vector<std::string> out;
@@ -117,7 +119,7 @@ TEST(MessageScanner, CountsMessagesAndMarksPerConference) {
 
 TEST(MessageScanner, SearchingLineProgressMarksAndColourOnTheScreen) {
   ScanFixture f;
-  f.settings.fileArgCount = 1;
+  f.options.fileArgCount = 1;
   f.conferences({{"0", "Main"}});
   std::string path = f.addFile("MESSAGES.DAT", std::string(3 * kChunkSize + 5, ' '));
   f.run();
@@ -139,14 +141,14 @@ struct RecordedStatus : ScanStatus {
 TEST(MessageScanner, TheStatusHearsOfEachFileInTurnWithItsMarksAndOfTheWalksEnd) {
   for (bool walk : {false, true}) {
     ScanFixture f;  // the reports go to a file: the console shows no "Searching" line, the status still hears
-    f.settings.scanBlocks = walk;
+    f.options.scanBlocks = walk;
     f.conferences({{"1", "One"}});
     MessageFile file;
     file.add(message(1, {mark::ezReader("a quip")}));
     std::string small = f.addFile("A.DAT", file.bytes());
     std::string large = f.addFile("B.DAT", std::string(40 * kChunkSize + 7, ' '));
     RecordedStatus status;
-    scanMessageFiles(f.settings, f.dates, f.table, f.store, f.scan, status);
+    scanMessageFiles(f.options, planRun(f.options), f.input, f.dates, f.table, f.store, f.scan, status);
 
     // Each file, then its marks: one per chunk and one for the end.
     std::vector<std::string> files;
@@ -309,7 +311,7 @@ TEST(MessageScanner, ThreeSpacesAndSharpSInTextAreTakenForAHeader) {
 
 TEST(MessageScanner, NetworkModeTakesTheConferenceFromTheMessageNumberField) {
   ScanFixture f;
-  f.settings.qNetPacket = true;
+  f.options.qNetPacket = true;
   f.conferences({{"12", "Net twelve"}, {"3", "Low byte"}});
   Message a = message(3, {mark::ezReader("net quip")});
   a.number = "12";
@@ -330,9 +332,10 @@ TEST(MessageScanner, NetworkModeTakesTheConferenceFromTheMessageNumberField) {
 
 TEST(MessageScanner, ListModeMatchesTheFileBaseNameAndFiltersByDate) {
   ScanFixture f;
-  f.settings.listMode = true;
-  f.settings.cumulativeData = true;
-  f.settings.saveFileName = f.dir.file("quiplets.sav");
+  f.input.listMode = true;
+  f.options.cumulativeData = true;
+  f.options.saveFileName = f.dir.file("quiplets.sav");
+  f.options.saveFileSet = true;
   writeFile(f.dir.file("quiplets.sav"), "history\r\n");
   f.dates.dateFilter = {true, 12, 22, 126};  // 22 December 2026
   f.conferences({{"5", "PASCAL"}, {"6", "pascal"}});
@@ -355,9 +358,10 @@ TEST(MessageScanner, ListModeMatchesTheFileBaseNameAndFiltersByDate) {
 
   // Without the history file every message counts.
   ScanFixture g;
-  g.settings.listMode = true;
-  g.settings.cumulativeData = true;
-  g.settings.saveFileName = g.dir.file("quiplets.sav");
+  g.input.listMode = true;
+  g.options.cumulativeData = true;
+  g.options.saveFileName = g.dir.file("quiplets.sav");
+  g.options.saveFileSet = true;
   g.dates.dateFilter = {true, 12, 22, 126};
   g.conferences({{"5", "PASCAL"}});
   g.addFile("PASCAL.MSG", bytes);
@@ -367,7 +371,7 @@ TEST(MessageScanner, ListModeMatchesTheFileBaseNameAndFiltersByDate) {
 
 TEST(MessageScanner, AMissingFileEndsTheRunOutsideListMode) {
   ScanFixture f;
-  f.settings.messageFiles[0] = f.dir.file("messages.dat");
+  f.input.messageFiles[0] = f.dir.file("messages.dat");
   testing::internal::CaptureStderr();
   int status = -1;
   try {
@@ -382,7 +386,7 @@ TEST(MessageScanner, AMissingFileEndsTheRunOutsideListMode) {
 
 TEST(MessageScanner, KeepsTheTimeStampOfTheLastFileOpened) {
   ScanFixture f;
-  f.settings.listMode = true;
+  f.input.listMode = true;
   f.conferences({{"1", "A"}, {"2", "B"}});
   setModificationTime(f.addFile("A.MSG", ""), 800000000);
   setModificationTime(f.addFile("B.MSG", ""), 900000000);
@@ -393,7 +397,7 @@ TEST(MessageScanner, KeepsTheTimeStampOfTheLastFileOpened) {
 
 TEST(MessageScanner, UsageOnlyCountsMarksWithoutStoringTexts) {
   ScanFixture f;
-  f.settings.usageOnly = true;
+  f.options.usageOnly = true;
   f.conferences({{"1", "One"}});
   MessageFile file;
   file.add(message(1, {mark::ezReader("q")}));
@@ -497,7 +501,7 @@ TEST(MessageScanner, AFifoIsRefusedAtOnceAndInListModeSkipped) {
   ScanFixture alone;
   std::string fifo = alone.dir.file("PIPE.DAT");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  alone.settings.messageFiles[0] = fifo;
+  alone.input.messageFiles[0] = fifo;
   testing::internal::CaptureStderr();
   int status = -1;
   try {
@@ -509,11 +513,11 @@ TEST(MessageScanner, AFifoIsRefusedAtOnceAndInListModeSkipped) {
   EXPECT_EQ(status, 1);
 
   ScanFixture list;
-  list.settings.listMode = true;
+  list.input.listMode = true;
   list.conferences({{"1", "PIPE"}, {"2", "B"}});
   std::string listed = list.dir.file("PIPE.MSG");
   ASSERT_EQ(::mkfifo(listed.c_str(), 0600), 0);
-  list.settings.messageFiles[0] = listed;
+  list.input.messageFiles[0] = listed;
   list.addFile("B.MSG", listBlock("01-15-94", mark::qmailDeluxe("After the pipe")));
   testing::internal::CaptureStderr();
   list.run();
@@ -555,7 +559,7 @@ TEST(MessageScanner, CandidateSearchesPassNoPlaceThatAByteByByteLookWouldStopAt)
 
 TEST(MessageScanner, TruncatedAndRandomFilesScanWithinTheirBytes) {
   ScanFixture f;
-  f.settings.qNetPacket = false;
+  f.options.qNetPacket = false;
   f.conferences({{"1", "One"}});
   MessageFile file;
   file.add(message(1, {"text", mark::ezReader("complete")})).add(message(1, {"text", mark::ezReader("cut off here")}));
@@ -577,7 +581,7 @@ int scanExpectingEnd(ScanFixture& f) {
     try {
       f.run();
     } catch (const ScanOutOfMemory& full) {
-      abortForLackOfMemory(f.settings, full.messageEntry, f.output);
+      abortForLackOfMemory(f.options, f.input, full.messageEntry, f.output);
     }
   } catch (const RunEnd& end) {
     return end.status;
@@ -590,22 +594,22 @@ const char* const kMemoryMessage = "\a\n\n\n\n\t      *** Insufficient Memory, Q
 // an open report file, for a scan that runs out of memory; the message
 // file's path.
 std::string unpackedPacketWithReport(ScanFixture& f, const char* extension) {
-  f.settings.inputExt = extension;
+  f.input.extension = extension;
   f.conferences({{"1", "One"}});
   MessageFile file;
   file.add(message(1, {mark::ezReader("no room")}));
   std::string messages = f.addFile("messages.dat", file.bytes());
-  f.settings.controlPath = f.dir.file("control.dat");
+  f.input.controlPath = f.dir.file("control.dat");
   writeFile(f.dir.file("control.dat"), "x");
-  f.settings.outputFileName = f.dir.file("REPORT.TXT");
-  EXPECT_TRUE(f.output.reportFile.open(f.settings.outputFileName.view(), TextOutputFile::Mode::Truncate));
+  f.options.outputFileName = f.dir.file("REPORT.TXT");
+  EXPECT_TRUE(f.output.reportFile.open(f.options.outputFileName.view(), TextOutputFile::Mode::Truncate));
   return messages;
 }
 }  // namespace
 
 TEST(MessageScanner, RunningOutOfMemoryForAPacketDeletesItsFilesAndEnds) {
   ScanFixture f;
-  f.settings.extractControlDat = true;
+  f.options.extractControlDat = true;
   std::string messages = unpackedPacketWithReport(f, ".QWK");
   f.store.limitBytesForTest(0);
   testing::internal::CaptureStderr();
@@ -621,7 +625,7 @@ TEST(MessageScanner, RunningOutOfMemoryForAPacketDeletesItsFilesAndEnds) {
 TEST(MessageScanner, TheMemoryGuardAbortsAsAFailedAllocationDoesAndNetworkModeKeepsTheControlFile) {
   for (bool networkMode : {false, true}) {
     ScanFixture f;
-    f.settings.readQwikmailCfg = networkMode;
+    f.options.readQwikmailCfg = networkMode;
     std::string messages = unpackedPacketWithReport(f, ".qwk");
     // Less than the smallest reserve when the run begins.
     setMemoryProbe([] { return std::uint64_t{8} << 20; });
@@ -638,8 +642,8 @@ TEST(MessageScanner, TheMemoryGuardAbortsAsAFailedAllocationDoesAndNetworkModeKe
 
 TEST(MessageScanner, RunningOutOfMemoryOnAMessageFilePausesAndDeletesNothing) {
   ScanFixture f;
-  f.settings.inputExt = ".dat";
-  f.settings.fileArgCount = 1;
+  f.input.extension = ".dat";
+  f.options.fileArgCount = 1;
   f.conferences({{"1", "One"}});
   MessageFile file;
   file.add(message(1, {mark::ezReader("no room")}));
@@ -676,7 +680,7 @@ TEST(MessageScannerOnRealPackets, PacketsOfOtherBoardsCountTheirMessages) {
 
 TEST(MessageScannerOnRealPackets, NetworkModeReadsTheConferenceFromTheMessageNumber) {
   ScanFixture f;
-  f.settings.qNetPacket = true;
+  f.options.qNetPacket = true;
   f.conferences({{"0", "Main"}, {"5", "Five"}});
   f.addFile("PCB.DAT", realData("icyboard-pcboard/messages.dat"));
   f.run();
@@ -714,7 +718,7 @@ TEST(MessageScannerWalk, RealPacketsOfTodayCountEveryMessageAndTheLineSaysSo) {
   // ViSiON/3's right-aligned counts, PCBoard's and QWK.NET's left-aligned
   // ones, and a reply packet of five bytes.
   ScanFixture f;
-  f.settings.scanBlocks = true;
+  f.options.scanBlocks = true;
   f.conferences({{"0", "Main"}, {"1", "General"}});
   f.addFile("V3.DAT", realData("vision3-qwk/MESSAGES.DAT"));
   f.addFile("PCB.DAT", realData("icyboard-pcboard/messages.dat"));
@@ -735,8 +739,8 @@ TEST(MessageScannerWalk, RealPacketsOfTodayCountEveryMessageAndTheLineSaysSo) {
 
 TEST(MessageScannerWalk, ProgramsImpliesTheWalkAndTakesTheCensusByScanRow) {
   ScanFixture f;
-  f.settings.programCensus = true;
-  f.settings.usageOnly = true;  // counted, no text stored
+  f.options.programCensus = true;
+  f.options.usageOnly = true;  // counted, no text stored
   f.conferences({{"5", "Five"}, {"300", "Wide"}});
   MessageFile file;
   Message right = message(300, {"hi", " * OLX 2.2 * tagline", " * PostLink(tm) v1.06  X (#1) : RelayNet(tm)"});
@@ -759,9 +763,9 @@ TEST(MessageScannerWalk, ProgramsImpliesTheWalkAndTakesTheCensusByScanRow) {
 
 TEST(MessageScannerWalk, ListModeKeepsItsChunkScan) {
   ScanFixture f;
-  f.settings.listMode = true;
-  f.settings.scanBlocks = true;
-  f.settings.programCensus = true;
+  f.input.listMode = true;
+  f.options.scanBlocks = true;
+  f.options.programCensus = true;
   f.conferences({{"1", "BOARD"}});
   f.addFile("BOARD.MSG", listBlock("01-15-94", mark::ezReader("listed")));
   f.run();

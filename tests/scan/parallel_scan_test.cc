@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/console_scan_status.h"
+#include "app/run_plan.h"
 #include "console/console.h"
 #include "scan/message_scanner.h"
 #include "support/fixtures.h"
@@ -44,9 +45,10 @@ struct Board {
 
 Outcome scanOn(unsigned threads, const Board& board) {
   ScratchDir dir;
-  RunSettings settings;
+  Options settings;
+  Input input;
   settings.fileArgCount = 2;
-  settings.listMode = board.listMode;
+  input.listMode = board.listMode;
   settings.qNetPacket = board.networkMode;
   settings.scanBlocks = board.walk;
   settings.programCensus = board.census;
@@ -58,7 +60,7 @@ Outcome scanOn(unsigned threads, const Board& board) {
   for (std::size_t i = 0; i < board.files.size(); ++i) {
     std::string name = board.listMode ? table.row(i).name.str() + ".MSG" : "M" + std::to_string(i) + ".DAT";
     writeFile(dir.file(name), board.files[i]);
-    settings.messageFiles[i] = dir.file(name);
+    input.messageFiles[i] = dir.file(name);
   }
   ReportDates dates;
   QuipletStore store;
@@ -66,7 +68,7 @@ Outcome scanOn(unsigned threads, const Board& board) {
   std::unique_ptr<Console> previous = installConsole(makeTestConsole());
   setScanThreadsForTest(threads);
   ConsoleScanStatus status(console(), !settings.toFile(), settings.screenColor);
-  scanMessageFiles(settings, dates, table, store, scan, status);
+  scanMessageFiles(settings, planRun(settings), input, dates, table, store, scan, status);
   setScanThreadsForTest(0);
 
   Outcome outcome;

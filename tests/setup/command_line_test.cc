@@ -13,27 +13,27 @@
 
 namespace {
 
-// A run's settings from configuration lines and then an argument list.
+// A run's options and input from configuration lines and then an argument list.
 struct Parse {
-  RunSettings settings;
-  ConferenceTable table;
+  Options options;
+  Input input;
   StepResult result;
 };
 
 Parse parse(const ScratchDir& dir, const std::vector<std::string>& configLines, const std::vector<std::string>& args) {
   Parse p;
-  p.settings.configPath = dir.file("quiplets.cfg");
-  writeFile(p.settings.configPath.str(), dosText(configLines));
+  p.options.configPath = dir.file("quiplets.cfg");
+  writeFile(p.options.configPath.str(), dosText(configLines));
   ArgumentList list(args);
   p.result = runStep([&] {
-    readConfigurationFile(p.settings, p.table);
-    walkCommandLine(list.argc(), list.argv(), p.settings, p.table);
+    readConfigurationFile(p.options, p.input);
+    walkCommandLine(list.argc(), list.argv(), p.options, p.input);
   });
   return p;
 }
 
 // The flags a switch can change, in one comparable value.
-std::vector<bool> flagsOf(const RunSettings& s) {
+std::vector<bool> flagsOf(const Options& s) {
   return {s.quipletsOnly, s.usageOnly,         s.barChartOnly, s.tableOnly,        s.totalBarOnly,
           s.confOnly,     s.ansiOutput,        s.asciiAndAnsi, s.cumulativeData,   s.readQwikmailCfg,
           s.qNetPacket,   s.extractControlDat, s.screenColor,  s.autoDeleteOutput, s.directScreenWrite,
@@ -62,118 +62,118 @@ void expectHelpScreen(const Parse& p) {
 
 TEST(CommandLine, SwitchesToggleWhatTheDefaultsAndTheFileLeft) {
   const ArgsCase cases[] = {
-      {"/tt turns quipletsOnly on and off", {}, {"/tt"}, [](const Parse& p) { EXPECT_FALSE(p.settings.quipletsOnly); }},
-      {"/t", {}, {"/t"}, [](const Parse& p) { EXPECT_TRUE(p.settings.quipletsOnly); }},
-      {"/c turns the colours off", {}, {"/c"}, [](const Parse& p) { EXPECT_FALSE(p.settings.screenColor); }},
+      {"/tt turns quipletsOnly on and off", {}, {"/tt"}, [](const Parse& p) { EXPECT_FALSE(p.options.quipletsOnly); }},
+      {"/t", {}, {"/t"}, [](const Parse& p) { EXPECT_TRUE(p.options.quipletsOnly); }},
+      {"/c turns the colours off", {}, {"/c"}, [](const Parse& p) { EXPECT_FALSE(p.options.screenColor); }},
       {"/c after ScreenColor=NO turns them on",
        {"ScreenColor=NO"},
        {"/c"},
-       [](const Parse& p) { EXPECT_TRUE(p.settings.screenColor); }},
-      {"/d stops the unpacking", {}, {"/d"}, [](const Parse& p) { EXPECT_FALSE(p.settings.extractControlDat); }},
+       [](const Parse& p) { EXPECT_TRUE(p.options.screenColor); }},
+      {"/d stops the unpacking", {}, {"/d"}, [](const Parse& p) { EXPECT_FALSE(p.options.extractControlDat); }},
       {"/d after ExtractControlDatFile=NO",
        {"ExtractControlDatFile=NO"},
        {"/D"},
-       [](const Parse& p) { EXPECT_TRUE(p.settings.extractControlDat); }},
+       [](const Parse& p) { EXPECT_TRUE(p.options.extractControlDat); }},
       {"/fC:\\DATA\\MY.SAV",
        {},
        {"/fC:\\DATA\\MY.SAV"},
        [](const Parse& p) {
-         EXPECT_EQ(p.settings.saveFileName, "C:\\DATA\\MY.SAV");
-         EXPECT_TRUE(p.settings.saveFileSet);
-         EXPECT_TRUE(p.settings.cumulativeData);
+         EXPECT_EQ(p.options.saveFileName, "C:\\DATA\\MY.SAV");
+         EXPECT_TRUE(p.options.saveFileSet);
+         EXPECT_TRUE(p.options.cumulativeData);
        }},
       {"/f alone",
        {"QuipletsSaveFile=OLD.SAV"},
        {"/f"},
        [](const Parse& p) {
-         EXPECT_EQ(p.settings.saveFileName, "");
-         EXPECT_TRUE(p.settings.saveFileSet);
-         EXPECT_TRUE(p.settings.cumulativeData);
+         EXPECT_EQ(p.options.saveFileName, "");
+         EXPECT_TRUE(p.options.saveFileSet);
+         EXPECT_TRUE(p.options.cumulativeData);
        }},
       {"/f takes the rest of its group",
        {},
        {"/tFx.sav/b"},
        [](const Parse& p) {
-         EXPECT_TRUE(p.settings.quipletsOnly);
-         EXPECT_EQ(p.settings.saveFileName, "x.sav/b");
-         EXPECT_FALSE(p.settings.barChartOnly);
+         EXPECT_TRUE(p.options.quipletsOnly);
+         EXPECT_EQ(p.options.saveFileName, "x.sav/b");
+         EXPECT_FALSE(p.options.barChartOnly);
        }},
       {"/h after /f turns cumulativeData off",
        {},
        {"-fA.SAV", "-h"},
        [](const Parse& p) {
-         EXPECT_TRUE(p.settings.saveFileSet);
-         EXPECT_FALSE(p.settings.cumulativeData);
+         EXPECT_TRUE(p.options.saveFileSet);
+         EXPECT_FALSE(p.options.cumulativeData);
        }},
       {"/3",
        {},
        {"/3"},
        [](const Parse& p) {
-         EXPECT_EQ(p.settings.scale, 3);
-         EXPECT_FALSE(p.settings.autoScale);
+         EXPECT_EQ(p.options.scale, 3);
+         EXPECT_FALSE(p.options.autoScale);
        }},
-      {"/9 after Scale=40", {"Scale=40"}, {"-9"}, [](const Parse& p) { EXPECT_EQ(p.settings.scale, 9); }},
+      {"/9 after Scale=40", {"Scale=40"}, {"-9"}, [](const Parse& p) { EXPECT_EQ(p.options.scale, 9); }},
       {"/ alone does nothing",
        {},
        {"/", "-"},
        [](const Parse& p) {
          expectNormalEnd(p);
-         EXPECT_EQ(flagsOf(p.settings), flagsOf(RunSettings{}));
+         EXPECT_EQ(flagsOf(p.options), flagsOf(Options{}));
        }},
       {"ANSI=YES then /a",
        {"ANSI=YES"},
        {"/a"},
        [](const Parse& p) {
-         EXPECT_FALSE(p.settings.ansiOutput);
-         EXPECT_FALSE(p.settings.screenColor);
+         EXPECT_FALSE(p.options.ansiOutput);
+         EXPECT_FALSE(p.options.screenColor);
        }},
       {"/a then /g",
        {},
        {"/a", "/g"},
        [](const Parse& p) {
-         EXPECT_TRUE(p.settings.asciiAndAnsi);
-         EXPECT_FALSE(p.settings.ansiOutput);
-         EXPECT_FALSE(p.settings.screenColor);
+         EXPECT_TRUE(p.options.asciiAndAnsi);
+         EXPECT_FALSE(p.options.ansiOutput);
+         EXPECT_FALSE(p.options.screenColor);
        }},
       {"/g then /a: /a is ignored",
        {},
        {"/ga"},
        [](const Parse& p) {
-         EXPECT_TRUE(p.settings.asciiAndAnsi);
-         EXPECT_FALSE(p.settings.ansiOutput);
-         EXPECT_TRUE(p.settings.screenColor);
+         EXPECT_TRUE(p.options.asciiAndAnsi);
+         EXPECT_FALSE(p.options.ansiOutput);
+         EXPECT_TRUE(p.options.screenColor);
        }},
       {"/w then /x: /x is ignored",
        {},
        {"/w", "/x"},
        [](const Parse& p) {
-         EXPECT_TRUE(p.settings.confOnly);
-         EXPECT_FALSE(p.settings.totalBarOnly);
+         EXPECT_TRUE(p.options.confOnly);
+         EXPECT_FALSE(p.options.totalBarOnly);
        }},
       {"/x then /w",
        {},
        {"/xw"},
        [](const Parse& p) {
-         EXPECT_TRUE(p.settings.confOnly);
-         EXPECT_FALSE(p.settings.totalBarOnly);
+         EXPECT_TRUE(p.options.confOnly);
+         EXPECT_FALSE(p.options.totalBarOnly);
        }},
       {"/q then /i",
        {},
        {"/q", "/i"},
        [](const Parse& p) {
-         EXPECT_TRUE(p.settings.qNetPacket);
-         EXPECT_FALSE(p.settings.readQwikmailCfg);
+         EXPECT_TRUE(p.options.qNetPacket);
+         EXPECT_FALSE(p.options.readQwikmailCfg);
        }},
       {"the remaining toggles",
        {},
        {"/unhosi"},
        [](const Parse& p) {
-         EXPECT_TRUE(p.settings.usageOnly);
-         EXPECT_TRUE(p.settings.tableOnly);
-         EXPECT_TRUE(p.settings.cumulativeData);
-         EXPECT_TRUE(p.settings.autoDeleteOutput);
-         EXPECT_FALSE(p.settings.directScreenWrite);
-         EXPECT_TRUE(p.settings.readQwikmailCfg);
+         EXPECT_TRUE(p.options.usageOnly);
+         EXPECT_TRUE(p.options.tableOnly);
+         EXPECT_TRUE(p.options.cumulativeData);
+         EXPECT_TRUE(p.options.autoDeleteOutput);
+         EXPECT_FALSE(p.options.directScreenWrite);
+         EXPECT_TRUE(p.options.readQwikmailCfg);
        }},
       {"/0 shows the help screen", {}, {"/0"}, expectHelpScreen},
       {"/e shows the help screen", {}, {"/e"}, expectHelpScreen},
@@ -183,8 +183,8 @@ TEST(CommandLine, SwitchesToggleWhatTheDefaultsAndTheFileLeft) {
        {"/t/b"},
        [](const Parse& p) {
          expectHelpScreen(p);
-         EXPECT_TRUE(p.settings.quipletsOnly);  // switches before it have acted
-         EXPECT_FALSE(p.settings.barChartOnly);
+         EXPECT_TRUE(p.options.quipletsOnly);  // switches before it have acted
+         EXPECT_FALSE(p.options.barChartOnly);
        }},
   };
   for (const ArgsCase& c : cases) {
@@ -196,10 +196,10 @@ TEST(CommandLine, SwitchesToggleWhatTheDefaultsAndTheFileLeft) {
 
 TEST(CommandLine, SwitchLettersAndPrefixesAreAlike) {
   ScratchDir dir;
-  std::vector<bool> expected = flagsOf(parse(dir, {}, {"/TB"}).settings);
-  EXPECT_EQ(flagsOf(parse(dir, {}, {"/tb"}).settings), expected);
-  EXPECT_EQ(flagsOf(parse(dir, {}, {"-t", "-b"}).settings), expected);
-  RunSettings plain;
+  std::vector<bool> expected = flagsOf(parse(dir, {}, {"/TB"}).options);
+  EXPECT_EQ(flagsOf(parse(dir, {}, {"/tb"}).options), expected);
+  EXPECT_EQ(flagsOf(parse(dir, {}, {"-t", "-b"}).options), expected);
+  Options plain;
   plain.quipletsOnly = true;
   plain.barChartOnly = true;
   EXPECT_EQ(expected, flagsOf(plain));
@@ -220,103 +220,103 @@ TEST(CommandLine, FileArgumentsAreCountedByTheirNames) {
        {},
        {mail, "REPORT.TXT"},
        [&](const Parse& p) {
-         EXPECT_EQ(p.settings.inputName, mail);
-         EXPECT_EQ(p.settings.outputFileName, "REPORT.TXT");
-         EXPECT_EQ(p.settings.inputArgCount, 1);
-         EXPECT_EQ(p.settings.fileArgCount, 2);
+         EXPECT_EQ(p.input.name, mail);
+         EXPECT_EQ(p.options.outputFileName, "REPORT.TXT");
+         EXPECT_EQ(p.options.inputArgCount, 1);
+         EXPECT_EQ(p.options.fileArgCount, 2);
        }},
       {"output then input",
        {},
        {"REPORT.TXT", mail},
        [&](const Parse& p) {
-         EXPECT_EQ(p.settings.inputName, mail);
-         EXPECT_EQ(p.settings.outputFileName, "REPORT.TXT");
-         EXPECT_EQ(p.settings.inputArgCount, 1);
-         EXPECT_EQ(p.settings.fileArgCount, 2);
+         EXPECT_EQ(p.input.name, mail);
+         EXPECT_EQ(p.options.outputFileName, "REPORT.TXT");
+         EXPECT_EQ(p.options.inputArgCount, 1);
+         EXPECT_EQ(p.options.fileArgCount, 2);
        }},
       {"a later input replaces an earlier one",
        {},
        {mail, other},
        [&](const Parse& p) {
-         EXPECT_EQ(p.settings.inputName, other);
-         EXPECT_EQ(p.settings.inputArgCount, 1);
-         EXPECT_EQ(p.settings.fileArgCount, 1);
+         EXPECT_EQ(p.input.name, other);
+         EXPECT_EQ(p.options.inputArgCount, 1);
+         EXPECT_EQ(p.options.fileArgCount, 1);
        }},
       {"a later output replaces an earlier one",
        {},
        {mail, "OUT1", "OUT2"},
        [&](const Parse& p) {
-         EXPECT_EQ(p.settings.outputFileName, "OUT2");
-         EXPECT_EQ(p.settings.fileArgCount, 2);
+         EXPECT_EQ(p.options.outputFileName, "OUT2");
+         EXPECT_EQ(p.options.fileArgCount, 2);
        }},
       {"the command line replaces InputFile",
        {"InputFile=C:\\OLD.QWK", "OutputFile=OLD.TXT"},
        {other, "NEW.TXT"},
        [&](const Parse& p) {
-         EXPECT_EQ(p.settings.inputName, other);
-         EXPECT_EQ(p.settings.outputFileName, "NEW.TXT");
-         EXPECT_EQ(p.settings.inputArgCount, 1);
-         EXPECT_EQ(p.settings.fileArgCount, 2);
+         EXPECT_EQ(p.input.name, other);
+         EXPECT_EQ(p.options.outputFileName, "NEW.TXT");
+         EXPECT_EQ(p.options.inputArgCount, 1);
+         EXPECT_EQ(p.options.fileArgCount, 2);
        }},
       {"a list replaces an input before it",
        {},
        {mail, list},
        [&](const Parse& p) {
-         EXPECT_TRUE(p.settings.listMode);
-         EXPECT_EQ(p.settings.inputExt, ".dat");
-         EXPECT_EQ(p.settings.messageFiles[0], "MAIN.DAT");
-         EXPECT_EQ(p.settings.messageFiles[2], "");
-         EXPECT_EQ(p.settings.inputArgCount, 1);
-         EXPECT_EQ(p.settings.fileArgCount, 1);
+         EXPECT_TRUE(p.input.listMode);
+         EXPECT_EQ(p.input.extension, ".dat");
+         EXPECT_EQ(p.input.messageFiles[0], "MAIN.DAT");
+         EXPECT_EQ(p.input.messageFiles[2], "");
+         EXPECT_EQ(p.options.inputArgCount, 1);
+         EXPECT_EQ(p.options.fileArgCount, 1);
        }},
       {"an input after a list makes two",
        {},
        {list, mail},
        [&](const Parse& p) {
-         EXPECT_EQ(p.settings.inputArgCount, 2);
-         EXPECT_EQ(p.settings.fileArgCount, 2);
+         EXPECT_EQ(p.options.inputArgCount, 2);
+         EXPECT_EQ(p.options.fileArgCount, 2);
        }},
       {"an input after InputFile=@LIST makes two",
        {"InputFile=" + list},
        {mail},
        [&](const Parse& p) {
-         EXPECT_EQ(p.settings.inputArgCount, 2);
-         EXPECT_EQ(p.settings.fileArgCount, 2);
+         EXPECT_EQ(p.options.inputArgCount, 2);
+         EXPECT_EQ(p.options.fileArgCount, 2);
        }},
       {"? is an output name",
        {},
        {mail, "?"},
        [&](const Parse& p) {
          expectNormalEnd(p);
-         EXPECT_EQ(p.settings.outputFileName, "?");
-         EXPECT_EQ(p.settings.fileArgCount, 2);
+         EXPECT_EQ(p.options.outputFileName, "?");
+         EXPECT_EQ(p.options.fileArgCount, 2);
        }},
       {"REPORT.DAT is an input",
        {},
        {mail, reportDat},
        [&](const Parse& p) {
-         EXPECT_EQ(p.settings.inputName, reportDat);
-         EXPECT_EQ(p.settings.outputFileName, "");
-         EXPECT_EQ(p.settings.messageFiles[0], relativePath(dir.path()) + "/messages.dat");
+         EXPECT_EQ(p.input.name, reportDat);
+         EXPECT_EQ(p.options.outputFileName, "");
+         EXPECT_EQ(p.input.messageFiles[0], relativePath(dir.path()) + "/messages.dat");
        }},
       {"a list turns qNetPacket off",
        {"QNetPacket=YES"},
        {list},
        [&](const Parse& p) {
-         EXPECT_FALSE(p.settings.qNetPacket);
-         EXPECT_FALSE(p.settings.readQwikmailCfg);
+         EXPECT_FALSE(p.options.qNetPacket);
+         EXPECT_FALSE(p.options.readQwikmailCfg);
        }},
       {"/q after a list turns it on again",
        {"QNetPacket=YES"},
        {list, "/q"},
        [&](const Parse& p) {
-         EXPECT_TRUE(p.settings.qNetPacket);
-         EXPECT_TRUE(p.settings.readQwikmailCfg);
+         EXPECT_TRUE(p.options.qNetPacket);
+         EXPECT_TRUE(p.options.readQwikmailCfg);
        }},
       {"three file names",
        {"OutputFile=R1", "OutputFile=R2"},
        {mail},
-       [&](const Parse& p) { EXPECT_EQ(p.settings.fileArgCount, 3); }},
+       [&](const Parse& p) { EXPECT_EQ(p.options.fileArgCount, 3); }},
   };
   for (const ArgsCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -342,12 +342,12 @@ TEST(CommandLine, NamesLongerThan79CharactersAreRefused) {
     Parse p = parse(dir, {}, {arg});
     EXPECT_EQ(p.result.status, 1);
     EXPECT_EQ(p.result.err, "\a\nName longer than 79 characters \"" + longName + "\"\n");
-    EXPECT_EQ(p.settings.outputFileName, "");
+    EXPECT_EQ(p.options.outputFileName, "");
   }
   const std::string fits(79, 'r');
   Parse p = parse(dir, {}, {fits});
   expectNormalEnd(p);
-  EXPECT_EQ(p.settings.outputFileName, fits);
+  EXPECT_EQ(p.options.outputFileName, fits);
 }
 
 TEST(CommandLine, AnArgumentWithASecondSlashIsAPathUnlessItIsAValidSwitchGroup) {
@@ -381,8 +381,8 @@ TEST(CommandLine, AValidSwitchGroupHoldsOnlyCharactersThatDoNotShowTheHelpScreen
     const std::string group = std::string("/") + static_cast<char>(c);
     if (c == '/' || c == '?' || c == 'f' || c == 'F') continue;
     StepResult walked = runStep([&] {
-      RunSettings settings;
-      applySwitchGroup(group, settings);
+      Options options;
+      applySwitchGroup(group, options);
     });
     EXPECT_EQ(isValidSwitchGroup(group + "/x"), walked.status == -1) << "character " << c;
   }
@@ -402,11 +402,11 @@ TEST(CommandLine, ABareDoubleDashMakesEveryLaterArgumentAFileArgument) {
   writeFile(input, "PK");
   Parse p = parse(dir, {}, {"/o", "--", "-report.txt", input, "--yes"});
   expectNormalEnd(p);
-  EXPECT_TRUE(p.settings.autoDeleteOutput);
-  EXPECT_EQ(p.settings.inputName, input);
-  EXPECT_EQ(p.settings.outputFileName, "--yes");  // the later output name replaces -report.txt
-  EXPECT_FALSE(p.settings.assumeYes);
-  EXPECT_EQ(p.settings.fileArgCount, 2);
+  EXPECT_TRUE(p.options.autoDeleteOutput);
+  EXPECT_EQ(p.input.name, input);
+  EXPECT_EQ(p.options.outputFileName, "--yes");  // the later output name replaces -report.txt
+  EXPECT_FALSE(p.options.assumeYes);
+  EXPECT_EQ(p.options.fileArgCount, 2);
 }
 
 TEST(CommandLine, LongOptionsSetWhatTheirKeysSetAndActAfterTheFile) {
@@ -414,14 +414,14 @@ TEST(CommandLine, LongOptionsSetWhatTheirKeysSetAndActAfterTheFile) {
   Parse p = parse(dir, {"JsonFile=FROM.CFG", "CsvFile=KEPT.CSV"},
                   {"--blocks", "--programs", "--utf8", "--yes", "--json", "RUN.JSON", "--html=RUN.HTML"});
   expectNormalEnd(p);
-  EXPECT_TRUE(p.settings.scanBlocks);
-  EXPECT_TRUE(p.settings.programCensus);
-  EXPECT_TRUE(p.settings.utf8Reports);
-  EXPECT_TRUE(p.settings.assumeYes);
-  EXPECT_EQ(p.settings.jsonFileName, "RUN.JSON");
-  EXPECT_EQ(p.settings.csvFileName, "KEPT.CSV");
-  EXPECT_EQ(p.settings.htmlFileName, "RUN.HTML");
-  EXPECT_EQ(p.settings.fileArgCount, 0);  // a long option's file is no file argument
+  EXPECT_TRUE(p.options.scanBlocks);
+  EXPECT_TRUE(p.options.programCensus);
+  EXPECT_TRUE(p.options.utf8Reports);
+  EXPECT_TRUE(p.options.assumeYes);
+  EXPECT_EQ(p.options.jsonFileName, "RUN.JSON");
+  EXPECT_EQ(p.options.csvFileName, "KEPT.CSV");
+  EXPECT_EQ(p.options.htmlFileName, "RUN.HTML");
+  EXPECT_EQ(p.options.fileArgCount, 0);  // a long option's file is no file argument
 }
 
 TEST(CommandLine, AWrongLongOptionEndsTheRunWithStatusTwo) {
@@ -451,7 +451,7 @@ TEST(CommandLine, AnInputNamedByItsAbsolutePathIsSelected) {
   writeFile(dir.file("MESSAGES.DAT"), std::string(128, ' '));
   Parse p = parse(dir, {}, {dir.file("MESSAGES.DAT"), "/o"});
   expectNormalEnd(p);
-  EXPECT_EQ(p.settings.inputName, dir.file("MESSAGES.DAT"));
-  EXPECT_EQ(p.settings.inputArgCount, 1);
-  EXPECT_TRUE(p.settings.autoDeleteOutput);
+  EXPECT_EQ(p.input.name, dir.file("MESSAGES.DAT"));
+  EXPECT_EQ(p.options.inputArgCount, 1);
+  EXPECT_TRUE(p.options.autoDeleteOutput);
 }

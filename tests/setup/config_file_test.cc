@@ -12,20 +12,24 @@
 
 namespace {
 
-// The settings after reading a configuration file of these bytes.
-RunSettings settingsFromConfig(const ScratchDir& dir, const std::string& bytes) {
+// What the reader leaves: the options, and the input that InputFile names.
+struct Read : Options {
+  Input input;
+};
+
+// The options and the input after reading a configuration file of these bytes.
+Read settingsFromConfig(const ScratchDir& dir, const std::string& bytes) {
   writeFile(dir.file("quiplets.cfg"), bytes);
-  RunSettings settings;
-  settings.configPath = dir.file("quiplets.cfg");
-  ConferenceTable table;
-  readConfigurationFile(settings, table);
-  return settings;
+  Read read;
+  read.configPath = dir.file("quiplets.cfg");
+  readConfigurationFile(read, read.input);
+  return read;
 }
 
 struct ConfigCase {
   const char* what;
   std::vector<std::string> lines;
-  std::function<void(const RunSettings&)> expect;
+  std::function<void(const Read&)> expect;
 };
 
 }  // namespace
@@ -35,136 +39,134 @@ TEST(ConfigFile, LinesSetTheFieldsOfTheKeyTable) {
   const ConfigCase cases[] = {
       {"BBSName keeps its trailing space",
        {"bbsname=My Board "},
-       [](const RunSettings& s) {
+       [](const Read& s) {
          EXPECT_EQ(s.bbsName, "My Board ");
          EXPECT_TRUE(s.bbsNameSet);
        }},
       {"BBSName keeps leading spaces",
        {"BBSName=  Two  Words"},
-       [](const RunSettings& s) { EXPECT_EQ(s.bbsName, "  Two  Words"); }},
+       [](const Read& s) { EXPECT_EQ(s.bbsName, "  Two  Words"); }},
       {"a 60-character name keeps 50",
        {"BBSName=" + sixty},
-       [&](const RunSettings& s) { EXPECT_EQ(s.bbsName, sixty.substr(0, 50)); }},
+       [&](const Read& s) { EXPECT_EQ(s.bbsName, sixty.substr(0, 50)); }},
       {"ANSI=yes",
        {"ANSI=yes"},
-       [](const RunSettings& s) {
+       [](const Read& s) {
          EXPECT_TRUE(s.ansiOutput);
          EXPECT_FALSE(s.screenColor);
        }},
       {"ANSI=yes then ScreenColor=YES",
        {"ANSI=yes", "ScreenColor=YES"},
-       [](const RunSettings& s) {
+       [](const Read& s) {
          EXPECT_TRUE(s.ansiOutput);
          EXPECT_TRUE(s.screenColor);
        }},
       {"ANSI=1 is ignored",
        {"ANSI=yes", "ScreenColor=YES", "ANSI=1"},
-       [](const RunSettings& s) {
+       [](const Read& s) {
          EXPECT_TRUE(s.ansiOutput);
          EXPECT_TRUE(s.screenColor);
        }},
       {"ANSI=No leaves the colours",
        {"ANSI=YES", "ScreenColor=YES", "ANSI=No"},
-       [](const RunSettings& s) {
+       [](const Read& s) {
          EXPECT_FALSE(s.ansiOutput);
          EXPECT_TRUE(s.screenColor);
        }},
       {"ASCIIandANSI then ANSI",
        {"ASCIIandANSI=YES", "ANSI=YES"},
-       [](const RunSettings& s) {
+       [](const Read& s) {
          EXPECT_TRUE(s.asciiAndAnsi);
          EXPECT_FALSE(s.ansiOutput);
          EXPECT_TRUE(s.screenColor);
        }},
       {"ANSI then ASCIIandANSI",
        {"ANSI=YES", "ASCIIandANSI=yes"},
-       [](const RunSettings& s) {
+       [](const Read& s) {
          EXPECT_TRUE(s.asciiAndAnsi);
          EXPECT_FALSE(s.ansiOutput);
        }},
       {"ConfOnly then TotalBarOnly",
        {"ConfOnly=YES", "TotalBarOnly=YES"},
-       [](const RunSettings& s) {
+       [](const Read& s) {
          EXPECT_TRUE(s.confOnly);
          EXPECT_FALSE(s.totalBarOnly);
        }},
       {"TotalBarOnly then ConfOnly",
        {"TotalBarOnly=YES", "ConfOnly=YES"},
-       [](const RunSettings& s) {
+       [](const Read& s) {
          EXPECT_TRUE(s.confOnly);
          EXPECT_FALSE(s.totalBarOnly);
        }},
-      {"TotalBarOnly alone", {"TotalBarOnly=Yes"}, [](const RunSettings& s) { EXPECT_TRUE(s.totalBarOnly); }},
+      {"TotalBarOnly alone", {"TotalBarOnly=Yes"}, [](const Read& s) { EXPECT_TRUE(s.totalBarOnly); }},
       {"QNetPacket=YES",
        {"QNetPacket=YES"},
-       [](const RunSettings& s) {
+       [](const Read& s) {
          EXPECT_TRUE(s.qNetPacket);
          EXPECT_TRUE(s.readQwikmailCfg);
        }},
       {"QNetPacket=NO after InterlinkSysOp",
        {"InterlinkSysOp=YES", "QNetPacket=NO"},
-       [](const RunSettings& s) {
+       [](const Read& s) {
          EXPECT_FALSE(s.qNetPacket);
          EXPECT_TRUE(s.readQwikmailCfg);
        }},
-      {"QNetPacket=NO alone", {"QNetPacket=NO"}, [](const RunSettings& s) { EXPECT_FALSE(s.readQwikmailCfg); }},
+      {"QNetPacket=NO alone", {"QNetPacket=NO"}, [](const Read& s) { EXPECT_FALSE(s.readQwikmailCfg); }},
       {"QwkCfgPath gets a backslash",
        {"QwkCfgPath=C:\\QWIKMAIL"},
-       [](const RunSettings& s) { EXPECT_EQ(s.qwkCfgPath, "C:\\QWIKMAIL\\"); }},
-      {"QwkCfgPath with a slash stays",
-       {"QwkCfgPath=C:/Q/"},
-       [](const RunSettings& s) { EXPECT_EQ(s.qwkCfgPath, "C:/Q/"); }},
+       [](const Read& s) { EXPECT_EQ(s.qwkCfgPath, "C:\\QWIKMAIL\\"); }},
+      {"QwkCfgPath with a slash stays", {"QwkCfgPath=C:/Q/"}, [](const Read& s) { EXPECT_EQ(s.qwkCfgPath, "C:/Q/"); }},
       {"Scale=12abc",
        {"Scale=12abc"},
-       [](const RunSettings& s) {
+       [](const Read& s) {
          EXPECT_EQ(s.scale, 12);
          EXPECT_FALSE(s.autoScale);
        }},
       {"Scale=x is ignored",
        {"Scale=x"},
-       [](const RunSettings& s) {
+       [](const Read& s) {
          EXPECT_EQ(s.scale, 1);
          EXPECT_TRUE(s.autoScale);
        }},
-      {"Scale=40000 wraps", {"Scale=40000"}, [](const RunSettings& s) { EXPECT_EQ(s.scale, -25536); }},
-      {"Scale=65537 wraps to 1", {"Scale=65537"}, [](const RunSettings& s) { EXPECT_EQ(s.scale, 1); }},
+      {"Scale=40000 wraps", {"Scale=40000"}, [](const Read& s) { EXPECT_EQ(s.scale, -25536); }},
+      {"Scale=65537 wraps to 1", {"Scale=65537"}, [](const Read& s) { EXPECT_EQ(s.scale, 1); }},
       {"comments and blank lines",
        {"   # ANSI=YES", "12#ANSI=YES", "#ANSI=YES", "   ", ""},
-       [](const RunSettings& s) {
+       [](const Read& s) {
          EXPECT_FALSE(s.ansiOutput);
          EXPECT_TRUE(s.screenColor);
        }},
-      {"leading punctuation before the key", {"  ;ANSI=YES"}, [](const RunSettings& s) { EXPECT_TRUE(s.ansiOutput); }},
+      {"leading punctuation before the key", {"  ;ANSI=YES"}, [](const Read& s) { EXPECT_TRUE(s.ansiOutput); }},
       {"OutputFile stops at a space",
        {"OutputFile=REPORT.TXT extra words"},
-       [](const RunSettings& s) {
+       [](const Read& s) {
          EXPECT_EQ(s.outputFileName, "REPORT.TXT");
          EXPECT_EQ(s.fileArgCount, 1);
          EXPECT_EQ(s.inputArgCount, 0);
        }},
       {"a tab does not end a value",
        {"Archive=pk\tunzip"},
-       [](const RunSettings& s) { EXPECT_EQ(s.archiverName, "pk\tunzip"); }},
-      {"a space before '=' matches no key", {"ANSI =YES"}, [](const RunSettings& s) { EXPECT_FALSE(s.ansiOutput); }},
-      {"a space after '=' is an empty value", {"ANSI= YES"}, [](const RunSettings& s) { EXPECT_FALSE(s.ansiOutput); }},
-      {"no '=' at all", {"ANSI YES"}, [](const RunSettings& s) { EXPECT_FALSE(s.ansiOutput); }},
+       [](const Read& s) { EXPECT_EQ(s.archiverName, "pk\tunzip"); }},
+      {"a space before '=' matches no key", {"ANSI =YES"}, [](const Read& s) { EXPECT_FALSE(s.ansiOutput); }},
+      {"a space after '=' is an empty value", {"ANSI= YES"}, [](const Read& s) { EXPECT_FALSE(s.ansiOutput); }},
+      {"no '=' at all", {"ANSI YES"}, [](const Read& s) { EXPECT_FALSE(s.ansiOutput); }},
       {"keys and YES without regard to case",
        {"quipletsonly=yes", "USAGEONLY=Yes", "BarChartOnly=YeS"},
-       [](const RunSettings& s) {
+       [](const Read& s) {
          EXPECT_TRUE(s.quipletsOnly);
          EXPECT_TRUE(s.usageOnly);
          EXPECT_TRUE(s.barChartOnly);
        }},
       {"other words mean off",
        {"ScreenColor=Y", "ExtractControlDatFile=YESS", "DirectScreenWrite=off"},
-       [](const RunSettings& s) {
+       [](const Read& s) {
          EXPECT_FALSE(s.screenColor);
          EXPECT_FALSE(s.extractControlDat);
          EXPECT_FALSE(s.directScreenWrite);
        }},
       {"plain flags",
        {"TableOnly=YES", "CumulativeData=YES", "AutoDeleteOutput=YES", "InterlinkSysOp=YES"},
-       [](const RunSettings& s) {
+       [](const Read& s) {
          EXPECT_TRUE(s.tableOnly);
          EXPECT_TRUE(s.cumulativeData);
          EXPECT_TRUE(s.autoDeleteOutput);
@@ -173,54 +175,54 @@ TEST(ConfigFile, LinesSetTheFieldsOfTheKeyTable) {
       {"a text value from byte 0x80 is ignored",
        {"BBSName=\x80"
         "Board"},
-       [](const RunSettings& s) {
+       [](const Read& s) {
          EXPECT_EQ(s.bbsName, "");
          EXPECT_FALSE(s.bbsNameSet);
        }},
       {"the last line wins",
        {"Archive=pkunzip", "archive=pak"},
-       [](const RunSettings& s) { EXPECT_EQ(s.archiverName, "pak"); }},
+       [](const Read& s) { EXPECT_EQ(s.archiverName, "pak"); }},
       {"QuipletsSaveFile leaves CumulativeData",
        {"QuipletsSaveFile=C:\\DATA\\MY.SAV"},
-       [](const RunSettings& s) {
+       [](const Read& s) {
          EXPECT_EQ(s.saveFileName, "C:\\DATA\\MY.SAV");
          EXPECT_TRUE(s.saveFileSet);
          EXPECT_FALSE(s.cumulativeData);
        }},
       {"unknown keys are ignored",
        {"Colour=YES", "Scales=3"},
-       [](const RunSettings& s) {
+       [](const Read& s) {
          EXPECT_EQ(s.scale, 1);
          EXPECT_TRUE(s.autoScale);
        }},
       {"InputFile names a packet",
        {"InputFile=C:\\QWK\\MAIL.QWK"},
-       [](const RunSettings& s) {
-         EXPECT_EQ(s.inputName, "C:\\QWK\\MAIL.QWK");
-         EXPECT_EQ(s.inputExt, ".QWK");
-         EXPECT_EQ(s.messageFiles[0], "messages.dat");
-         EXPECT_EQ(s.controlPath, "control.dat");
+       [](const Read& s) {
+         EXPECT_EQ(s.input.name, "C:\\QWK\\MAIL.QWK");
+         EXPECT_EQ(s.input.extension, ".QWK");
+         EXPECT_EQ(s.input.messageFiles[0], "messages.dat");
+         EXPECT_EQ(s.input.controlPath, "control.dat");
          EXPECT_EQ(s.inputArgCount, 1);
          EXPECT_EQ(s.fileArgCount, 1);
        }},
       {"InputFile of another kind is ignored",
        {"InputFile=MAIL.TXT"},
-       [](const RunSettings& s) {
-         EXPECT_EQ(s.inputName, "");
+       [](const Read& s) {
+         EXPECT_EQ(s.input.name, "");
          EXPECT_EQ(s.inputArgCount, 0);
          EXPECT_EQ(s.fileArgCount, 0);
        }},
       {"every InputFile and OutputFile counts",
        {"InputFile=A.QWK", "OutputFile=R1", "OutputFile=R2"},
-       [](const RunSettings& s) {
+       [](const Read& s) {
          EXPECT_EQ(s.outputFileName, "R2");
          EXPECT_EQ(s.inputArgCount, 1);
          EXPECT_EQ(s.fileArgCount, 3);
        }},
       {"two InputFile lines are two inputs",
        {"InputFile=A.QWK", "InputFile=B.DAT"},
-       [](const RunSettings& s) {
-         EXPECT_EQ(s.inputName, "B.DAT");
+       [](const Read& s) {
+         EXPECT_EQ(s.input.name, "B.DAT");
          EXPECT_EQ(s.inputArgCount, 2);
        }},
   };
@@ -233,8 +235,8 @@ TEST(ConfigFile, LinesSetTheFieldsOfTheKeyTable) {
 
 TEST(ConfigFile, ALastLineWithoutLineEndReadsTheSame) {
   ScratchDir dir;
-  RunSettings withEnd = settingsFromConfig(dir, "Archive=pak\r\nANSI=YES\r\n");
-  RunSettings withoutEnd = settingsFromConfig(dir, "Archive=pak\r\nANSI=YES");
+  Read withEnd = settingsFromConfig(dir, "Archive=pak\r\nANSI=YES\r\n");
+  Read withoutEnd = settingsFromConfig(dir, "Archive=pak\r\nANSI=YES");
   EXPECT_TRUE(withoutEnd.ansiOutput);
   EXPECT_FALSE(withoutEnd.screenColor);
   EXPECT_EQ(withoutEnd.ansiOutput, withEnd.ansiOutput);
@@ -244,23 +246,23 @@ TEST(ConfigFile, ALastLineWithoutLineEndReadsTheSame) {
 TEST(ConfigFile, ALongLineIsReadInPiecesOf79Bytes) {
   ScratchDir dir;
   // The first 79 bytes are a comment; the rest of the line is a setting of its own.
-  RunSettings s = settingsFromConfig(dir, "#" + std::string(78, '-') + "ANSI=YES\r\nArchive=pak\r\n");
+  Read s = settingsFromConfig(dir, "#" + std::string(78, '-') + "ANSI=YES\r\nArchive=pak\r\n");
   EXPECT_TRUE(s.ansiOutput);
   EXPECT_EQ(s.archiverName, "pak");
   // A setting cut at byte 79 keeps the part that fitted; Ctrl-Z ends the file.
-  RunSettings cut = settingsFromConfig(dir, "Archive=" + std::string(71, 'a') +
-                                                "bcd\r\n\x1a"
-                                                "ANSI=YES\r\n");
+  Read cut = settingsFromConfig(dir, "Archive=" + std::string(71, 'a') +
+                                         "bcd\r\n\x1a"
+                                         "ANSI=YES\r\n");
   EXPECT_EQ(cut.archiverName, std::string(71, 'a'));
   EXPECT_FALSE(cut.ansiOutput);
 }
 
 TEST(ConfigFile, AMissingFileLeavesTheDefaults) {
   ScratchDir dir;
-  RunSettings settings;
+  Options settings;
   settings.configPath = dir.file("quiplets.cfg");
-  ConferenceTable table;
-  StepResult result = runStep([&] { readConfigurationFile(settings, table); });
+  Input input;
+  StepResult result = runStep([&] { readConfigurationFile(settings, input); });
   EXPECT_EQ(result.status, -1);
   EXPECT_EQ(result.err, "");
   EXPECT_TRUE(settings.screenColor);
@@ -270,10 +272,10 @@ TEST(ConfigFile, AMissingFileLeavesTheDefaults) {
 TEST(ConfigFile, AFileThatCannotBeOpenedEndsTheRun) {
   ScratchDir dir;
   std::filesystem::create_directory(dir.file("quiplets.cfg"));
-  RunSettings settings;
+  Options settings;
   settings.configPath = dir.file("quiplets.cfg");
-  ConferenceTable table;
-  StepResult result = runStep([&] { readConfigurationFile(settings, table); });
+  Input input;
+  StepResult result = runStep([&] { readConfigurationFile(settings, input); });
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, "\a\nUnable to open \"" + dir.file("quiplets.cfg") + "\": Is a directory\n");
 }
@@ -281,13 +283,13 @@ TEST(ConfigFile, AFileThatCannotBeOpenedEndsTheRun) {
 TEST(ConfigFile, InputFileReadsAListFile) {
   ScratchDir dir;
   writeFile(dir.file("CONFS.LST"), dosText({"MAIN.DAT 0", "SYSOPS.MSG 12"}));
-  RunSettings s = settingsFromConfig(dir, dosText({"QNetPacket=YES", "InputFile=" + dir.file("@CONFS.LST")}));
-  EXPECT_TRUE(s.listMode);
+  Read s = settingsFromConfig(dir, dosText({"QNetPacket=YES", "InputFile=" + dir.file("@CONFS.LST")}));
+  EXPECT_TRUE(s.input.listMode);
   EXPECT_FALSE(s.qNetPacket);
   EXPECT_FALSE(s.readQwikmailCfg);
-  EXPECT_EQ(s.listCount, 2);
-  EXPECT_EQ(s.messageFiles[1], "SYSOPS.MSG");
-  EXPECT_EQ(s.inputName, "");
+  EXPECT_EQ(s.input.listCount, 2);
+  EXPECT_EQ(s.input.messageFiles[1], "SYSOPS.MSG");
+  EXPECT_EQ(s.input.name, "");
   EXPECT_EQ(s.inputArgCount, 1);
   EXPECT_EQ(s.fileArgCount, 1);
 }
@@ -303,7 +305,7 @@ TEST(ConfigFile, ProgramMarkLinesAddFormsInTheirOrder) {
       "ProgramMark=|Nameless",                      // ignored: no start
       "ProgramMark=* Ctrl|Bad\x1b[31m",             // a control byte ends the name
   };
-  RunSettings s = settingsFromConfig(dir, dosText(lines));
+  Read s = settingsFromConfig(dir, dosText(lines));
   ASSERT_EQ(s.programMarkCount, 5u);
   EXPECT_EQ(s.programMarks[0].start, "\xFE MyDoor");
   EXPECT_EQ(s.programMarks[0].name, "My Door");
@@ -318,7 +320,7 @@ TEST(ConfigFile, ProgramMarkLinesAddFormsInTheirOrder) {
   // At most 32 forms; the others are ignored.
   std::vector<std::string> many;
   for (int i = 0; i < 40; ++i) many.push_back("ProgramMark=* P" + std::to_string(i) + "|P" + std::to_string(i));
-  RunSettings full = settingsFromConfig(dir, dosText(many));
+  Read full = settingsFromConfig(dir, dosText(many));
   EXPECT_EQ(full.programMarkCount, kProgramMarkForms);
   EXPECT_EQ(full.programMarks[kProgramMarkForms - 1].name, "P31");
 }

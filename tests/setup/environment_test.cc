@@ -56,18 +56,18 @@ TEST(Environment, NoColorTurnsTheColoursOffBeforeTheFileAndTheSwitchesAct) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.noColor.value_or("(unset)"));
     ScopedVariable noColor("NO_COLOR", c.noColor);
-    RunSettings settings;
-    ConferenceTable table;
-    settings.configPath = dir.file("quiplets.cfg");
-    writeFile(settings.configPath.str(), dosText(c.config));
+    Options options;
+    Input input;
+    options.configPath = dir.file("quiplets.cfg");
+    writeFile(options.configPath.str(), dosText(c.config));
     ArgumentList args(c.args);
     StepResult result = runStep([&] {
-      applyColourPreference(settings);
-      readConfigurationFile(settings, table);
-      walkCommandLine(args.argc(), args.argv(), settings, table);
+      applyColourPreference(options);
+      readConfigurationFile(options, input);
+      walkCommandLine(args.argc(), args.argv(), options, input);
     });
     EXPECT_EQ(result.status, -1) << result.err;
-    EXPECT_EQ(settings.screenColor, c.colour);
+    EXPECT_EQ(options.screenColor, c.colour);
   }
 }
 

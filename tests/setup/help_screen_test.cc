@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "model/run_settings.h"
+#include "model/program_title.h"
 #include "setup/command_line.h"
 #include "setup/settings_test_support.h"
 
@@ -91,10 +91,10 @@ TEST(HelpScreen, WithoutColoursEverythingTakesTheCurrentAttribute) {
 }
 
 TEST(HelpScreen, SwitchesBeforeTheQuestionMarkHaveActed) {
-  RunSettings settings;
+  Options options;
+  Input input;
   ArgumentList args({"/c?"});
-  ConferenceTable table;
-  StepResult result = runStep([&] { walkCommandLine(args.argc(), args.argv(), settings, table); });
+  StepResult result = runStep([&] { walkCommandLine(args.argc(), args.argv(), options, input); });
   EXPECT_EQ(result.status, 1);
   const Screen& screen = console().screen();
   EXPECT_EQ(screen.trimmedRow(3), kHelpRows[0]);

@@ -14,15 +14,15 @@
 namespace {
 
 struct ListRead {
-  RunSettings settings;
-  ConferenceTable table;
+  Options options;
+  Input input;
   StepResult result;
 };
 
 // Reads a list file of these bytes, named "@CONFS.LST" in a scratch directory.
 void readList(const ScratchDir& dir, const std::string& bytes, ListRead& out) {
   writeFile(dir.file("CONFS.LST"), bytes);
-  out.result = runStep([&] { readListFile(dir.file("@CONFS.LST"), out.settings, out.table); });
+  out.result = runStep([&] { readListFile(dir.file("@CONFS.LST"), out.options, out.input); });
 }
 
 }  // namespace
@@ -45,16 +45,16 @@ TEST(InputSelection, NamesAreDerivedByTheKindOfInput) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.input);
-    RunSettings settings;
-    ConferenceTable table;
-    selectInput(c.input, settings, table);
-    EXPECT_EQ(settings.inputName, c.input);
-    EXPECT_EQ(settings.inputExt, c.inputExt);
-    EXPECT_EQ(settings.messageFiles[0], c.messageFile);
-    EXPECT_EQ(settings.messageFiles[1], "");
-    EXPECT_EQ(settings.controlPath, c.controlPath);
-    EXPECT_EQ(settings.qwikmailCfgPath, c.qwikmailCfgPath);
-    EXPECT_FALSE(settings.listMode);
+    Options options;
+    Input input;
+    selectInput(c.input, options, input);
+    EXPECT_EQ(input.name, c.input);
+    EXPECT_EQ(input.extension, c.inputExt);
+    EXPECT_EQ(input.messageFiles[0], c.messageFile);
+    EXPECT_EQ(input.messageFiles[1], "");
+    EXPECT_EQ(input.controlPath, c.controlPath);
+    EXPECT_EQ(input.qwikmailCfgPath, c.qwikmailCfgPath);
+    EXPECT_FALSE(input.listMode);
   }
 }
 
@@ -81,20 +81,21 @@ TEST(InputSelection, TheListFilePathDropsTheAt) {
 TEST(ListFile, TakenLinesFillEntriesAndRows) {
   ScratchDir dir;
   ListRead read;
-  read.settings.qNetPacket = true;
-  read.settings.readQwikmailCfg = true;
-  read.settings.inputName = "KEEP.QWK";
+  read.options.qNetPacket = true;
+  read.options.readQwikmailCfg = true;
+  read.input.name = "KEEP.QWK";
   readList(dir,
            dosText({"C:\\QWK\\SYSOPS.MSG 12", " SKIP.DAT 1", "\tSKIP.DAT 2", "\\SKIP.DAT 3", "#SKIP.DAT 4", "",
                     "MAIN.DAT 0", "9LIVES.DAT\t\t7 trailing words", "OTHER.DAT 12abc", "LONGERNAME.DAT 0255"}),
            read);
   ASSERT_EQ(read.result.status, -1) << read.result.err;
-  const RunSettings& s = read.settings;
+  const Options& o = read.options;
+  const Input& s = read.input;
   EXPECT_TRUE(s.listMode);
-  EXPECT_FALSE(s.qNetPacket);
-  EXPECT_FALSE(s.readQwikmailCfg);
-  EXPECT_EQ(s.inputName, "KEEP.QWK");
-  EXPECT_EQ(s.inputExt, ".dat");
+  EXPECT_FALSE(o.qNetPacket);
+  EXPECT_FALSE(o.readQwikmailCfg);
+  EXPECT_EQ(s.name, "KEEP.QWK");
+  EXPECT_EQ(s.extension, ".dat");
   EXPECT_EQ(s.listFilePath, dir.file("CONFS.LST"));
   EXPECT_EQ(s.controlPath, dir.path() + "/control.dat");
   EXPECT_EQ(s.qwikmailCfgPath, dir.path() + "/qwikmail.cfg");
@@ -106,27 +107,27 @@ TEST(ListFile, TakenLinesFillEntriesAndRows) {
   for (std::size_t i = 0; i < 5; ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(s.messageFiles[i], files[i]);
-    EXPECT_EQ(read.table.row(i).name, names[i]);
-    EXPECT_EQ(read.table.row(i).number, numbers[i]);
+    EXPECT_EQ(read.input.conferences.row(i).name, names[i]);
+    EXPECT_EQ(read.input.conferences.row(i).number, numbers[i]);
   }
   EXPECT_EQ(s.messageFiles[5], "");
-  EXPECT_TRUE(read.table.isEndRow(5));
-  EXPECT_EQ(read.table.row(5).number, "");
-  EXPECT_EQ(read.table.usedCount(), 5u);
+  EXPECT_TRUE(read.input.conferences.isEndRow(5));
+  EXPECT_EQ(read.input.conferences.row(5).number, "");
+  EXPECT_EQ(read.input.conferences.usedCount(), 5u);
 }
 
 TEST(ListFile, AListOfSkippedLinesFillsNoRow) {
   ScratchDir dir;
   ListRead read;
-  read.table.row(0).name = "OLD";
-  read.table.row(0).number = "3";
-  read.settings.messageFiles[0] = "messages.dat";  // left by a packet named before the list
+  read.input.conferences.row(0).name = "OLD";
+  read.input.conferences.row(0).number = "3";
+  read.input.messageFiles[0] = "messages.dat";  // left by a packet named before the list
   readList(dir, dosText({" A.DAT 1", "# nothing", ""}), read);
   ASSERT_EQ(read.result.status, -1);
-  EXPECT_EQ(read.settings.listCount, 0);
-  EXPECT_TRUE(read.table.isEndRow(0));
-  EXPECT_EQ(read.table.row(0).number, "");
-  EXPECT_EQ(read.settings.messageFileCount(), 0u);
+  EXPECT_EQ(read.input.listCount, 0);
+  EXPECT_TRUE(read.input.conferences.isEndRow(0));
+  EXPECT_EQ(read.input.conferences.row(0).number, "");
+  EXPECT_EQ(read.input.messageFileCount(), 0u);
 }
 
 TEST(ListFile, ThreeHundredLinesFill256RowsAndNoEndRow) {
@@ -137,13 +138,13 @@ TEST(ListFile, ThreeHundredLinesFill256RowsAndNoEndRow) {
   ListRead read;
   readList(dir, dosText(lines), read);
   ASSERT_EQ(read.result.status, -1) << read.result.err;
-  EXPECT_EQ(read.settings.listCount, 256);
-  EXPECT_EQ(read.settings.messageFileCount(), 256u);
-  EXPECT_EQ(read.table.usedCount(), 256u);
-  EXPECT_EQ(read.settings.messageFiles[255], "CONF255.DAT");
-  EXPECT_EQ(read.table.row(255).name, "CONF255");
-  EXPECT_EQ(read.table.row(255).number, "255");
-  EXPECT_FALSE(read.table.isEndRow(255));
+  EXPECT_EQ(read.input.listCount, 256);
+  EXPECT_EQ(read.input.messageFileCount(), 256u);
+  EXPECT_EQ(read.input.conferences.usedCount(), 256u);
+  EXPECT_EQ(read.input.messageFiles[255], "CONF255.DAT");
+  EXPECT_EQ(read.input.conferences.row(255).name, "CONF255");
+  EXPECT_EQ(read.input.conferences.row(255).number, "255");
+  EXPECT_FALSE(read.input.conferences.isEndRow(255));
 }
 
 TEST(ListFile, AnInvalidConferenceNumberEndsTheRun) {
@@ -163,16 +164,16 @@ TEST(ListFile, AnInvalidConferenceNumberEndsTheRun) {
     readList(dir, dosText({"FIRST.DAT 1", c.line, "LATER.DAT 2"}), read);
     EXPECT_EQ(read.result.status, 1);
     EXPECT_EQ(read.result.err, "\a\n\t*** Invalid conference number in \"" + dir.file("CONFS.LST") + "\" ***\n");
-    EXPECT_EQ(read.settings.messageFiles[0], "FIRST.DAT");  // lines before it stay as read
-    EXPECT_EQ(read.table.row(0).number, "1");
+    EXPECT_EQ(read.input.messageFiles[0], "FIRST.DAT");  // lines before it stay as read
+    EXPECT_EQ(read.input.conferences.row(0).number, "1");
   }
 }
 
 TEST(ListFile, AListThatCannotBeOpenedEndsTheRun) {
   ScratchDir dir;
-  RunSettings settings;
-  ConferenceTable table;
-  StepResult result = runStep([&] { readListFile(dir.file("@NONE.LST"), settings, table); });
+  Options options;
+  Input input;
+  StepResult result = runStep([&] { readListFile(dir.file("@NONE.LST"), options, input); });
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, "\a\nUnable to open \"" + dir.file("NONE.LST") + "\": No such file or directory\n");
 }
@@ -180,12 +181,12 @@ TEST(ListFile, AListThatCannotBeOpenedEndsTheRun) {
 TEST(ListFile, TheListIsFoundWithoutRegardToLetterCase) {
   ScratchDir dir;
   writeFile(dir.file("CONFS.LST"), dosText({"MAIN.DAT 5"}));
-  RunSettings settings;
-  ConferenceTable table;
-  StepResult result = runStep([&] { selectInput(dir.file("@confs.lst"), settings, table); });
+  Options options;
+  Input input;
+  StepResult result = runStep([&] { selectInput(dir.file("@confs.lst"), options, input); });
   ASSERT_EQ(result.status, -1) << result.err;
-  EXPECT_EQ(settings.listCount, 1);
-  EXPECT_EQ(table.row(0).number, "5");
+  EXPECT_EQ(input.listCount, 1);
+  EXPECT_EQ(input.conferences.row(0).number, "5");
 }
 
 TEST(QwikmailCfg, IsPlacedInQwkCfgPathOrBesideTheInput) {
@@ -203,34 +204,35 @@ TEST(QwikmailCfg, IsPlacedInQwkCfgPathOrBesideTheInput) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.input);
-    RunSettings settings;
-    ConferenceTable table;
-    settings.qwkCfgPath = c.qwkCfgPath;
-    selectInput(c.input, settings, table);
-    StepResult result = runStep([&] { placeQwikmailCfg(settings); });
+    Options options;
+    Input input;
+    options.qwkCfgPath = c.qwkCfgPath;
+    selectInput(c.input, options, input);
+    StepResult result = runStep([&] { placeQwikmailCfg(options, input); });
     EXPECT_EQ(result.status, -1) << result.err;
-    EXPECT_EQ(settings.qwikmailCfgPath, c.expected);
+    EXPECT_EQ(input.qwikmailCfgPath, c.expected);
   }
 }
 
 TEST(QwikmailCfg, AMissingFileEndsTheRun) {
-  RunSettings settings;
-  ConferenceTable table;
-  applyConfigurationLine("QwkCfgPath=D:\\NET\n", settings, table);
-  applySwitchGroup("/i", settings);
-  selectInput("C:\\QWK\\MESSAGES.DAT", settings, table);
-  EXPECT_TRUE(settings.readQwikmailCfg);
-  StepResult result = runStep([&] { placeQwikmailCfg(settings); });
-  EXPECT_EQ(settings.qwikmailCfgPath, "D:\\NET\\qwikmail.cfg");
+  Options options;
+  Input input;
+  applyConfigurationLine("QwkCfgPath=D:\\NET\n", options, input);
+  applySwitchGroup("/i", options);
+  selectInput("C:\\QWK\\MESSAGES.DAT", options, input);
+  EXPECT_TRUE(options.readQwikmailCfg);
+  StepResult result = runStep([&] { placeQwikmailCfg(options, input); });
+  EXPECT_EQ(input.qwikmailCfgPath, "D:\\NET\\qwikmail.cfg");
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, "\a\nCould not find \"D:\\NET\\qwikmail.cfg\": No such file or directory\n");
 }
 
 TEST(QwikmailCfg, APlacedNameTooLongForItsFieldIsRefused) {
-  RunSettings settings;
-  settings.qwkCfgPath = std::string(70, 'd') + "\\";
-  settings.qwikmailCfgPath = "qwikmail.cfg";
-  StepResult result = runStep([&] { placeQwikmailCfg(settings); });
+  Options options;
+  Input input;
+  options.qwkCfgPath = std::string(70, 'd') + "\\";
+  input.qwikmailCfgPath = "qwikmail.cfg";
+  StepResult result = runStep([&] { placeQwikmailCfg(options, input); });
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, "\a\nCould not find \"" + std::string(70, 'd') + "\\qwikmail.cfg\": File name too long\n");
 }
@@ -239,19 +241,19 @@ TEST(InputSelection, ADirectoryTooLongForASplitIsRefused) {
   const std::string directory = std::string(66, 'd') + "/";
   for (const std::string& input : {directory + "FOO.DAT", directory + "A.MSG", directory + "@L"}) {
     SCOPED_TRACE(input);
-    RunSettings settings;
-    ConferenceTable table;
-    StepResult result = runStep([&] { selectInput(input, settings, table); });
+    Options options;
+    Input named;
+    StepResult result = runStep([&] { selectInput(input, options, named); });
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err, "\a\nDirectory longer than 65 characters \"" + input + "\"\n");
-    EXPECT_EQ(settings.messageFiles[0], "");
+    EXPECT_EQ(named.messageFiles[0], "");
   }
   // A packet's own directory is not used for the names: it is unpacked where the run is.
-  RunSettings settings;
-  ConferenceTable table;
-  selectInput(directory + "MAIL.QWK", settings, table);
-  EXPECT_EQ(settings.messageFiles[0], "messages.dat");
+  Options options;
+  Input named;
+  selectInput(directory + "MAIL.QWK", options, named);
+  EXPECT_EQ(named.messageFiles[0], "messages.dat");
   // 65 characters fit.
-  selectInput(std::string(64, 'd') + "/FOO.DAT", settings, table);
-  EXPECT_EQ(settings.messageFiles[0], std::string(64, 'd') + "/messages.dat");
+  selectInput(std::string(64, 'd') + "/FOO.DAT", options, named);
+  EXPECT_EQ(named.messageFiles[0], std::string(64, 'd') + "/messages.dat");
 }

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "model/run_settings.h"
+#include "model/program_title.h"
 #include "setup/usage_text.h"
 #include "support/fixtures.h"
 #include "support/run_program.h"

@@ -1,26 +1,14 @@
 #pragma once
-// The settings of one run: built from the defaults, the configuration file
-// and the command line, read by every later phase.
+// The options of the run: what setup reads from the defaults, the
+// configuration file and the command line. Built once, before anything is
+// opened, and from then on read by every phase and written by none.
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <string_view>
 
+#include "model/path_text.h"
 #include "platform/fixed_text.h"
-
-/// The title line of the program: name, version and the maker's notice,
-/// short enough that the break line "\tUser Break in " and it fit 80 columns.
-extern const char* const titleBanner;
-/// The program's version, as the banner shows it: the one the build names.
-extern const char* const programVersion;
-
-using PathText = FixedText<80>;  // a path of at most 79 characters
-/// A path formed from the program's own directory, which an installed program
-/// may have deeper than 79 characters; room for any path the system takes.
-using ProgramPathText = FixedText<4097>;
-
-constexpr std::size_t kMessageFileEntries = 256;
 
 /// The longest name of a mail program that the census keeps.
 constexpr std::size_t kProgramNameLength = 24;
@@ -38,8 +26,9 @@ struct ProgramMarkForm {
 };
 constexpr std::size_t kProgramMarkForms = 32;
 
-/// All option flags, names and counts of the run.
-struct RunSettings {
+/// Every switch, key and long option of the run, as setup left them.
+struct Options {
+  // The DOS switches, each also a configuration key.
   bool quipletsOnly = false;
   bool usageOnly = false;
   bool barChartOnly = false;
@@ -57,21 +46,13 @@ struct RunSettings {
   bool directScreenWrite = true;
   std::int32_t scale = 1;
   bool autoScale = true;
-  FixedText<51> bbsName;
+  FixedText<51> bbsName;  // BBSName: the heading's name in place of the control file's
   bool bbsNameSet = false;
   PathText qwkCfgPath;
-  PathText archiverName;
-  ProgramPathText saveFileName;  // the default lies in programDirectory
+  PathText archiverName;         // Archive: the unpacker of every packet; empty: by its first bytes
+  ProgramPathText saveFileName;  // /f or QuipletsSaveFile: the history file named (saveFileSet)
   bool saveFileSet = false;
   PathText outputFileName;
-  bool listMode = false;
-  PathText inputName;
-  FixedText<5> inputExt;
-  std::array<PathText, kMessageFileEntries> messageFiles{};
-  PathText controlPath;
-  PathText qwikmailCfgPath;
-  PathText listFilePath;
-  std::int16_t listCount = 0;
   std::int16_t inputArgCount = 0;
   std::int16_t fileArgCount = 0;
   ProgramPathText programDirectory;
@@ -90,21 +71,4 @@ struct RunSettings {
 
   /// Reports go to the output file (an input and an output were named).
   bool toFile() const { return fileArgCount == 2; }
-  /// The run writes the ANSI twin: plain and ANSI reports into a file, and a
-  /// usage table or bar chart to write.
-  bool writesAnsiTwin() const { return asciiAndAnsi && toFile() && !quipletsOnly && !(barChartOnly && tableOnly); }
-  /// A JSON document or a web page is asked for: both list the quiplets,
-  /// whichever reports the switches choose.
-  bool exportsQuiplets() const { return !jsonFileName.empty() || !htmlFileName.empty(); }
-  /// The number of entries of messageFiles in use (up to the first empty one).
-  std::size_t messageFileCount() const;
-  /// inputExt compared without regard to case, e.g. isInputExt(".qwk").
-  bool isInputExt(std::string_view ext) const;
-  /// A .qwk or .rep packet.
-  bool isPacketInput() const { return isInputExt(".qwk") || isInputExt(".rep"); }
-  /// QWK message files are walked by their block counts: --blocks, or
-  /// --programs, which implies it; a list's files keep the chunk scan.
-  bool walksBlocks() const { return (scanBlocks || programCensus) && !listMode; }
-  /// The program census runs (--programs, on a walk).
-  bool takesProgramCensus() const { return programCensus && !listMode; }
 };

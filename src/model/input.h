@@ -1,0 +1,40 @@
+#pragma once
+// One input of the run: a packet, a message file or a list of message files,
+// with the names derived from it and what its preparation finds out (its
+// conferences, its archiver, its BBS name). Setup names it; extraction and
+// the control file reader complete it.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "model/conference_table.h"
+#include "model/path_text.h"
+#include "platform/fixed_text.h"
+
+constexpr std::size_t kMessageFileEntries = 256;
+
+/// A packet or message file (name and extension as named), or a list.
+struct Input {
+  PathText name;           // the packet or message file as named; empty for a list named alone
+  FixedText<5> extension;  // its extension with the dot (".QWK"); ".dat" for a list
+  bool listMode = false;   // a list file was read: its message files are the input
+  std::array<PathText, kMessageFileEntries> messageFiles{};
+  PathText controlPath;
+  PathText qwikmailCfgPath;
+  PathText listFilePath;
+  std::int16_t listCount = 0;
+  /// The conferences: the list's rows, or those of the control file once it
+  /// is read (numbers and names; their counts stay zero).
+  ConferenceTable conferences;
+  PathText archiverName;  // the archiver that unpacks the packet: Archive's, or as its first bytes call for
+  FixedText<51> bbsName;  // the control file's line 1, unless BBSName is set
+
+  /// The number of entries of messageFiles in use (up to the first empty one).
+  std::size_t messageFileCount() const;
+  /// The extension compared without regard to case, e.g. hasExtension(".qwk").
+  bool hasExtension(std::string_view ext) const;
+  /// A .qwk or .rep packet.
+  bool isPacket() const { return hasExtension(".qwk") || hasExtension(".rep"); }
+};
