@@ -41,13 +41,13 @@ Plan planRun(const Options& options) {
   chooseReports(options, plan);
   chooseForms(options, plan);
 
-  plan.jsonFileName = options.jsonFileName;
-  plan.csvFileName = options.csvFileName;
-  plan.htmlFileName = options.htmlFileName;
-
+  plan.exportFiles = options.exportFiles;
   // The JSON document and the web page list the quiplets, with how often each
   // came, whichever reports the switches choose.
-  const bool exportsQuiplets = !plan.jsonFileName.empty() || !plan.htmlFileName.empty();
+  bool exportsQuiplets = false;
+  for (const ExportFormatRow& row : kExportFormats) {
+    if (row.listsQuiplets && !plan.exportFiles[indexOf(row.format)].empty()) exportsQuiplets = true;
+  }
   plan.storesTexts = plan.listsQuiplets || exportsQuiplets;
   plan.countsOccurrences = exportsQuiplets;
   // --programs implies the walk.

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "model/export_formats.h"
 #include "model/path_text.h"
 #include "platform/fixed_text.h"
 
@@ -59,13 +60,11 @@ struct Options {
   ProgramPathText configPath;
 
   // Beyond the DOS program: each a long option and a configuration key, off by default.
-  bool scanBlocks = false;       // --blocks, ScanBlocks: walk QWK message files by their block counts
-  bool programCensus = false;    // --programs, ProgramCensus: name each message's mail program
-  bool utf8Reports = false;      // --utf8, ReportCharset=UTF-8: report files in UTF-8 with line feeds
-  ProgramPathText jsonFileName;  // --json FILE, JsonFile: the run as one JSON document
-  ProgramPathText csvFileName;   // --csv FILE, CsvFile: the usage table as CSV
-  ProgramPathText htmlFileName;  // --html FILE, HtmlFile: a web page of the reports
-  bool assumeYes = false;        // --yes, AssumeYes: every overwrite question answered yes
+  bool scanBlocks = false;      // --blocks, ScanBlocks: walk QWK message files by their block counts
+  bool programCensus = false;   // --programs, ProgramCensus: name each message's mail program
+  bool utf8Reports = false;     // --utf8, ReportCharset=UTF-8: report files in UTF-8 with line feeds
+  ExportFileNames exportFiles;  // --json FILE (JsonFile) and the others of kExportFormats
+  bool assumeYes = false;       // --yes, AssumeYes: every overwrite question answered yes
   std::array<ProgramMarkForm, kProgramMarkForms> programMarks{};  // ProgramMark lines, in the order written
   std::size_t programMarkCount = 0;
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "model/export_formats.h"
 #include "model/input.h"
 #include "model/path_text.h"
 #include "model/report_output.h"
@@ -43,10 +44,8 @@ struct Plan {
   bool confOnly = false;            // /w: each conference as one bar of its messages
   bool barChartOnly = false;        // /b: the charts are the only usage report
 
-  // The files beside the reports.
-  ProgramPathText jsonFileName;  // --json
-  ProgramPathText csvFileName;   // --csv
-  ProgramPathText htmlFileName;  // --html
+  // The files beside the reports, by kExportFormats.
+  ExportFileNames exportFiles;
 
   // What the scan keeps and how it reads.
   bool storesTexts = true;         // the quiplets' texts: for the listing, the JSON document, the web page

@@ -1,16 +1,17 @@
 #pragma once
 // The files the run writes its reports into, and the forms a report file takes.
 
+#include <array>
+
+#include "model/export_formats.h"
 #include "platform/files.h"
 
 /// The open report file (from its creation to the end of the reports), and
-/// the JSON, CSV and HTML files when asked for: each written beside its
+/// the export files asked for (by kExportFormats): each written beside its
 /// target from the start of the run and put in its place at the end.
 struct ReportOutput {
   TextOutputFile reportFile;
-  TextOutputFile jsonFile;
-  TextOutputFile csvFile;
-  TextOutputFile htmlFile;
+  std::array<TextOutputFile, kExportFormatCount> exportFiles;
 };
 
 /// The character set of a report file.

@@ -9,6 +9,29 @@
 
 namespace {
 
+/// Writes one format's file from the run.
+using ExportWriter = void (*)(const RunRecord& run, TextOutputFile& file);
+
+/// The writer of each format of kExportFormats.
+struct FormatWriter {
+  ExportFormat format;
+  ExportWriter write;
+};
+
+constexpr std::array<FormatWriter, kExportFormatCount> kWriters{{
+    {ExportFormat::Json, writeJsonReport},
+    {ExportFormat::Csv, [](const RunRecord& run, TextOutputFile& file) { writeCsvReport(run.report, file); }},
+    {ExportFormat::Html, writeHtmlReport},
+}};
+
+constexpr bool everyFormatHasItsWriter() {
+  for (std::size_t i = 0; i < kWriters.size(); ++i) {
+    if (indexOf(kWriters[i].format) != i) return false;
+  }
+  return true;
+}
+static_assert(everyFormatHasItsWriter(), "kWriters gives each format its writer, in the order of kExportFormats");
+
 void openExport(const ProgramPathText& name, TextOutputFile& file, TextOutputFile::LineEnds lineEnds) {
   if (name.empty()) return;
   if (file.open(name.view(), TextOutputFile::Mode::ReplaceAtomically, lineEnds)) return;
@@ -19,21 +42,18 @@ void openExport(const ProgramPathText& name, TextOutputFile& file, TextOutputFil
 }  // namespace
 
 void openExportFiles(const Plan& plan, ReportOutput& output) {
-  openExport(plan.jsonFileName, output.jsonFile, TextOutputFile::LineEnds::Lf);
-  // RFC 4180 ends each record with CR LF.
-  openExport(plan.csvFileName, output.csvFile, TextOutputFile::LineEnds::CrLf);
-  openExport(plan.htmlFileName, output.htmlFile, TextOutputFile::LineEnds::Lf);
+  for (const ExportFormatRow& row : kExportFormats) {
+    std::size_t at = indexOf(row.format);
+    openExport(plan.exportFiles[at], output.exportFiles[at], row.lineEnds);
+  }
 }
 
 void writeExportFiles(const RunRecord& run, ReportOutput& output) {
-  if (output.jsonFile.isOpen()) writeJsonReport(run, output.jsonFile);
-  if (output.csvFile.isOpen()) writeCsvReport(run.report, output.csvFile);
-  if (output.htmlFile.isOpen()) writeHtmlReport(run, output.htmlFile);
+  for (const FormatWriter& writer : kWriters) {
+    TextOutputFile& file = output.exportFiles[indexOf(writer.format)];
+    if (file.isOpen()) writer.write(run, file);
+  }
   // Put in place only once all are written out, so a full disk leaves none of them new.
-  output.jsonFile.flush();
-  output.csvFile.flush();
-  output.htmlFile.flush();
-  output.jsonFile.close();
-  output.csvFile.close();
-  output.htmlFile.close();
+  for (TextOutputFile& file : output.exportFiles) file.flush();
+  for (TextOutputFile& file : output.exportFiles) file.close();
 }

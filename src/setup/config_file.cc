@@ -38,10 +38,9 @@ void plainFlag(std::string_view value, Options& s, Input&) {
   if (beginsWithLetter(value)) s.*Field = isYes(value);
 }
 
-// A key that names a new output file; a value from byte 0x80 up is ignored.
-template <ProgramPathText Options::*Field>
-void outputFileKey(std::string_view value, Options& s, Input&) {
-  if (beginsBelow0x80(value)) s.*Field = value;
+// A key that names an export file; a value from byte 0x80 up is ignored.
+void exportFileKey(const ExportFormatRow& row, std::string_view value, Options& s) {
+  if (beginsBelow0x80(value)) s.exportFiles[indexOf(row.format)] = value;
 }
 
 void totalBarOnlyKey(std::string_view value, Options& s, Input&) {
@@ -162,15 +161,19 @@ constexpr ConfigurationKey kKeys[] = {
     {"ProgramMark", programMarkKey},
     {"AssumeYes", plainFlag<&Options::assumeYes>},
     {"ReportCharset", reportCharsetKey},
-    {"JsonFile", outputFileKey<&Options::jsonFileName>},
-    {"CsvFile", outputFileKey<&Options::csvFileName>},
-    {"HtmlFile", outputFileKey<&Options::htmlFileName>},
+    // The export files' keys follow, from kExportFormats.
 };
 
 void applySetting(std::string_view key, std::string_view value, Options& options, Input& input) {
   for (const ConfigurationKey& known : kKeys) {
     if (equalsIgnoringCase(key, known.name)) {
       known.apply(value, options, input);
+      return;
+    }
+  }
+  for (const ExportFormatRow& row : kExportFormats) {
+    if (equalsIgnoringCase(key, row.configurationKey)) {
+      exportFileKey(row, value, options);
       return;
     }
   }
@@ -206,6 +209,7 @@ void applyConfigurationLine(std::string_view line, Options& options, Input& inpu
 std::vector<std::string_view> configurationKeys() {
   std::vector<std::string_view> names;
   for (const ConfigurationKey& key : kKeys) names.push_back(key.name);
+  for (const ExportFormatRow& row : kExportFormats) names.push_back(row.configurationKey);
   return names;
 }
 

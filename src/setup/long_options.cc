@@ -1,5 +1,7 @@
 #include "setup/long_options.h"
 
+#include <array>
+#include <iterator>
 #include <string>
 
 #include "platform/run_end.h"
@@ -12,22 +14,29 @@ enum class OptionKind { Flag, FileName, Help, Version };
 
 struct LongOption {
   std::string_view name;
-  OptionKind kind;
+  OptionKind kind = OptionKind::Flag;
   bool Options::*flag = nullptr;             // a Flag: set on by the option
-  ProgramPathText Options::*file = nullptr;  // a FileName: the field it names
+  ExportFormat format = ExportFormat::Json;  // a FileName: the export file it names
 };
 
-constexpr LongOption kLongOptions[] = {
+// The options of their own; each export format adds its FileName option.
+constexpr LongOption kOwnOptions[] = {
     {"blocks", OptionKind::Flag, &Options::scanBlocks},
     {"programs", OptionKind::Flag, &Options::programCensus},
     {"utf8", OptionKind::Flag, &Options::utf8Reports},
-    {"json", OptionKind::FileName, nullptr, &Options::jsonFileName},
-    {"csv", OptionKind::FileName, nullptr, &Options::csvFileName},
-    {"html", OptionKind::FileName, nullptr, &Options::htmlFileName},
     {"yes", OptionKind::Flag, &Options::assumeYes},
     {"help", OptionKind::Help},
     {"version", OptionKind::Version},
 };
+
+constexpr std::array<LongOption, std::size(kOwnOptions) + kExportFormatCount> kLongOptions = [] {
+  std::array<LongOption, std::size(kOwnOptions) + kExportFormatCount> all{};
+  std::size_t n = 0;
+  for (const LongOption& option : kOwnOptions) all[n++] = option;
+  for (const ExportFormatRow& row : kExportFormats)
+    all[n++] = {row.longOption, OptionKind::FileName, nullptr, row.format};
+  return all;
+}();
 
 // One long option as written: the option and its value.
 struct ParsedOption {
@@ -107,7 +116,7 @@ int applyLongOption(int argc, char** argv, int index, Options& options) {
   const LongOption& option = *parsed.option;
   answerIfInformation(option);
   if (option.kind == OptionKind::Flag) options.*option.flag = true;
-  if (option.kind == OptionKind::FileName) options.*option.file = parsed.value;
+  if (option.kind == OptionKind::FileName) options.exportFiles[indexOf(option.format)] = parsed.value;
   return parsed.lastIndex;
 }
 

@@ -113,19 +113,19 @@ TEST(RunPlan, TextsAreStoredForTheListingOrANewFileThatListsThem) {
       {"with --csv",
        [](Options& o) {
          o.usageOnly = true;
-         o.csvFileName = "run.csv";
+         o.exportFiles[indexOf(ExportFormat::Csv)] = "run.csv";
        },
        false, false},
       {"with --json",
        [](Options& o) {
          o.usageOnly = true;
-         o.jsonFileName = "run.json";
+         o.exportFiles[indexOf(ExportFormat::Json)] = "run.json";
        },
        true, true},
       {"with --html",
        [](Options& o) {
          o.tableOnly = true;
-         o.htmlFileName = "run.html";
+         o.exportFiles[indexOf(ExportFormat::Html)] = "run.html";
        },
        true, true},
   };

@@ -119,9 +119,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ReportDates dates;
   HistoryState history;
   ReportOutput output;
-  settings.jsonFileName = fuzz::scratch().file("run.json");
-  settings.csvFileName = fuzz::scratch().file("run.csv");
-  settings.htmlFileName = fuzz::scratch().file("run.html");
+  settings.exportFiles[indexOf(ExportFormat::Json)] = fuzz::scratch().file("run.json");
+  settings.exportFiles[indexOf(ExportFormat::Csv)] = fuzz::scratch().file("run.csv");
+  settings.exportFiles[indexOf(ExportFormat::Html)] = fuzz::scratch().file("run.html");
   const Plan plan = planRun(settings);
   static QuipletStore quiplets;
   static const ProgramCensus census;
@@ -149,10 +149,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkLines(fileBytes(report), kWidestLine, settings.utf8Reports);
     if (settings.asciiAndAnsi) checkLines(fileBytes(twin), kWidestLine, settings.utf8Reports);
   }
-  std::string json = fileBytes(settings.jsonFileName.str());
+  std::string json = fileBytes(settings.exportFiles[indexOf(ExportFormat::Json)].str());
   fuzz::require(json.rfind("{\n  \"format\": \"quiplets-run\"", 0) == 0 && json.back() == '\n', "no JSON document");
   checkExport(json);
-  checkExport(fileBytes(settings.csvFileName.str()));
-  checkExport(fileBytes(settings.htmlFileName.str()));
+  checkExport(fileBytes(settings.exportFiles[indexOf(ExportFormat::Csv)].str()));
+  checkExport(fileBytes(settings.exportFiles[indexOf(ExportFormat::Html)].str()));
   return 0;
 }

@@ -418,9 +418,9 @@ TEST(CommandLine, LongOptionsSetWhatTheirKeysSetAndActAfterTheFile) {
   EXPECT_TRUE(p.options.programCensus);
   EXPECT_TRUE(p.options.utf8Reports);
   EXPECT_TRUE(p.options.assumeYes);
-  EXPECT_EQ(p.options.jsonFileName, "RUN.JSON");
-  EXPECT_EQ(p.options.csvFileName, "KEPT.CSV");
-  EXPECT_EQ(p.options.htmlFileName, "RUN.HTML");
+  EXPECT_EQ(p.options.exportFiles[indexOf(ExportFormat::Json)], "RUN.JSON");
+  EXPECT_EQ(p.options.exportFiles[indexOf(ExportFormat::Csv)], "KEPT.CSV");
+  EXPECT_EQ(p.options.exportFiles[indexOf(ExportFormat::Html)], "RUN.HTML");
   EXPECT_EQ(p.options.fileArgCount, 0);  // a long option's file is no file argument
 }
 
