@@ -38,6 +38,13 @@ void Console::write(std::string_view bytes) {
   updated();
 }
 
+void Console::writeGlyphs(std::string_view bytes) {
+  checkBreak();
+  renderer_->writtenAsGlyphs(bytes);
+  screen_.writeGlyphs(bytes);
+  updated();
+}
+
 void Console::print(const char* format, ...) {
   va_list args;
   va_start(args, format);

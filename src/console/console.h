@@ -38,6 +38,9 @@ class Console {
   void setTextBackground(int colour);
   void normalVideo();
   void write(std::string_view bytes);
+  /// Writes bytes that are all shown as their glyphs, control bytes included
+  /// (a text from outside that was made code page 437 glyph by glyph).
+  void writeGlyphs(std::string_view bytes);
   void print(const char* format, ...) __attribute__((format(printf, 2, 3)));
   /// One key without echo, or kNoKey at the end of input.
   int readKey();

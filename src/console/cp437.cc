@@ -1,5 +1,9 @@
 #include "console/cp437.h"
 
+#include <algorithm>
+#include <array>
+#include <utility>
+
 namespace {
 // Glyphs of the bytes 0x00-0x1F, 0x7F and 0x80-0xFF; 0x20-0x7E are ASCII.
 constexpr char16_t kLow[32] = {0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022, 0x25D8, 0x25CB, 0x25D9,
@@ -23,6 +27,24 @@ char32_t cp437Glyph(unsigned char byte) {
   if (byte == 0x7F) return 0x2302;
   if (byte >= 0x80) return kHigh[byte - 0x80];
   return byte;
+}
+
+int cp437ByteOfGlyph(char32_t c) {
+  if (c >= 0x20 && c < 0x7F) return static_cast<int>(c);
+  // The glyphs of the other bytes, by code point, for a binary search.
+  static const auto byGlyph = [] {
+    std::array<std::pair<char32_t, unsigned char>, 256 - 0x5F> glyphs{};
+    std::size_t n = 0;
+    for (int byte = 0; byte < 256; ++byte) {
+      if (byte < 0x20 || byte >= 0x7F)
+        glyphs[n++] = {cp437Glyph(static_cast<unsigned char>(byte)), static_cast<unsigned char>(byte)};
+    }
+    std::sort(glyphs.begin(), glyphs.end());
+    return glyphs;
+  }();
+  auto found = std::lower_bound(byGlyph.begin(), byGlyph.end(), std::pair<char32_t, unsigned char>{c, 0});
+  if (found == byGlyph.end() || found->first != c) return -1;
+  return found->second;
 }
 
 void appendGlyphUtf8(std::string& out, unsigned char byte) {
@@ -58,9 +80,8 @@ std::string utf8ToCp437(std::string_view text) {
     if (valid) {
       char32_t code = length == 2 ? (b0 & 0x1Fu) : (b0 & 0x0Fu);
       for (std::size_t k = 1; k < length; ++k) code = code << 6 | (static_cast<unsigned char>(text[i + k]) & 0x3Fu);
-      int byte = 0x80;
-      while (byte <= 0xFF && cp437Glyph(static_cast<unsigned char>(byte)) != code) ++byte;
-      if (byte <= 0xFF) {
+      int byte = cp437ByteOfGlyph(code);
+      if (byte >= 0x80) {
         out.push_back(static_cast<char>(byte));
         i += length;
         continue;

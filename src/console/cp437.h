@@ -9,6 +9,10 @@
 /// The Unicode code point of the glyph of a code page 437 byte.
 char32_t cp437Glyph(unsigned char byte);
 
+/// The byte of the glyph `c`: ASCII as itself, a glyph of code page 437 as
+/// its byte (■ as 0xFE, • as 0x07), -1 for a character code page 437 lacks.
+int cp437ByteOfGlyph(char32_t c);
+
 /// Appends the UTF-8 form of the byte's glyph.
 void appendGlyphUtf8(std::string& out, unsigned char byte);
 

@@ -12,6 +12,8 @@ class Renderer {
   virtual ~Renderer() = default;
   /// The bytes of one write, before the model has taken them.
   virtual void written(std::string_view bytes) { (void)bytes; }
+  /// The bytes of one write of glyphs, where no byte acts (see Console::writeGlyphs).
+  virtual void writtenAsGlyphs(std::string_view bytes) { (void)bytes; }
   /// The model after an operation.
   virtual void update(Screen& screen) { (void)screen; }
   /// The screen was cleared (before the update that shows it).

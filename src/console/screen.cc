@@ -75,6 +75,10 @@ void Screen::write(std::string_view bytes) {
   }
 }
 
+void Screen::writeGlyphs(std::string_view bytes) {
+  for (char c : bytes) putVisible(static_cast<std::uint8_t>(c));
+}
+
 void Screen::deleteLine() { scrollUp(row_); }
 
 void Screen::clearToEndOfLine() {

@@ -35,6 +35,8 @@ class Screen {
   void normalVideo() { attribute_ = normalAttribute_; }
   /// Writes bytes at the cursor: CR, LF, backspace and bell act, every other byte is shown.
   void write(std::string_view bytes);
+  /// Writes bytes at the cursor, each shown as its glyph: none acts, not even CR or LF.
+  void writeGlyphs(std::string_view bytes);
   void deleteLine();
   void clearToEndOfLine();
 

@@ -56,7 +56,7 @@ TEST(Driver, ABreakDuringAKeyReadFlushesFilesAndEndsWithStatusZero) {
 TEST(Program, WritesTheBannerAsPlainTextWhenOutputIsNotATerminal) {
   ScratchDir dir;
   ProgramRun run = runQuipletsCopy(dir.path(), dir.path(), {});
-  EXPECT_EQ(run.out.substr(0, std::string(titleBanner).size() + 2), std::string(titleBanner) + "\r\n");
+  EXPECT_EQ(run.out.substr(0, std::string(titleBanner).size() + 1), std::string(titleBanner) + "\n");
   EXPECT_EQ(run.status, 1);
 }
 

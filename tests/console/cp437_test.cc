@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "console/plain_stream.h"
-
 TEST(Cp437, BoxBlockAndSquareGlyphs) {
   struct Case {
     unsigned char byte;
@@ -20,8 +18,13 @@ TEST(Cp437, BoxBlockAndSquareGlyphs) {
   }
 }
 
-TEST(PlainStream, PassesLineEndsDropsBellAndBackspaceAndShowsOtherControls) {
-  std::string out;
-  PlainStreamRenderer::transcode(std::string("a\r\nb\a\bc\x1b[0m\t\xC4"), out);
-  EXPECT_EQ(out, "a\r\nbc←[0m○─");
+TEST(Cp437, EachGlyphLeadsBackToItsByteAndOtherCharactersToNone) {
+  for (int byte = 1; byte < 256; ++byte) {
+    if (byte == ' ') continue;
+    EXPECT_EQ(cp437ByteOfGlyph(cp437Glyph(static_cast<unsigned char>(byte))), byte) << byte;
+  }
+  EXPECT_EQ(cp437ByteOfGlyph(U' '), ' ');
+  for (char32_t lacking : {U'\u20AC', U'\u00C0', U'\u0085', U'\u4E2D', U'\U0001F600', U'\u0007'}) {
+    EXPECT_EQ(cp437ByteOfGlyph(lacking), -1) << static_cast<unsigned>(lacking);
+  }
 }

@@ -57,7 +57,7 @@ TEST(Pauses, OnThePlainStreamNeitherPromptNorWait) {
   EXPECT_FALSE(end.ended);  // the 'n' waiting for "-more-" was never read
   EXPECT_EQ(stream.keysRead(), 0);
   // A cleared screen ends the line the stream stands on, and only then.
-  EXPECT_EQ(stream.stream(), "first page\r\nsecond page\r\nlast page");
+  EXPECT_EQ(stream.stream(), "first page\nsecond page\nlast page");
 }
 
 TEST(Pauses, OnAWatchedScreenPromptAndWait) {

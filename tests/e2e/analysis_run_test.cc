@@ -162,8 +162,8 @@ TEST(AnalysisRun, PlainAndAnsiReportFiles) {
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(readFile(dir.file("REPORT.TXT")), asDosText(c.plain));
     EXPECT_EQ(readFile(dir.file("REPORTG.TXT")), asDosText(c.twin));
-    EXPECT_NE(run.out.find("\r\nSaving output to \"REPORT.TXT\"\r\n"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("\r\nSaving output to \"REPORTG.TXT\""), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\nSaving output to \"REPORT.TXT\"\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\nSaving output to \"REPORTG.TXT\"\n"), std::string::npos) << run.out;
   }
 }
 

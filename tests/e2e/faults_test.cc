@@ -546,7 +546,7 @@ TEST(PlainStream, TheListingsPageEndNeitherPromptsNorWaits) {
   EXPECT_EQ(out.find("-more-"), std::string::npos) << out;
   EXPECT_EQ(out.find("Press any key"), std::string::npos) << out;
   // The page after the pause follows on a line of its own, and the reports ran to their end.
-  EXPECT_NE(out.find("Quip 24\r\n        QDeLuxe 1.10 #123 * Quip 25\r\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("Quip 24\n        QDeLuxe 1.10 #123 * Quip 25\n"), std::string::npos) << out;
   EXPECT_NE(out.find("Messages Analyzed"), std::string::npos) << out;
   EXPECT_NE(readFile(board.work.file("quiplets.sav")), kOldHistory);
 }

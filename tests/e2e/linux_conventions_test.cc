@@ -89,6 +89,9 @@ TEST(LinuxConventions, FromATerminalThroughAPipeOrIntoAFileTheRunEndsWithoutAKey
   ASSERT_NE(atQuiplet, std::string::npos);
   EXPECT_EQ(out.replace(atQuiplet, quiplet.size(), "").find("Press any key"), std::string::npos) << out;
   EXPECT_EQ(out.find('\x1b'), std::string::npos);
+  // Lines for a log or a pipe: line feeds only, and one at the end.
+  EXPECT_EQ(out.find('\r'), std::string::npos);
+  EXPECT_TRUE(out.ends_with("\n                  287 Messages Analyzed\n")) << out;
   std::string shown;
   for (const std::string& row : session.rows()) shown += row + "\n";
   EXPECT_NE(shown.find("287 Messages Analyzed"), std::string::npos) << shown;

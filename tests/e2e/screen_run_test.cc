@@ -312,7 +312,7 @@ TEST(ScreenRun, SearchingLineAndOneProgressMarkPerRead) {
   // Standard input at its end answers every pause, so the run goes through.
   ProgramRun run = runQuipletsCopy(dir.path(), dir.path(), {"MESSAGES.DAT"});
   ASSERT_EQ(run.status, 0) << run.err;
-  const std::string searching = "\r\nSearching \"messages.dat\" for Quiplets...";
+  const std::string searching = "\nSearching \"messages.dat\" for Quiplets...";
   std::size_t at = run.out.find(searching);
   ASSERT_NE(at, std::string::npos) << run.out;
   EXPECT_NE(run.out[at + searching.size()], '.') << run.out;

@@ -253,7 +253,7 @@ TEST(UserFiles, ARunThatWaitsForTheHistorySaysSoAndGoesOnWhenItIsFree) {
   ASSERT_GE(behind.held, 0);
   ListBoard& board = behind.board;
   StartedRun& run = *behind.run;
-  const std::string waiting = "Waiting for \"hist.sav\", in use by another run\r\n";
+  const std::string waiting = "Waiting for \"hist.sav\", in use by another run\n";
   ASSERT_TRUE(run.waitForOutput(waiting));
   EXPECT_FALSE(pathExists(board.work.file("hist.sav")));
   // The holder is done: it removes the lock file and gives the lock up.

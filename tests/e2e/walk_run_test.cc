@@ -59,7 +59,7 @@ TEST(WalkRun, RealPacketsOfTodayAreCountedWhereTheDefaultScanFindsNothing) {
 
     ProgramRun walked = runQuipletsIn(dir.path(), {c.packet, "WALKED.TXT", "/o", "--blocks"});
     ASSERT_EQ(walked.status, 0) << walked.err;
-    EXPECT_NE(walked.out.find(std::string("\r\n") + c.walked + "\r\n"), std::string::npos) << walked.out;
+    EXPECT_NE(walked.out.find(std::string("\n") + c.walked + "\n"), std::string::npos) << walked.out;
     std::string report = readFile(dir.file("WALKED.TXT"));
     // The walk's line closes the quiplet summary.
     EXPECT_NE(report.find(std::string("Duplicate or blank Quiplets         0\r\n") + c.walked + "\r\n\r\n"),

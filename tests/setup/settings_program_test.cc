@@ -13,7 +13,7 @@
 #include "support/run_program.h"
 
 namespace {
-const char* const kUsageRow = "        Usage:     quiplets [d:][path]filename <output>\r\n";
+const char* const kUsageRow = "        Usage:     quiplets [d:][path]filename <output>\n";
 const char* const kNoteRow = "                   while DAT and MSG will bypass this step.";
 }  // namespace
 
@@ -22,17 +22,17 @@ TEST(SettingsProgram, NoArgumentsShowTheBannerAndTheHelpScreen) {
   ProgramRun run = runQuipletsCopy(dir.path(), dir.path(), {});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "\a");
-  const std::string banner = std::string(titleBanner) + "\r\n";
+  const std::string banner = std::string(titleBanner) + "\n";
   EXPECT_EQ(run.out.substr(0, banner.size()), banner);
-  std::size_t help = run.out.find(std::string(titleBanner) + "\r\n\r\n" + kUsageRow, banner.size());
+  std::size_t help = run.out.find(std::string(titleBanner) + "\n\n" + kUsageRow, banner.size());
   ASSERT_NE(help, std::string::npos) << run.out;
-  for (const char* row : {"        Switches:  /t - Quiplets Only           /u - Usage Report Only\r\n",
-                          "                   /d - Don't extr. control.dat /? - Help (this screen)\r\n",
-                          "                   /f[d:][path]filename - Save file (quiplets.sav default)\r\n\r\n",
-                          "        Note:      An extension of QWK and REP will extract the packet\r\n"}) {
+  for (const char* row : {"        Switches:  /t - Quiplets Only           /u - Usage Report Only\n",
+                          "                   /d - Don't extr. control.dat /? - Help (this screen)\n",
+                          "                   /f[d:][path]filename - Save file (quiplets.sav default)\n\n",
+                          "        Note:      An extension of QWK and REP will extract the packet\n"}) {
     EXPECT_NE(run.out.find(row, help), std::string::npos) << row;
   }
-  EXPECT_NE(run.out.find(std::string(kNoteRow) + "\r\n\r\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(std::string(kNoteRow) + "\n\n"), std::string::npos) << run.out;
 }
 
 TEST(SettingsProgram, AMissingInputIsReportedOnStandardError) {
