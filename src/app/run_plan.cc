@@ -53,6 +53,8 @@ Plan planRun(const Options& options) {
   // --programs implies the walk.
   plan.walksBlocks = options.scanBlocks || options.programCensus;
   plan.takesCensus = options.programCensus;
+  // Today's mode reads today's texts: the screen shows a UTF-8 one by its characters.
+  plan.screenTexts = plan.walksBlocks ? ScreenTexts::Utf8AsGlyphs : ScreenTexts::AsBytes;
 
   plan.keepsHistory = options.cumulativeData;
   plan.historyPath = options.saveFileName;

@@ -39,10 +39,12 @@ struct Plan {
   PathText twinFileName;            // the twin's name, when withTwin
   ReportForm twinForm;              // the twin: ANSI colours, in the report file's character set
   bool screenColor = true;          // the screen in colour
-  ChartScale scale;                 // the bar charts' reader scale
-  bool totalBarOnly = false;        // /x: the charts' totals section only
-  bool confOnly = false;            // /w: each conference as one bar of its messages
-  bool barChartOnly = false;        // /b: the charts are the only usage report
+  // The walk modes show a text from outside that is UTF-8 in code page 437 glyphs.
+  ScreenTexts screenTexts = ScreenTexts::AsBytes;
+  ChartScale scale;           // the bar charts' reader scale
+  bool totalBarOnly = false;  // /x: the charts' totals section only
+  bool confOnly = false;      // /w: each conference as one bar of its messages
+  bool barChartOnly = false;  // /b: the charts are the only usage report
 
   // The files beside the reports, by kExportFormats.
   ExportFileNames exportFiles;

@@ -27,6 +27,12 @@ struct ReportForm {
   ReportCharset charset = ReportCharset::Cp437;
 };
 
+/// How the screen shows a text from outside (a BBS name, a conference name, a quiplet).
+enum class ScreenTexts {
+  AsBytes,       // each byte as its code page 437 glyph, as the DOS screen showed it
+  Utf8AsGlyphs,  // a text that is UTF-8 in code page 437 glyphs, a character to a column
+};
+
 /// How a report file of the character set stores a line feed: as CR LF in
 /// code page 437, as it is in UTF-8.
 inline TextOutputFile::LineEnds reportLineEnds(ReportCharset charset) {

@@ -14,6 +14,17 @@ std::size_t characterCount(std::string_view text) {
   return count;
 }
 
+std::string utf8TextAsCp437Glyphs(std::string_view text) {
+  std::string glyphs;
+  glyphs.reserve(text.size());
+  for (std::size_t at = 0; at < text.size();) {
+    char32_t c = nextUtf8Character(text, at);
+    int byte = c < 0x80 ? static_cast<int>(c) : cp437ByteOfGlyph(c);
+    glyphs.push_back(byte < 0 ? '?' : static_cast<char>(byte));
+  }
+  return glyphs;
+}
+
 std::string ownTextToUtf8(std::string_view text) {
   std::string out;
   out.reserve(text.size() + text.size() / 2);

@@ -46,6 +46,12 @@ std::string packetTextToUtf8(std::string_view text, Controls controls = Controls
 /// The number of characters of the text: the columns it takes in a report.
 std::size_t characterCount(std::string_view text);
 
+/// A text that isUtf8Text accepts, as the code page 437 screen shows it: a
+/// byte per character, each character that code page 437 has as its byte
+/// (ASCII and the control characters as themselves, é as 0x82, ■ as 0xFE,
+/// • as 0x07) and '?' for every other one.
+std::string utf8TextAsCp437Glyphs(std::string_view text);
+
 /// The program's own code page 437 text in UTF-8: each byte as its glyph,
 /// tab and line feed kept.
 std::string ownTextToUtf8(std::string_view text);

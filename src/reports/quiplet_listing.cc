@@ -1,8 +1,5 @@
 #include "reports/quiplet_listing.h"
 
-#include <string>
-
-#include "console/console.h"
 #include "console/prompts.h"
 
 namespace {
@@ -11,22 +8,19 @@ constexpr std::int32_t kPageSlots = 25;  // 24 lines and the pause on row 25
 // The screen's page: a pause before the line slot that is a multiple of 25.
 class ScreenPages {
  public:
-  explicit ScreenPages(bool screenColor) : screenColor_(screenColor) {}
+  explicit ScreenPages(ReportSink& sink) : sink_(sink) {}
 
   void writeLine(std::string_view text) {
     if (lineCounter_ % kPageSlots == 0) {
-      pagePause("-more-", screenColor_);
+      pagePause("-more-", sink_.inColour());
       ++lineCounter_;
     }
-    std::string line = "        ";
-    line.append(text);
-    line.append("\r\n");
-    console().write(line);
+    sink_.writeForeignLine("        ", text);
     ++lineCounter_;
   }
 
  private:
-  bool screenColor_;
+  ReportSink& sink_;
   std::int32_t lineCounter_ = 1;  // the line slots written, from 1
 };
 }  // namespace
@@ -34,7 +28,7 @@ class ScreenPages {
 std::int32_t listQuiplets(QuipletStore& store, ReportSink& sink) {
   std::int32_t listed = 0;
   if (sink.onScreen()) {
-    ScreenPages pages(sink.inColour());
+    ScreenPages pages(sink);
     store.forEachInOrder([&](std::string_view text) {
       pages.writeLine(text);
       ++listed;

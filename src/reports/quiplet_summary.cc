@@ -75,7 +75,7 @@ void showQuipletSummary(const Plan& plan, const ReportHeading& heading, const Gr
   if (toFile) screen.print("\r\nSaving output to \"%s\"\r\n", plan.reportFileName.c_str());
   if (!plan.listsQuiplets) return;
   std::unique_ptr<ReportSink> sink =
-      toFile ? makeFileSink(output.reportFile, plan.listingForm) : makeConsoleSink(plan.screenColor);
+      toFile ? makeFileSink(output.reportFile, plan.listingForm) : makeConsoleSink(plan.screenColor, plan.screenTexts);
   if (toFile) writeReportHeading(heading, *sink);
   if (plan.screenColor && !toFile) screen.setTextAttribute(attr::kWhiteOnBlue);
   std::int32_t distinct = listQuiplets(store, *sink);

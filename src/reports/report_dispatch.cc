@@ -29,8 +29,8 @@ TextOutputFile::Mode freshOrAppend(bool fresh) {
 
 // A drawing into the report file, or on the screen when reports go there.
 void drawReport(const Plan& plan, ReportOutput& output, const ReportDrawing& drawing) {
-  std::unique_ptr<ReportSink> sink =
-      plan.toFile ? makeFileSink(output.reportFile, plan.reportForm) : makeConsoleSink(plan.screenColor);
+  std::unique_ptr<ReportSink> sink = plan.toFile ? makeFileSink(output.reportFile, plan.reportForm)
+                                                 : makeConsoleSink(plan.screenColor, plan.screenTexts);
   drawing(*sink);
 }
 

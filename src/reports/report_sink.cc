@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "platform/text_format.h"
@@ -18,6 +19,35 @@ void ReportSink::writeForeignLine(std::string_view prefix, std::string_view text
   write(prefix);
   writeForeign(text);
   endLine();
+}
+
+namespace {
+// A stored piece: its length, then its bytes.
+void appendPiece(std::string& stored, std::string_view piece) {
+  std::size_t size = piece.size();
+  stored.append(reinterpret_cast<const char*>(&size), sizeof size);
+  stored.append(piece);
+}
+
+std::string_view takePiece(std::string_view& stored) {
+  std::size_t size = 0;
+  std::memcpy(&size, stored.data(), sizeof size);
+  std::string_view piece = stored.substr(sizeof size, size);
+  stored.remove_prefix(sizeof size + size);
+  return piece;
+}
+}  // namespace
+
+void ReportSink::appendForeignLine(std::string& stored, std::string_view prefix, std::string_view text) const {
+  appendPiece(stored, prefix);
+  appendPiece(stored, text);
+}
+
+void ReportSink::writeStored(std::string_view stored) {
+  while (!stored.empty()) {
+    std::string_view prefix = takePiece(stored);
+    writeForeignLine(prefix, takePiece(stored));
+  }
 }
 
 void ReportSink::print(const char* format, ...) {

@@ -45,17 +45,19 @@ class ReportSink {
   /// a UTF-8 file every control byte shows as its glyph (ESC as the arrow),
   /// a text that already is UTF-8 is written as such, and its columns are
   /// its characters. On the screen it goes as it is, since the console shows
-  /// every byte as its glyph.
+  /// every byte as its glyph; in the walk modes a text that is UTF-8 is shown
+  /// in code page 437 glyphs, a character to a column (console_sinks.h).
   void writeForeign(std::string_view text, int width = 0, std::string_view ownSuffix = {});
   /// write(prefix), writeForeign(text) and the line end, without building the
   /// line: for many short lines, such as the quiplet listing.
   virtual void writeForeignLine(std::string_view prefix, std::string_view text);
-  /// Appends to `stored` the bytes writeForeignLine(prefix, text) gives, to
-  /// be written later by writeStored (made on any thread, so that many lines
-  /// can be made at once).
-  virtual void appendForeignLine(std::string& stored, std::string_view prefix, std::string_view text) const = 0;
-  /// Bytes made by appendForeignLine.
-  virtual void writeStored(std::string_view stored) = 0;
+  /// Appends to `stored` what writeForeignLine(prefix, text) needs, to be
+  /// written later by writeStored (made on any thread, so that many lines
+  /// can be made at once). A file form stores the bytes it will write; by
+  /// default the prefix and the text are kept and written line by line.
+  virtual void appendForeignLine(std::string& stored, std::string_view prefix, std::string_view text) const;
+  /// Lines made by appendForeignLine.
+  virtual void writeStored(std::string_view stored);
   /// The program's own text, formatted.
   void print(const char* format, ...) __attribute__((format(printf, 2, 3)));
   /// "\n" in a file (stored as its line end), "\r\n" on the screen.

@@ -317,3 +317,108 @@ TEST(ScreenRun, SearchingLineAndOneProgressMarkPerRead) {
   ASSERT_NE(at, std::string::npos) << run.out;
   EXPECT_NE(run.out[at + searching.size()], '.') << run.out;
 }
+
+namespace {
+
+// Every screen the run shows at a pause, and its last one: a key at each
+// pause until the run is over.
+std::vector<std::vector<std::string>> screensOfRun(const ScratchDir& dir, const std::string& programLine) {
+  writeFile(dir.file("run.sh"), runScript(programLine));
+  TmuxSession session(dir.path(), "sh ./run.sh", 80, 25);
+  std::vector<std::vector<std::string>> screens;
+  if (!session.started()) return screens;
+  auto finished = [&] { return pathExists(dir.file("status.txt")); };
+  for (int pauses = 0; pauses < 40; ++pauses) {
+    std::vector<std::string> shown;
+    TmuxSession::waitFor([&] {
+      shown = session.rows();
+      std::string last = rowOf(shown, 25);
+      return finished() || last == "-more-" || last == kPressAnyKey;
+    });
+    if (finished()) break;
+    screens.push_back(shown);
+    session.sendKeys({"Space"});
+    TmuxSession::waitFor([&] { return finished() || session.rows() != shown; });
+  }
+  EXPECT_TRUE(session.waitForTitle("finished"));
+  screens.push_back(session.rows());
+  EXPECT_EQ(readFile(dir.file("status.txt")), "0\n") << readFile(dir.file("err.txt"));
+  return screens;
+}
+
+// A board whose BBS name, quiplets and mail program are these texts, as the
+// packet holds them (the control file's conference names are ASCII letters
+// and digits by its rules).
+struct BoardTexts {
+  std::string bbsName;
+  std::string quiplets[3];
+  std::string programLine;
+};
+
+void writeBoard(const ScratchDir& dir, const BoardTexts& texts) {
+  writeFile(dir.file("control.dat"), controlDat(texts.bbsName, {{1, "General"}, {2, "Sysop"}}));
+  MessageFile messages;
+  for (int i = 0; i < 3; ++i) {
+    Message m;
+    m.conference = static_cast<std::uint16_t>(1 + i % 2);
+    m.lines = {"Text", mark::ezReader(texts.quiplets[i])};
+    if (i == 2) m.lines = {"Text", texts.programLine, mark::ezReader(texts.quiplets[i])};
+    messages.add(m);
+  }
+  writeFile(dir.file("MESSAGES.DAT"), messages.bytes());
+}
+
+bool screensHold(const std::vector<std::vector<std::string>>& screens, const std::string& row) {
+  for (const std::vector<std::string>& screen : screens) {
+    for (const std::string& shown : screen) {
+      if (shown == row) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+// The same board written in UTF-8 and in code page 437: in the walk modes
+// the screens are the same cell for cell (padding included); by default the
+// UTF-8 bytes show as the DOS screen shows them, a glyph per byte.
+TEST(ScreenRun, InTheWalkModesAUtf8TextShowsInCodePage437GlyphsPaddedByItsCharacters) {
+  SKIP_WITHOUT_TMUX();
+  const BoardTexts utf8 = {
+      "Caf\u00e9 Gr\u00f6\u00dfe BBS",
+      {"Gr\u00fc\u00dfe aus K\u00f6ln \u25a0", "na\u00efve \u00bd\u00b0", "\u2592\u2591 \u00c9t\u00e9"},
+      "--- Leseger\u00e4t 2.0"};
+  const BoardTexts cp437 = {
+      "Caf\x82 Gr\x94\xE1"
+      "e BBS",
+      {"Gr\x81\xE1"
+       "e aus K\x94ln \xFE",
+       "na\x8Bve \xAB\xF8", "\xB1\xB0 \x90t\x82"},
+      "--- Leseger\x84t 2.0"};
+  for (const char* walk : {"--blocks", "--programs"}) {
+    SCOPED_TRACE(walk);
+    ScratchDir utf8Dir;
+    installProgramCopy(utf8Dir.path());
+    writeBoard(utf8Dir, utf8);
+    ScratchDir cp437Dir;
+    installProgramCopy(cp437Dir.path());
+    writeBoard(cp437Dir, cp437);
+    const std::string line = std::string("./quiplets MESSAGES.DAT /x ") + walk;
+    std::vector<std::vector<std::string>> utf8Screens = screensOfRun(utf8Dir, line);
+    std::vector<std::vector<std::string>> cp437Screens = screensOfRun(cp437Dir, line);
+    ASSERT_GE(utf8Screens.size(), 4u);
+    EXPECT_EQ(utf8Screens, cp437Screens);
+    EXPECT_TRUE(screensHold(utf8Screens, "        Gr\u00fc\u00dfe aus K\u00f6ln \u25a0"));
+    // The period line: the BBS name in 50 columns, the dates at their places.
+    char period[128];
+    std::snprintf(period, sizeof period, "%36s       %8s %2s %8s", "", "", " ", todayText().c_str());
+    EXPECT_TRUE(screensHold(utf8Screens, "Caf\u00e9 Gr\u00f6\u00dfe BBS" + std::string(period)));
+  }
+
+  // By default each byte is a glyph, as on DOS: "ü" (0xC3 0xBC) as "├╝".
+  ScratchDir dir;
+  installProgramCopy(dir.path());
+  writeBoard(dir, utf8);
+  std::vector<std::vector<std::string>> screens = screensOfRun(dir, "./quiplets MESSAGES.DAT /x");
+  EXPECT_TRUE(screensHold(screens, "        Gr\u251c\u255d\u251c\u0192e aus K\u251c\u2562ln \u0393\u00fb\u00e1"));
+}

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "console/console.h"
 #include "reports/console_sinks.h"
@@ -45,6 +46,73 @@ TEST(ReportSink, OutsideTextReachesTheScreenAsItIs) {
   EXPECT_EQ(console().screen().cell(5, 1).ch, 0x1B);
   EXPECT_EQ(console().screen().cursorRow(), 2);
   installConsole(std::move(previous));
+}
+
+// In the walk modes the screen shows a text that is UTF-8 by its characters,
+// each as the code page 437 byte of its glyph (shown so even where the byte
+// would act: • is 0x07, ♪ 0x0D) or '?', padded by its characters; other texts
+// and every text of the default run go as their bytes.
+TEST(ReportSink, InTheWalkModesAUtf8TextReachesTheScreenAsCodePage437Glyphs) {
+  struct Case {
+    const char* what;
+    ScreenTexts texts;
+    std::string foreign;
+    std::string cells;  // the row's first 12 cells: the text and ":" in 11 columns, and a blank
+  } cases[] = {
+      {"accents, ß and ■", ScreenTexts::Utf8AsGlyphs, "Gr\u00fc\u00dfe \u25a0",
+       "Gr\x81\xE1"
+       "e \xFE:    "},
+      {"glyphs of bytes that act", ScreenTexts::Utf8AsGlyphs, "\u2022\u266a\u25d9\u25d8\u00e9",
+       "\x07\x0D\x0A\x08\x82:      "},
+      {"what code page 437 lacks", ScreenTexts::Utf8AsGlyphs, "\u20ac \u4e2d\U0001F600\u0085\u00e9", "? ???\x82:     "},
+      {"control bytes of a UTF-8 text", ScreenTexts::Utf8AsGlyphs, "\a\r\n\x1b\u00e9", "\a\r\n\x1b\x82:      "},
+      {"code page 437 bytes", ScreenTexts::Utf8AsGlyphs,
+       "Gr\x81\xE1"
+       "e",
+       "Gr\x81\xE1"
+       "e:      "},
+      {"by default, UTF-8 as its bytes", ScreenTexts::AsBytes, "Gr\u00fc\u00dfe",
+       "Gr\xC3\xBC\xC3\x9F"
+       "e:    "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto previous = installConsole(makeTestConsole());
+    std::unique_ptr<ReportSink> sink = makeConsoleSink(false, c.texts);
+    sink->writeForeign(c.foreign, 11, ":");
+    const Screen& screen = console().screen();
+    EXPECT_EQ(screen.rowText(1).substr(0, 12), c.cells);
+    EXPECT_EQ(screen.cursorRow(), 1);
+    EXPECT_EQ(screen.bellCount(), 0);
+    installConsole(std::move(previous));
+  }
+}
+
+// The listing's lines, made ahead as a file's are, reach the screen as
+// writeForeignLine puts them there.
+TEST(ReportSink, LinesMadeAheadReachTheScreenAsLinesWrittenAtOnce) {
+  const std::string texts[] = {"Gr\u00fc\u00dfe \u2022", "plain", "",
+                               "cp\x82"
+                               "437"};
+  for (ScreenTexts shown : {ScreenTexts::AsBytes, ScreenTexts::Utf8AsGlyphs}) {
+    SCOPED_TRACE(static_cast<int>(shown));
+    auto previous = installConsole(makeTestConsole());
+    std::unique_ptr<ReportSink> sink = makeConsoleSink(false, shown);
+    for (const std::string& text : texts) sink->writeForeignLine("  ", text);
+    std::vector<std::string> direct;
+    for (int row = 1; row <= 5; ++row) direct.push_back(console().screen().rowText(row));
+
+    console().clearScreen();
+    std::string stored;
+    for (const std::string& text : texts) sink->appendForeignLine(stored, "  ", text);
+    sink->writeStored(stored);
+    for (int row = 1; row <= 5; ++row) EXPECT_EQ(console().screen().rowText(row), direct[row - 1]) << row;
+    EXPECT_EQ(direct[0].substr(0, 9), shown == ScreenTexts::AsBytes ? "  Gr\xC3\xBC\xC3\x9F"
+                                                                      "e"
+                                                                    : "  Gr\x81\xE1"
+                                                                      "e \x07");
+    installConsole(std::move(previous));
+  }
 }
 
 TEST(ReportSink, EachFileFormWritesOneDrawingInItsOwnBytes) {
