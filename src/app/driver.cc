@@ -67,6 +67,18 @@ void checkOptions(Options& options) {
   if (options.fileArgCount > 2 || options.inputArgCount != 1) showHelpScreen(options.screenColor);
 }
 
+// --quiet or Quiet=YES: nothing more on standard output, so that not even
+// the help screen of a bad switch shows there.
+void silenceIfQuiet(int argc, char** argv, const Options& options) {
+  if (options.quiet || asksForQuiet(argc, argv)) console().silence();
+}
+
+// Who answers the questions: --yes, else nobody under --quiet, else a key.
+Answering answeringOf(const Options& options) {
+  if (options.assumeYes) return Answering::AllYes;
+  return options.quiet ? Answering::Nobody : Answering::ByKey;
+}
+
 // Setup: the defaults, the configuration file and the command line give the
 // options and name the input; after it the options stay as they are.
 void setUp(int argc, char** argv, Options& options, Input& input) {
@@ -74,8 +86,9 @@ void setUp(int argc, char** argv, Options& options, Input& input) {
   answerInformationOptions(argc, argv);
   applyColourPreference(options);
   readConfigurationFile(options, input);
+  silenceIfQuiet(argc, argv, options);
   walkCommandLine(argc, argv, options, input);
-  answerEveryQuestionYes(options.assumeYes);
+  setAnswering(answeringOf(options));
   checkOptions(options);
 }
 

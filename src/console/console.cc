@@ -79,6 +79,13 @@ void Console::finish() {
   renderer_->finish(screen_);
 }
 
+void Console::silence() {
+  if (silenced_) return;
+  renderer_->flush();  // what was shown before stays as it was
+  renderer_ = std::make_unique<SilentRenderer>();
+  silenced_ = true;
+}
+
 namespace {
 std::unique_ptr<Console>& currentConsole() {
   static std::unique_ptr<Console> instance;

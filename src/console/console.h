@@ -52,6 +52,11 @@ class Console {
   bool watched() const { return renderer_->watched(); }
   /// The run ends: the last screen stays, the terminal's modes are restored.
   void finish();
+  /// From now on nothing is shown and nobody watches (--quiet): the model
+  /// still takes every operation, the renderer is one that draws nothing.
+  void silence();
+  /// silence() was called.
+  bool silenced() const { return silenced_; }
 
   Screen& screen() { return screen_; }
   KeySource& keys() { return *keys_; }
@@ -62,6 +67,7 @@ class Console {
   std::unique_ptr<Renderer> renderer_;
   std::unique_ptr<KeySource> keys_;
   bool finished_ = false;
+  bool silenced_ = false;
 };
 
 /// The run's console. Until one is installed it is a silent one without keys.

@@ -29,13 +29,13 @@ void pagePause(std::string_view prompt, bool screenColor) {
 }
 
 namespace {
-bool everyAnswerYes = false;
+Answering answering = Answering::ByKey;
 }  // namespace
 
-void answerEveryQuestionYes(bool on) { everyAnswerYes = on; }
+void setAnswering(Answering who) { answering = who; }
 
 bool askYesNo(std::string_view question, std::string_view afterYes) {
-  if (everyAnswerYes) {
+  if (answering == Answering::AllYes) {
     std::string logged = "\n";
     logged.append(question);
     logged.append(" yes (--yes)\n");
@@ -44,6 +44,11 @@ bool askYesNo(std::string_view question, std::string_view afterYes) {
   }
   std::string text = "\a\n";
   text.append(question);
+  if (answering == Answering::Nobody) {
+    text.append(" no (--quiet)\n");
+    writeStandardError(text);
+    return false;
+  }
   writeStandardError(text);
   int key = console().readKey();
   bool yes = key == 'Y' || key == 'y';

@@ -14,12 +14,21 @@ void keyPause();
 /// nobody watches the screen, the page ends so without a prompt or a key.
 void pagePause(std::string_view prompt, bool screenColor);
 
+/// Who answers the yes/no questions of the run.
+enum class Answering {
+  ByKey,   // one key from standard input
+  AllYes,  // --yes: each question is answered yes without a key
+  Nobody,  // --quiet without --yes: nobody is there, each question is answered no
+};
+
 /// A bell, a line feed and the question on the standard error stream, then one
 /// key without echo: true for Y or y; any other key, or none, is no. After a
-/// yes, `afterYes` follows on the standard error stream. While every question
-/// is answered yes, no key is read: a line feed, the question and
-/// " yes (--yes)" and a line feed go to the standard error stream for the log.
+/// yes, `afterYes` follows on the standard error stream. No key is read while
+/// every question is answered yes (a line feed, the question, " yes (--yes)"
+/// and a line feed go to the standard error stream for the log) nor while
+/// nobody answers (the bell, a line feed, the question, " no (--quiet)" and a
+/// line feed, and the answer is no).
 bool askYesNo(std::string_view question, std::string_view afterYes = "");
 
-/// Whether every later question is answered yes without a key (--yes).
-void answerEveryQuestionYes(bool on);
+/// Who answers the later questions.
+void setAnswering(Answering answering);

@@ -28,3 +28,9 @@ class Renderer {
 
 /// Draws nothing; tests read the model.
 class NullRenderer : public Renderer {};
+
+/// Draws nothing, and nobody watches: the pauses neither prompt nor wait.
+class SilentRenderer : public Renderer {
+ public:
+  bool watched() const override { return false; }
+};

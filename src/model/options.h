@@ -65,6 +65,7 @@ struct Options {
   bool utf8Reports = false;     // --utf8, ReportCharset=UTF-8: report files in UTF-8 with line feeds
   ExportFileNames exportFiles;  // --json FILE (JsonFile) and the others of kExportFormats
   bool assumeYes = false;       // --yes, AssumeYes: every overwrite question answered yes
+  bool quiet = false;           // --quiet, Quiet: nothing on standard output, no pause, no key read
   std::array<ProgramMarkForm, kProgramMarkForms> programMarks{};  // ProgramMark lines, in the order written
   std::size_t programMarkCount = 0;
 

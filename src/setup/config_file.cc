@@ -160,6 +160,7 @@ constexpr ConfigurationKey kKeys[] = {
     {"ProgramCensus", plainFlag<&Options::programCensus>},
     {"ProgramMark", programMarkKey},
     {"AssumeYes", plainFlag<&Options::assumeYes>},
+    {"Quiet", plainFlag<&Options::quiet>},
     {"ReportCharset", reportCharsetKey},
     // The export files' keys follow, from kExportFormats.
 };

@@ -1,5 +1,7 @@
 #include "setup/help_screen.h"
 
+#include <string>
+
 #include "console/console.h"
 #include "model/program_title.h"
 #include "platform/run_end.h"
@@ -34,10 +36,29 @@ constexpr const char* kClosingNotice =
     "        It is free to use: run it, copy it and pass it on to other\r\n"
     "        sysops as you like.";
 
+// The screen's text with line feeds for line ends.
+std::string withLineFeeds(std::string_view text) {
+  std::string out;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (text.substr(at, 2) == "\r\n") ++at;
+    out.push_back(text[at]);
+  }
+  return out;
+}
+
+// With the screen silenced (--quiet) nobody would see the help screen, so
+// its text goes to standard error like an error's message.
+[[noreturn]] void showHelpOnStandardError() {
+  std::string text = "\a\n" + std::string(titleBanner) + kUsageText + kNoteText + kClosingNotice + "\r\n";
+  writeStandardError(withLineFeeds(text));
+  endRun(1);
+}
+
 }  // namespace
 
 void showHelpScreen(bool colour) {
   Console& screen = console();
+  if (screen.silenced()) showHelpOnStandardError();
   if (colour) screen.setTextAttribute(attr::kLightRedOnBlue);
   screen.clearScreen();
   writeStandardError("\a");

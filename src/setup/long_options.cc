@@ -25,6 +25,7 @@ constexpr LongOption kOwnOptions[] = {
     {"programs", OptionKind::Flag, &Options::programCensus},
     {"utf8", OptionKind::Flag, &Options::utf8Reports},
     {"yes", OptionKind::Flag, &Options::assumeYes},
+    {"quiet", OptionKind::Flag, &Options::quiet},
     {"help", OptionKind::Help},
     {"version", OptionKind::Version},
 };
@@ -109,6 +110,18 @@ void answerInformationOptions(int argc, char** argv) {
     answerIfInformation(*parsed.option);
     i = parsed.lastIndex;
   }
+}
+
+bool asksForQuiet(int argc, char** argv) {
+  for (int i = 1; i < argc && argv[i]; ++i) {
+    std::string_view argument = argv[i];
+    if (endsOptions(argument)) return false;
+    if (!isLongOption(argument)) continue;
+    ParsedOption parsed = parseLongOption(argc, argv, i);
+    if (parsed.option->flag == &Options::quiet) return true;
+    i = parsed.lastIndex;
+  }
+  return false;
 }
 
 int applyLongOption(int argc, char** argv, int index, Options& options) {

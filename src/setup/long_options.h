@@ -25,6 +25,11 @@ bool endsOptions(std::string_view argument);
 /// does not take, ends the run with a message on standard error and status 2.
 void answerInformationOptions(int argc, char** argv);
 
+/// True when a long option before a bare "--" is --quiet (after
+/// answerInformationOptions, which refuses what is wrong), so that the
+/// console can be silenced before the command line shows anything.
+bool asksForQuiet(int argc, char** argv);
+
 /// Applies the long option at argv[index] to the options and returns the
 /// index of the last argument it used (its value may be the next one). Ends
 /// the run as answerInformationOptions does for --help, --version and errors.

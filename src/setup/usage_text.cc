@@ -38,6 +38,8 @@ Long options:
   --csv FILE     write the usage table as CSV (RFC 4180, UTF-8)
   --html FILE    write the reports as one self-contained web page
   --yes          answer every overwrite question yes, noted on stderr
+  --quiet        nothing on stdout and no pause, for cron: errors still on
+                 stderr, a question nobody answers (no --yes) ends the run
   --help         show this text and exit
   --version      show the version and where the build came from, and exit
   --             end of the options: every later argument is a file name
@@ -68,6 +70,7 @@ that begins with anything else leaves it as it was.
                                 relay tag; an empty NAME: no program); one
                                 form a line, up to 32, the line's spaces kept
   AssumeYes=YES|NO              as --yes; default NO
+  Quiet=YES|NO                  as --quiet; default NO
   Scale=N                       units per bar block, as /1 to /9; default:
                                 worked out from the largest count
   BBSName=TEXT                  the heading's BBS name, spaces kept; default

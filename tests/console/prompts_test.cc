@@ -71,30 +71,33 @@ TEST(Pauses, OnAWatchedScreenPromptAndWait) {
   EXPECT_EQ(end.status, 1);
 }
 
-TEST(Questions, AreAnsweredByAKeyOrYesWithoutOne) {
+TEST(Questions, AreAnsweredByAKeyOrWithoutOneByYesOrByNobody) {
   struct Case {
     const char* what;
-    bool everyAnswerYes;
+    Answering answering;
     std::deque<int> keys;
     bool yes;
     std::string err;
+    int keysRead;
   } cases[] = {
-      {"y", false, {'y'}, true, "\a\nOverwrite? after yes"},
-      {"Y", false, {'Y'}, true, "\a\nOverwrite? after yes"},
-      {"another key", false, {'x'}, false, "\a\nOverwrite?"},
-      {"the end of input", false, {}, false, "\a\nOverwrite?"},
-      {"--yes", true, {'n'}, true, "\nOverwrite? yes (--yes)\n"},
+      {"y", Answering::ByKey, {'y'}, true, "\a\nOverwrite? after yes", 1},
+      {"Y", Answering::ByKey, {'Y'}, true, "\a\nOverwrite? after yes", 1},
+      {"another key", Answering::ByKey, {'x'}, false, "\a\nOverwrite?", 1},
+      {"the end of input", Answering::ByKey, {}, false, "\a\nOverwrite?", 1},
+      {"--yes", Answering::AllYes, {'n'}, true, "\nOverwrite? yes (--yes)\n", 0},
+      // A key waiting on standard input is nobody's answer under --quiet.
+      {"--quiet", Answering::Nobody, {'y'}, false, "\a\nOverwrite? no (--quiet)\n", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     StreamConsole stream(c.keys);
-    answerEveryQuestionYes(c.everyAnswerYes);
+    setAnswering(c.answering);
     bool yes = false;
     PhaseEnd end = runPhase([&] { yes = askYesNo("Overwrite?", " after yes"); });
-    answerEveryQuestionYes(false);
+    setAnswering(Answering::ByKey);
     EXPECT_EQ(yes, c.yes);
     EXPECT_EQ(end.err, c.err);
-    EXPECT_EQ(stream.keysRead(), c.everyAnswerYes ? 0 : 1);
+    EXPECT_EQ(stream.keysRead(), c.keysRead);
     EXPECT_EQ(stream.stream(), "");  // questions go to standard error only
   }
 }

@@ -110,7 +110,7 @@ TEST(Documentation, TheExampleConfigurationIsAllCommentsAndShowsEveryKeyWithItsD
       if (value == "YES" || value == "NO" || value == "CP437") flagLines.push_back(line.substr(1));
     }
   }
-  EXPECT_GE(flagLines.size(), 19u);
+  EXPECT_GE(flagLines.size(), 20u);
   ScratchDir dir;
   Options read;
   read.configPath = dir.file("quiplets.cfg");
@@ -124,7 +124,7 @@ TEST(Documentation, TheExampleConfigurationIsAllCommentsAndShowsEveryKeyWithItsD
                              s.totalBarOnly,   s.confOnly,         s.ansiOutput,        s.asciiAndAnsi,
                              s.cumulativeData, s.readQwikmailCfg,  s.qNetPacket,        s.extractControlDat,
                              s.screenColor,    s.autoDeleteOutput, s.directScreenWrite, s.scanBlocks,
-                             s.programCensus,  s.assumeYes,        s.utf8Reports};
+                             s.programCensus,  s.assumeYes,        s.utf8Reports,       s.quiet};
   };
   EXPECT_EQ(flags(read), flags(defaults));
 }

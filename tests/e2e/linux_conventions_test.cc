@@ -162,3 +162,84 @@ TEST(LinuxConventions, WithYesARunOverAStaleMessageFileEndsWithoutAKey) {
   EXPECT_EQ(refused.err, "\a\n" + question);
   EXPECT_EQ(readFile(dir.file("messages.dat")), "left by a failed run");
 }
+
+// A cron job: --quiet (or Quiet=YES) on a terminal that nobody watches.
+// Nothing reaches the pane, no pause waits for a key, and the terminal's
+// modes are as they were.
+TEST(LinuxConventions, QuietShowsNothingOnATerminalAndWaitsForNoKey) {
+  SKIP_WITHOUT_TMUX();
+  for (const char* how : {"--quiet", "Quiet=YES"}) {
+    SCOPED_TRACE(how);
+    ScratchDir dir;
+    installProgramCopy(dir.path());
+    copyDemoPacket(dir);
+    const bool byKey = std::string(how) == "Quiet=YES";
+    if (byKey) writeFile(dir.file("quiplets.cfg"), dosText({"Quiet=YES"}));
+    // On the screen, where every report pauses, then into a file.
+    const std::string options = byKey ? "" : " --quiet";
+    writeFile(dir.file("run.sh"),
+              scriptNotingModes("clear\nexport PATH='" + buildDirectory() + "':$PATH\n",
+                                "./quiplets DEMO.QWK" + options + " 2> err.txt && ./quiplets DEMO.QWK R.TXT" + options +
+                                    " 2>> err.txt"));
+    TmuxSession session(dir.path(), "sh ./run.sh", 80, 25);
+    ASSERT_TRUE(session.started());
+    ASSERT_TRUE(session.waitForTitle("finished")) << "the run waited for a key";
+    EXPECT_EQ(readFile(dir.file("status.txt")), "0\n");
+    EXPECT_EQ(readFile(dir.file("err.txt")), "");
+    for (const std::string& row : session.rows()) EXPECT_EQ(row, "");
+    EXPECT_NE(readFile(dir.file("R.TXT")).find("287 Messages Analyzed"), std::string::npos);
+    EXPECT_EQ(readFile(dir.file("modes-after.txt")), readFile(dir.file("modes-before.txt")));
+  }
+}
+
+// What a cron job's log holds: nothing from standard output; errors, and a
+// question nobody answers, on standard error, with status 1.
+TEST(LinuxConventions, QuietLeavesErrorsAndUnansweredQuestionsOnStandardError) {
+  ScratchDir dir;
+  std::string program = installProgramCopy(dir.path());
+  copyDemoPacket(dir);
+  const std::string question = "WARNING! The file you requested output to, \"REPORT.TXT\", exists.  Overwrite?";
+  const std::string missing = "Could not find \"MISSING.QWK\": No such file or directory\n";
+  auto run = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), program);
+    // A key waits on standard input: nobody's answer.
+    return runCommand(args, dir.path(), "y");
+  };
+
+  ProgramRun first = run({"DEMO.QWK", "REPORT.TXT", "--quiet"});
+  EXPECT_EQ(first.status, 0);
+  EXPECT_EQ(first.out, "");
+  EXPECT_EQ(first.err, "");
+  const std::string report = readFile(dir.file("REPORT.TXT"));
+  EXPECT_NE(report.find("287 Messages Analyzed"), std::string::npos);
+
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    int status;
+    std::string err;
+  } cases[] = {
+      {"a question nobody answers", {"DEMO.QWK", "REPORT.TXT", "--quiet"}, 1, "\a\n" + question + " no (--quiet)\n"},
+      {"/o asks nothing", {"DEMO.QWK", "REPORT.TXT", "/o", "--quiet"}, 0, ""},
+      {"--yes answers", {"--quiet", "DEMO.QWK", "REPORT.TXT", "--yes"}, 0, "\n" + question + " yes (--yes)\n"},
+      {"an error", {"MISSING.QWK", "REPORT.TXT", "--quiet"}, 1, "\a\n" + missing},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ProgramRun quiet = run(c.args);
+    EXPECT_EQ(quiet.status, c.status);
+    EXPECT_EQ(quiet.out, "");
+    EXPECT_EQ(quiet.err, c.err);
+    EXPECT_FALSE(pathExists(dir.file("messages.dat")));
+  }
+  EXPECT_EQ(readFile(dir.file("REPORT.TXT")), report);
+
+  // A bad command line's help screen goes to standard error, before --quiet is reached too.
+  ProgramRun help = run({"DEMO.QWK", "/z", "--quiet"});
+  EXPECT_EQ(help.status, 1);
+  EXPECT_EQ(help.out, "");
+  EXPECT_EQ(help.err.rfind("\a\n" + std::string("Quiplets v") + QUIPLETS_VERSION, 0), 0u) << help.err;
+  const std::string usageRow = "\n        Usage:     quiplets [d:][path]filename <output>\n";
+  EXPECT_NE(help.err.find(usageRow), std::string::npos) << help.err;
+  EXPECT_EQ(help.err.find('\r'), std::string::npos);
+}
