@@ -6,10 +6,12 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "console/cp437.h"
 #include "setup/command_line.h"
 #include "setup/config_file.h"
 #include "setup/long_options.h"
@@ -78,6 +80,26 @@ TEST(Documentation, TheManualPageRendersWithoutWarningsAndNamesEveryKeyOptionAnd
   // The compressed page the build installs is the same page.
   ProgramRun installed = renderedPage(buildDirectory() + "/quiplets.1.gz");
   EXPECT_EQ(installed.out, page.out);
+}
+
+// A byte named with its glyph, "0xFE (■)", shows the glyph the screen and the
+// UTF-8 reports show for it; so do the glyphs the page names by themselves.
+TEST(Documentation, TheManualPageShowsTheCodePage437GlyphsItNamesInAUtf8Terminal) {
+  if (programOnPath("man").empty()) GTEST_SKIP() << "man is not installed";
+  ProgramRun page = renderedPage(manualPageSource());
+  ASSERT_EQ(page.status, 0) << page.err;
+  static const std::regex named(R"(0x([0-9A-F]{2})\s+\(([^)]*)\))");  // justified lines stretch the space
+  int bytesNamed = 0;
+  for (auto it = std::sregex_iterator(page.out.begin(), page.out.end(), named); it != std::sregex_iterator(); ++it) {
+    std::string glyph;
+    appendGlyphUtf8(glyph, static_cast<unsigned char>(std::stoi((*it)[1].str(), nullptr, 16)));
+    EXPECT_EQ((*it)[2].str(), glyph) << (*it)[0].str();
+    ++bytesNamed;
+  }
+  EXPECT_GE(bytesNamed, 2);  // 0xE1 (ß) and 0xFE (■) at least
+  for (const char* shown : {"ESC as \u2190", "bell as \u2022)", "(\u00fc, \u00df, \u25a0, \u2022)"}) {
+    EXPECT_NE(page.out.find(shown), std::string::npos) << shown;
+  }
 }
 
 TEST(Documentation, TheManualPageNamesTheVersionOfTheBuild) {
