@@ -63,7 +63,8 @@ TEST(Package, HoldsTheInstallAndRunsTheDemoForAUserWhoCannotWriteUsr) {
   EXPECT_EQ(version.out, QUIPLETS_VERSION "\n");
   ProgramRun contents = runCommand({programOnPath("dpkg-deb"), "--contents", deb}, dir.path());
   for (const char* path : {"./usr/bin/quiplets", "./usr/libexec/quiplets/quiplets-unpack",
-                           "./usr/share/man/man1/quiplets.1.gz", "./usr/share/doc/quiplets/quiplets.cfg.example"}) {
+                           "./usr/share/man/man1/quiplets.1.gz", "./usr/share/doc/quiplets/quiplets.cfg.example",
+                           "./usr/share/doc/quiplets/copyright", "./usr/share/doc/quiplets/changelog.gz"}) {
     EXPECT_NE(contents.out.find(std::string(path) + "\n"), std::string::npos) << path << "\n" << contents.out;
   }
   // The other archiver commands are links to the one script.
@@ -111,4 +112,43 @@ TEST(Package, HoldsTheInstallAndRunsTheDemoForAUserWhoCannotWriteUsr) {
   EXPECT_NE(readFile(history).find("Main Board"), std::string::npos) << "no history at " << history;
   EXPECT_FALSE(pathExists(rootDir + "/usr/bin/quiplets.sav"));
   EXPECT_EQ(fs::status(dir.file("home/.local/state/quiplets")).permissions() & fs::perms::all, fs::perms::owner_all);
+}
+
+// lintian's verdict on the package, and the documents Debian asks of it: a
+// machine-readable copyright file and the changelog, whose entry names the
+// package's version.
+TEST(Package, LintianFindsNoErrorAndTheCopyrightAndChangelogAreDebians) {
+  for (const char* tool : {"cpack", "dpkg-deb", "lintian"}) {
+    if (programOnPath(tool).empty()) GTEST_SKIP() << tool << " is not installed";
+  }
+  ScratchDir dir;
+  fs::create_directory(dir.file("package"));
+  std::string deb = buildPackage(dir.file("package"));
+  ASSERT_FALSE(deb.empty());
+
+  ProgramRun lintian = runCommand({programOnPath("lintian"), "--fail-on", "error", deb}, dir.path());
+  EXPECT_EQ(lintian.status, 0) << lintian.out << lintian.err;
+  for (const std::string& line : {lintian.out, lintian.err}) {
+    EXPECT_EQ(("\n" + line).find("\nE: "), std::string::npos) << line;
+  }
+
+  ProgramRun unpack = runCommand({programOnPath("dpkg-deb"), "-x", deb, dir.file("root")}, dir.path());
+  ASSERT_EQ(unpack.status, 0) << unpack.err;
+  const std::string docs = dir.file("root/usr/share/doc/quiplets");
+  std::string copyright = readFile(docs + "/copyright");
+  EXPECT_EQ(copyright.rfind("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n", 0), 0u)
+      << copyright;
+  EXPECT_NE(copyright.find("\n\nFiles: *\nCopyright: "), std::string::npos) << copyright;
+  EXPECT_NE(copyright.find("\nLicense: "), std::string::npos) << copyright;
+
+  ProgramRun changelog = runCommand({programOnPath("gzip"), "-dc", docs + "/changelog.gz"}, dir.path());
+  ASSERT_EQ(changelog.status, 0) << changelog.err;
+  EXPECT_EQ(changelog.out.rfind("quiplets (" QUIPLETS_VERSION ") ", 0), 0u) << changelog.out;
+  if (!programOnPath("dpkg-parsechangelog").empty()) {
+    writeFile(dir.file("changelog"), changelog.out);
+    ProgramRun parsed =
+        runCommand({programOnPath("dpkg-parsechangelog"), "-l", dir.file("changelog"), "-S", "Version"}, dir.path());
+    EXPECT_EQ(parsed.status, 0) << parsed.err;
+    EXPECT_EQ(parsed.out, QUIPLETS_VERSION "\n");
+  }
 }
