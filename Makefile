@@ -17,9 +17,10 @@ build-asan:
 	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DQUIPLETS_SANITIZE=ON -DQUIPLETS_WERROR=$(WERROR) >/dev/null
 	cmake --build build-asan -j $(JOBS)
 
-# Builds the program and runs it on the bundled sample packet, on the screen.
+# Builds the program and runs it on the bundled sample packet, on the
+# screen; N at "-more-" stops the demo without an error.
 demo: build
-	cd samples && PATH="$(CURDIR)/build:$$PATH" ../build/quiplets DEMO.QWK
+	cd samples && bash ./run-demo.sh "$(CURDIR)/build"
 
 # Builds everything and runs every test, plain and under the sanitizers.
 test: build build-asan
