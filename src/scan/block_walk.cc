@@ -88,7 +88,8 @@ void BlockWalk::walkMessage(MessageWindow& window, std::uint64_t text, std::size
   if (rules_.census) tally.programs.countMessage(row, readMessagePrograms(view, *rules_.census));
 }
 
-WalkPosition BlockWalk::walkStretch(MessageWindow& window, WalkPosition from, std::uint64_t end, WalkTally& tally) {
+WalkPosition BlockWalk::walkStretch(MessageWindow& window, WalkPosition from, std::uint64_t end, WalkTally& tally,
+                                    std::uint64_t limit) {
   const std::uint64_t size = window.fileSize();
   WalkPosition at = from;
   lookup_.moveTo(at.row);
@@ -118,10 +119,15 @@ WalkPosition BlockWalk::walkStretch(MessageWindow& window, WalkPosition from, st
     }
     std::uint64_t next = at.offset + std::uint64_t{*count} * kBlockSize;
     std::size_t row = 0;
+    std::size_t cursor = lookup_.currentRow();
     if (flag == kInactive) {
       ++tally.figures.inactive;
     } else if (!findConference(header, row)) {
       ++tally.figures.unlisted;
+    } else if (next > limit) {
+      // Its text is read by the walk that takes it whole.
+      lookup_.moveTo(cursor);
+      break;
     } else {
       walkMessage(window, at.offset + kBlockSize, static_cast<std::size_t>(next - at.offset - kBlockSize), row, tally);
     }

@@ -114,8 +114,11 @@ class BlockWalk {
   /// Walks the file through `window` from `from` while the next header is
   /// due before `end` (a message that starts before `end` is walked whole),
   /// adding what it finds to `tally`; returns where the next stretch starts
-  /// (at or after `end`, or at the end of the file).
-  WalkPosition walkStretch(MessageWindow& window, WalkPosition from, std::uint64_t end, WalkTally& tally);
+  /// (at or after `end`, or at the end of the file). A message whose blocks
+  /// run past `limit` is left to a walk without one: the walk stops at its
+  /// header and returns that (before `end`).
+  WalkPosition walkStretch(MessageWindow& window, WalkPosition from, std::uint64_t end, WalkTally& tally,
+                           std::uint64_t limit = UINT64_MAX);
 
  private:
   // The row of the header's conference, or false.

@@ -16,6 +16,7 @@
 #include "platform/wrapping.h"
 #include "scan/message_source.h"
 #include "scan/message_view.h"
+#include "scan/staged_texts.h"
 
 namespace {
 
@@ -29,7 +30,6 @@ constexpr std::size_t kChunkPiece = kChunksPerPiece * kChunkSize;
 constexpr std::size_t kFewestPiecesPerStretch = 4;
 constexpr std::size_t kMostPiecesPerStretch = 16;
 constexpr std::size_t kStretchesPerThread = 8;
-constexpr std::uint64_t kWalkStretch = 200 * kChunkSize;
 constexpr unsigned kMostThreads = 32;
 constexpr std::size_t kResultsAheadPerThread = 2;
 
@@ -43,10 +43,6 @@ using ReadBuffer = std::unique_ptr<unsigned char[], AlignedDelete>;
 ReadBuffer pieceBuffer() { return ReadBuffer(new (kReadAlignment) unsigned char[kChunkPiece]); }
 
 unsigned threadsForTest = 0;
-
-unsigned threadsForScan() {
-  return threadsForTest != 0 ? threadsForTest : std::min(kMostThreads, availableProcessors());
-}
 
 void addCounts(Counts& into, const Counts& more) {
   for (Counter counter : kAllCounters) into[counter] = wrapAdd(into[counter], more[counter]);
@@ -113,61 +109,20 @@ class TallySink {
     if (scanner_.rules.networkMode) {
       tally_.texts.add(text);
     } else {
-      texts_.push_back(text);
+      staged_.add(text);
       chunkOfText_.push_back(static_cast<std::uint32_t>(tally_.chunks - 1));
     }
   }
 
   // The texts of the piece read, views of its buffer, go to their shards.
-  void storeTexts(QuipletStore& store, std::vector<std::mutex>& locks) {
-    const std::size_t n = texts_.size();
-    hashes_.resize(n);
-    order_.resize(n);
-    // The texts by shard, in the order they came within each.
-    shardStart_.assign(store.shardCount() + 1, 0);
-    for (std::size_t i = 0; i < n; ++i) {
-      texts_[i] = QuipletStore::kept(texts_[i]);
-      hashes_[i] = store.hashOf(texts_[i]);
-      ++shardStart_[store.shardOf(hashes_[i]) + 1];
+  void storeTexts(QuipletStore& store, ShardLocks& locks) {
+    try {
+      staged_.store(store, locks);
+    } catch (const std::bad_alloc&) {
+      tally_.chunks = chunkOfText_[staged_.failedAt()] + 1;
+      chunkOfText_.clear();
+      throw;
     }
-    for (std::size_t k = 0; k + 1 < shardStart_.size(); ++k) shardStart_[k + 1] += shardStart_[k];
-    placed_.assign(shardStart_.begin(), shardStart_.end() - 1);
-    for (std::size_t i = 0; i < n; ++i) order_[placed_[store.shardOf(hashes_[i])]++] = static_cast<std::uint32_t>(i);
-    // The runs of one shard each; a shard another thread holds is passed
-    // over and come back to, so that threads do not queue at one lock.
-    runs_.clear();
-    for (std::size_t shard = 0; shard + 1 < shardStart_.size(); ++shard) {
-      if (shardStart_[shard + 1] > shardStart_[shard])
-        runs_.push_back({shard, shardStart_[shard], shardStart_[shard + 1]});
-    }
-    std::size_t left = runs_.size();
-    for (std::size_t pass = 0; left > 0; ++pass) {
-      for (Run& run : runs_) {
-        if (run.begin == run.end) continue;
-        std::unique_lock<std::mutex> hold(locks[run.shard], std::defer_lock);
-        if (pass < 2) {
-          if (!hold.try_lock()) continue;
-        } else {
-          hold.lock();
-        }
-        constexpr std::size_t kAhead = 8;  // places asked for ahead of their storing
-        for (std::size_t k = run.begin; k < run.end && k < run.begin + kAhead; ++k) {
-          store.askForPlace(run.shard, hashes_[order_[k]]);
-        }
-        for (std::size_t k = run.begin; k < run.end; ++k) {
-          if (k + kAhead < run.end) store.askForPlace(run.shard, hashes_[order_[k + kAhead]]);
-          try {
-            store.insertIntoShard(run.shard, texts_[order_[k]], hashes_[order_[k]]);
-          } catch (const std::bad_alloc&) {
-            tally_.chunks = chunkOfText_[order_[k]] + 1;
-            throw;
-          }
-        }
-        run.begin = run.end;
-        --left;
-      }
-    }
-    texts_.clear();
     chunkOfText_.clear();
   }
 
@@ -182,16 +137,8 @@ class TallySink {
   bool lastKnown_ = false;
   std::int16_t lastValue_ = 0;
   Counts* lastCounts_ = nullptr;
-  std::vector<std::string_view> texts_;
-  std::vector<std::uint32_t> chunkOfText_;
-  std::vector<std::uint64_t> hashes_;
-  std::vector<std::uint32_t> order_;
-  std::vector<std::size_t> shardStart_;  // where each shard's texts start in order_
-  std::vector<std::size_t> placed_;
-  struct Run {
-    std::size_t shard, begin, end;
-  };
-  std::vector<Run> runs_;
+  StagedTexts staged_;
+  std::vector<std::uint32_t> chunkOfText_;  // the chunk of each text staged
 };
 
 // Scans the stretch's chunks in the scan's own thread, into the table and
@@ -219,26 +166,13 @@ void storeTextsHere(QuipletIntake& intake, const TakenTexts& texts) {
   intake.store.insertQuiplets(batch, held);
 }
 
-// ---- The block walk's stretches
-
-// What a thread found in a stretch of the walk.
-struct WalkResult {
-  WalkTally tally;
-  std::exception_ptr failure;
-  std::uint64_t start = 0;  // the first header the thread's walk took as due
-  WalkPosition end;         // where the stretch after it starts
-  bool headerless = false;  // no block of the stretch looks like a header: `start` is its end
-};
-
-// The first block in [offset, end) that looks like a header, or `end`.
-std::uint64_t firstHeaderIn(MessageWindow& window, std::uint64_t offset, std::uint64_t end) {
-  while (offset + kBlockSize <= end && !looksLikeHeader(window.bytes(offset, kBlockSize))) offset += kBlockSize;
-  return offset + kBlockSize <= end ? offset : end;
-}
-
 }  // namespace
 
 void setScanThreadsForTest(unsigned threads) { threadsForTest = threads; }
+
+unsigned threadsForScan() {
+  return threadsForTest != 0 ? threadsForTest : std::min(kMostThreads, availableProcessors());
+}
 
 std::size_t shardsForParallelScan() { return std::min<std::size_t>(128, 8 * std::size_t{threadsForScan()}); }
 
@@ -274,12 +208,13 @@ void scanChunksInParallel(ChunkScanner& scanner, RawFile& file, ProgressMarks& m
     listFound = scanner.lookup.findByName(scanner.baseName.view());
     listRow = scanner.lookup.currentRow();
   }
-  std::vector<std::mutex> shardLocks(scanner.intake.store.shardCount());
+  ShardLocks shardLocks(scanner.intake.store.shardCount());
   std::vector<ReadBuffer> buffers(threads);
   ReadBuffer ownBuffer = pieceBuffer();
 
+  // The taker helps: with it, as many threads as processors.
   OrderedPipeline<ChunkTally> pipeline(
-      stretches, threads, kResultsAheadPerThread * threads,
+      stretches, threads - 1, kResultsAheadPerThread * threads,
       [&](unsigned worker, std::size_t stretch, ChunkTally& tally) {
         if (!buffers[worker]) buffers[worker] = pieceBuffer();
         unsigned char* bytes = buffers[worker].get();
@@ -300,7 +235,8 @@ void scanChunksInParallel(ChunkScanner& scanner, RawFile& file, ProgressMarks& m
         } catch (const std::bad_alloc&) {
           tally.failure = std::current_exception();
         }
-      });
+      },
+      TakerWork::Helps);
 
   for (std::size_t stretch = 0; stretch < stretches; ++stretch) {
     checkBreak();
@@ -345,96 +281,6 @@ void scanChunksInParallel(ChunkScanner& scanner, RawFile& file, ProgressMarks& m
     offset += kChunkPiece;
   }
   if (scanner.intake.heldCount > 0) flushQuiplets(scanner.intake);
-  marks.owe();
-  marks.write();
-}
-
-void walkInParallel(const WalkRules& rules, ConferenceTable& table, RawFile& file, QuipletStore& store,
-                    WalkFigures& figures, ProgramTally& programs, ProgressMarks& marks) {
-  FileSource mainSource(file);
-  MessageWindow mainWindow(mainSource);
-  const std::uint64_t size = mainSource.size();
-  const std::size_t stretches = static_cast<std::size_t>((size + kWalkStretch - 1) / kWalkStretch);
-  const unsigned threads = threadsForScan();
-
-  struct Worker {
-    explicit Worker(RawFile& file, const ConferenceTable& table, const WalkRules& rules)
-        : source(FileSource::quiet(file)), window(source), walk(table, rules) {}
-    FileSource source;
-    MessageWindow window;
-    BlockWalk walk;
-  };
-  std::vector<std::unique_ptr<Worker>> workers(threads);
-  OrderedPipeline<WalkResult> pipeline(
-      stretches, threads, kResultsAheadPerThread * threads, [&](unsigned w, std::size_t stretch, WalkResult& result) {
-        if (!workers[w]) workers[w] = std::make_unique<Worker>(file, table, rules);
-        Worker& worker = *workers[w];
-        // The first stretch starts at block 1; any other at its first block
-        // that looks like a header, which is where the walk before most
-        // likely arrives. In a stretch without one, the walk before only
-        // looks on.
-        std::uint64_t begin = stretch * kWalkStretch;
-        std::uint64_t end = std::min(begin + kWalkStretch, size);
-        result.start = stretch == 0 ? kBlockSize : firstHeaderIn(worker.window, begin, end);
-        if (stretch != 0 && result.start + kBlockSize > end) {
-          result.start = end;
-          result.headerless = true;
-          return;
-        }
-        WalkPosition from;
-        from.offset = result.start;
-        result.end = worker.walk.walkStretch(worker.window, from, begin + kWalkStretch, result.tally);
-      });
-
-  BlockWalk here(table, rules);
-  WalkPosition at;
-  at.offset = kBlockSize;
-  std::uint64_t chunksPassed = 0;
-  auto owePassed = [&](std::uint64_t offset) {
-    std::uint64_t chunks = (std::min(offset, size) + kChunkSize - 1) / kChunkSize;
-    if (chunks > chunksPassed) marks.owe(static_cast<std::size_t>(chunks - chunksPassed));
-    chunksPassed = std::max(chunksPassed, chunks);
-  };
-  WalkTally redone;
-  for (std::size_t stretch = 0; stretch < stretches; ++stretch) {
-    checkBreak();
-    WalkResult& result = pipeline.next();
-    if (result.failure) std::rethrow_exception(result.failure);
-    const std::uint64_t begin = stretch * kWalkStretch;
-    const std::uint64_t end = begin + kWalkStretch;
-    // The thread's walk holds when the walk before arrives at its first
-    // header: there as due, or resyncing before it (the blocks between look
-    // like no header). Arriving as due on a block before it, the walk would
-    // meet a damaged place there first. In a stretch without a header, a
-    // walk that arrives inside it looks on to its end.
-    bool inside = at.offset >= begin && at.offset < result.start;
-    bool holds = inside || (!result.headerless && at.offset == result.start);
-    WalkTally* tally = &result.tally;
-    if (holds) {
-      if (inside && !at.resyncing) ++tally->figures.damaged;
-      if (result.headerless) {
-        at.offset = result.start;
-        at.resyncing = true;
-      } else {
-        at = result.end;
-      }
-    } else if (at.offset < end) {
-      redone = WalkTally{};
-      at = here.walkStretch(mainWindow, at, end, redone);
-      tally = &redone;
-    } else {
-      tally = nullptr;  // the walk before passed the whole stretch
-    }
-    owePassed(at.offset);
-    if (tally) {
-      figures += tally->figures;
-      programs.add(tally->programs);
-      mergeWalkTally(*tally, table, store);
-    }
-    pipeline.release();
-  }
-  pipeline.stop();
-  owePassed(size);
   marks.owe();
   marks.write();
 }
