@@ -178,7 +178,7 @@ void BM_WalkBlocks(benchmark::State& state) {
     WalkPosition at;
     while (at.offset < file.size()) {
       at = walk.walkStretch(window, at, at.offset + kStretch, tally);
-      tally.programs = ProgramTally{};
+      tally.programs.clear();
       mergeWalkTally(tally, table, store);
     }
   }

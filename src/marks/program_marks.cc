@@ -131,6 +131,11 @@ MarkLineReader::MarkLineReader(std::span<const ProgramMarkForm> forms) : forms_(
 }
 
 ProgramName programNameOf(std::string_view written) {
+  // Most names hold no trademark sign and no platform.
+  if (written.find_first_of("(/") == std::string_view::npos &&
+      (written.empty() || !isBlank(static_cast<unsigned char>(written.back())))) {
+    return ProgramName(written);
+  }
   std::string name(written);
   for (std::string_view sign : kTrademarks) {
     for (std::size_t at = 0; at + sign.size() <= name.size();) {
@@ -155,6 +160,7 @@ ProgramName programNameOf(std::string_view written) {
 }
 
 bool isRelayProgram(std::string_view name) {
+  if (name.size() < 4 || name.size() > 9) return false;  // the names' lengths
   for (std::string_view relay : kRelayPrograms) {
     if (equalsIgnoringCase(name, relay)) return true;
   }

@@ -49,39 +49,78 @@ MessagePrograms readMessagePrograms(const View& text, const MarkLineReader& read
 
 /// The census's counts by name while the scan runs: per scan row, for the
 /// run and for the relay tags. Names are compared without regard to ASCII
-/// letter case; the spelling met first is the one kept. At most kMostNames
-/// distinct names are kept; messages of further names count as "(others)".
+/// letter case; the spelling met first is the one kept. A tally keeps at most
+/// its room of distinct names (kMostNames for the run's census); messages of
+/// further names count as "(others)". A stretch's tally keeps every name
+/// (kEveryName), so that the room is met only where the stretches' tallies
+/// are added in file order, as one tally of the whole file would meet it.
 class ProgramTally {
  public:
   static constexpr std::size_t kMostNames = 1024;
+  static constexpr std::size_t kEveryName = SIZE_MAX;
+
+  explicit ProgramTally(std::size_t room = kMostNames) : room_(room) {}
 
   /// Counts one message of the row at scan place `scanRow`.
   void countMessage(std::size_t scanRow, const MessagePrograms& message);
 
   /// Adds a tally gathered later in the file (stretches merge in file order,
-  /// so the spelling met first stays first).
+  /// so the spelling met first stays first, and names past the room count
+  /// as "(others)" just as they would in one tally).
   void add(const ProgramTally& later);
+
+  /// Forgets every count and name; the room stays.
+  void clear() { *this = ProgramTally(room_); }
 
   /// The messages counted.
   std::int64_t messages() const { return messages_; }
 
-  /// Calls `visit(name, count)` for every name counted in the scan row / the
-  /// run / the relay tags, in the order the names were first met.
+  /// Calls `visit(scanRow, name, count)` for every name counted in a scan
+  /// row, `visit(name, count)` for every name counted in the run / among the
+  /// relay tags (those in the order the names were first met).
   template <typename Visit>
-  void forEachInRow(std::size_t scanRow, Visit&& visit) const;
+  void forEachInRows(Visit&& visit) const;
   template <typename Visit>
   void forEachInRun(Visit&& visit) const;
   template <typename Visit>
   void forEachRelayTag(Visit&& visit) const;
 
  private:
-  std::uint16_t idOf(std::string_view name);
-  void addCount(std::vector<std::int64_t>& counts, std::uint16_t id, std::int64_t count);
+  // Counts by scan row and name id: a table of open addressing, whose room
+  // grows with the pairs met, however many rows and names there are.
+  class RowCounts {
+   public:
+    void add(std::size_t row, std::uint32_t id, std::int64_t count);
+    template <typename Visit>
+    void forEach(Visit&& visit) const;
 
-  std::vector<ProgramName> names_;                                 // by id
-  std::unordered_map<std::string, std::uint16_t> ids_;             // by name in small letters
-  std::string key_;                                                // the look-up's key, kept to spare its allocation
-  std::array<std::vector<std::int64_t>, kConferenceRows> rows_{};  // by scan row, then id
+   private:
+    static constexpr std::uint64_t kFree = UINT64_MAX;
+    struct Entry {
+      std::uint64_t key = kFree;  // the row in the high 32 bits, the id in the low
+      std::int64_t count = 0;
+    };
+    void grow();
+    std::vector<Entry> entries_;
+    std::size_t used_ = 0;
+  };
+  // A name looked up lately and its id, compared byte for byte.
+  struct Recent {
+    ProgramName name;
+    std::uint32_t id = 0;
+    bool known = false;
+  };
+
+  std::uint32_t idOf(std::string_view name);
+  std::uint32_t idLookedUp(std::string_view name);
+  static void addCount(std::vector<std::int64_t>& counts, std::uint32_t id, std::int64_t count);
+
+  std::size_t room_;
+  std::vector<ProgramName> names_;                      // by id
+  std::unordered_map<std::string, std::uint32_t> ids_;  // by name in small letters
+  std::string key_;                                     // the look-up's key, kept to spare its allocation
+  std::array<Recent, 16> recent_{};
+  RowCounts rows_;
   std::vector<std::int64_t> run_;
   std::vector<std::int64_t> tags_;
   std::int64_t messages_ = 0;
@@ -92,12 +131,18 @@ class ProgramTally {
 ProgramCensus programCensusOf(const ConferenceTable& table, const ProgramTally& tally);
 
 template <typename Visit>
-void ProgramTally::forEachInRow(std::size_t scanRow, Visit&& visit) const {
-  if (scanRow >= rows_.size()) return;
-  const std::vector<std::int64_t>& counts = rows_[scanRow];
-  for (std::size_t id = 0; id < counts.size(); ++id) {
-    if (counts[id] != 0) visit(names_[id].view(), counts[id]);
+void ProgramTally::RowCounts::forEach(Visit&& visit) const {
+  for (const Entry& entry : entries_) {
+    if (entry.key != kFree)
+      visit(static_cast<std::size_t>(entry.key >> 32), static_cast<std::uint32_t>(entry.key), entry.count);
   }
+}
+
+template <typename Visit>
+void ProgramTally::forEachInRows(Visit&& visit) const {
+  rows_.forEach([&](std::size_t row, std::uint32_t id, std::int64_t count) {
+    if (count != 0) visit(row, names_[id].view(), count);
+  });
 }
 
 template <typename Visit>

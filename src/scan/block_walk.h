@@ -86,7 +86,7 @@ struct WalkTally {
   WalkFigures figures;
   std::array<Counts, kConferenceRows> rows{};  // by the rows' places during the scan
   TakenTexts texts;
-  ProgramTally programs;  // when the census runs
+  ProgramTally programs{ProgramTally::kEveryName};  // when the census runs
 };
 
 /// Where a walk stands between stretches.

@@ -126,7 +126,7 @@ void walkFile(Walker& walker, RawFile& file, ConferenceTable& table, QuipletStor
     scan.walk += walker.tally.figures;
     walker.tally.figures = WalkFigures{};
     scan.programs.add(walker.tally.programs);
-    walker.tally.programs = ProgramTally{};
+    walker.tally.programs.clear();
     mergeWalkTally(walker.tally, table, store);
   }
   owePassed(source.size());

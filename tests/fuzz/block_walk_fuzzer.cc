@@ -67,7 +67,7 @@ Outcome walkInStretches(const ConferenceTable& table, const std::uint8_t* data, 
     out.figures += tally.figures;
     tally.figures = WalkFigures{};
     programs.add(tally.programs);
-    tally.programs = ProgramTally{};
+    tally.programs.clear();
     for (std::size_t i = 0; i < kConferenceRows; ++i) {
       for (Counter counter : kAllCounters) out.rows[i][counter] += tally.rows[i][counter];
       tally.rows[i] = Counts{};

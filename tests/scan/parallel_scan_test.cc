@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -297,4 +298,30 @@ TEST(ParallelScan, ATableThatRepeatsANumberIsScannedInOneThreadAlike) {
   board.rows = {{"1", "One"}, {"2", "Two"}, {"1", "Again"}};
   board.files = {noise(2'000'000, 9)};
   EXPECT_EQ(scanOn(4, board), scanOn(1, board));
+}
+
+TEST(ParallelScan, TheCensusRoomIsMetWhereTalliesMergeNotInsideAStretch) {
+  // "Known" is counted first; then, within the first stretch, more new names
+  // than the census has room for, and "Known" again: its messages stay its
+  // own, on one thread as on several.
+  MessageFile file;
+  auto named = [&](const std::string& program) {
+    Message m;
+    m.conference = 1;
+    m.lines = {"Hi", "--- " + program + " 1.0"};
+    file.add(m);
+  };
+  named("Known");
+  for (std::size_t i = 0; i < ProgramTally::kMostNames + 100; ++i) named("New" + std::to_string(i));
+  for (int i = 0; i < 5; ++i) named("Known");
+  Board board;
+  board.walk = true;
+  board.census = true;
+  board.rows = {{"1", "One"}};
+  board.files = {file.bytes()};
+  Outcome one = scanOn(1, board);
+  EXPECT_EQ(scanOn(5, board), one);
+  EXPECT_NE(std::find(one.programs.begin(), one.programs.end(), "Known=6"), one.programs.end());
+  // Known and 1022 new names fill the room with "(others)", which takes the other 102.
+  EXPECT_NE(std::find(one.programs.begin(), one.programs.end(), "(others)=102"), one.programs.end());
 }
