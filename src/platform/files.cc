@@ -161,6 +161,13 @@ std::optional<std::int64_t> modificationTime(std::string_view path) {
 
 // ---- RawFile
 
+namespace {
+// The last-change time of a file's status, in nanoseconds.
+std::int64_t changeTimeOf(const struct stat& info) {
+  return static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
+}
+}  // namespace
+
 RawFile::~RawFile() { close(); }
 
 bool RawFile::open(std::string_view path) {
@@ -171,7 +178,16 @@ bool RawFile::open(std::string_view path) {
   mappable_ = ::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode);
   mappedTo_ = 0;
   cut_ = false;
+  openedSize_ = mappable_ ? static_cast<std::uint64_t>(info.st_size) : 0;
+  openedChange_ = mappable_ ? changeTimeOf(info) : 0;
   return true;
+}
+
+bool RawFile::changedSinceOpened() const {
+  struct stat info;
+  if (fd_ < 0 || !mappable_) return false;
+  if (cut_ || window_.cut() || ::fstat(fd_, &info) != 0) return true;
+  return static_cast<std::uint64_t>(info.st_size) != openedSize_ || changeTimeOf(info) != openedChange_;
 }
 
 void RawFile::unmapWindow() {

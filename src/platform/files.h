@@ -83,6 +83,9 @@ class RawFile {
   std::optional<std::uint64_t> size() const;
   /// Last-change time of the open file.
   std::int64_t modificationTime() const;
+  /// True when the open file is no longer as it was opened: another size or
+  /// another last-change time, or it shrank under a window.
+  bool changedSinceOpened() const;
   void close();
   bool isOpen() const { return fd_ >= 0; }
 
@@ -93,6 +96,9 @@ class RawFile {
   std::uint64_t mappedTo_ = 0;  // file offset after the last window
   FileWindow window_;
   bool cut_ = false;  // the file shrank under a window: it ends there
+  // The size and the last-change time (in nanoseconds) when it was opened.
+  std::uint64_t openedSize_ = 0;
+  std::int64_t openedChange_ = 0;
 };
 
 /// One piece of a DOS text line as the program reads it: at most 79 bytes with

@@ -185,6 +185,14 @@ void scanMessageFiles(const Options& options, const Plan& plan, const Input& inp
       file.close();
       throw ScanOutOfMemory{entry};
     }
+    // Counts of a file that shrank or grew while it was read are no one's.
+    if (file.changedSinceOpened()) {
+      progress.write();
+      file.close();
+      std::string message = "\"";
+      message.append(path).append("\" changed during the scan\n");
+      failRun(message);
+    }
     file.close();
   }
   if (walking) status.walkEnded(scan.walk);

@@ -37,6 +37,8 @@ struct ScanOutOfMemory {
 /// end of a walk. A regular file is scanned on every processor
 /// (parallel_scan.h) where the result is sure to be the one-thread scan's. A
 /// file that cannot be opened is reported and skipped in list mode and ends
-/// the run otherwise. Every row's scanRow is set to its place first.
+/// the run otherwise; a file that shrinks or grows while it is scanned ends
+/// the run with ""NAME" changed during the scan". Every row's scanRow is set
+/// to its place first.
 void scanMessageFiles(const Options& options, const Plan& plan, const Input& input, const ReportDates& dates,
                       ConferenceTable& table, QuipletStore& store, ScanState& scan, ScanStatus& status);

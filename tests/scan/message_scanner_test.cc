@@ -18,6 +18,7 @@
 #include "platform/run_end.h"
 #include "platform/system.h"
 #include "scan/byte_search.h"
+#include "scan/parallel_scan.h"
 #include "support/fixtures.h"
 
 namespace {
@@ -773,4 +774,64 @@ TEST(MessageScannerWalk, ListModeKeepsItsChunkScan) {
   EXPECT_EQ(f.table.row(0).counts[Counter::Messages], 1);
   EXPECT_EQ(f.texts(), std::vector<std::string>{"listed"});
   EXPECT_EQ(f.screenText().find("Messages Counted"), std::string::npos);
+}
+
+namespace {
+// A watcher that, at the first progress marks, makes the file shorter or longer.
+class ChangingStatus : public ScanStatus {
+ public:
+  ChangingStatus(std::string path, bool shrink) : path_(std::move(path)), shrink_(shrink) {}
+  void fileStarted(std::string_view) override {}
+  void progressMarks(std::size_t) override {
+    if (changed_) return;
+    changed_ = true;
+    if (shrink_) {
+      EXPECT_EQ(::truncate(path_.c_str(), 1'000'000), 0);
+    } else {
+      int fd = ::open(path_.c_str(), O_WRONLY | O_APPEND);
+      ASSERT_GE(fd, 0);
+      std::string more(1'000'000, ' ');
+      EXPECT_EQ(::write(fd, more.data(), more.size()), static_cast<ssize_t>(more.size()));
+      ::close(fd);
+    }
+  }
+  void walkEnded(const WalkFigures&) override {}
+
+ private:
+  std::string path_;
+  bool shrink_;
+  bool changed_ = false;
+};
+}  // namespace
+
+TEST(MessageScanner, AFileThatShrinksOrGrowsDuringTheScanEndsTheRun) {
+  MessageFile file;
+  for (int i = 0; i < 20000; ++i) {
+    file.add(message(1, {"Some text of the message", "and more of it", mark::ezReader("quip " + std::to_string(i))}));
+  }
+  const std::string bytes = file.bytes();
+  ASSERT_GT(bytes.size(), 5'000'000u);
+  for (bool walk : {false, true}) {
+    for (unsigned threads : {1u, 4u}) {
+      for (bool shrink : {true, false}) {
+        ScanFixture f;
+        f.options.scanBlocks = walk;
+        f.conferences({{"1", "One"}});
+        std::string path = f.addFile("MESSAGES.DAT", bytes);
+        ChangingStatus status(path, shrink);
+        setScanThreadsForTest(threads);
+        testing::internal::CaptureStderr();
+        int ended = -1;
+        try {
+          scanMessageFiles(f.options, planRun(f.options), f.input, f.dates, f.table, f.store, f.scan, status);
+        } catch (const RunEnd& end) {
+          ended = end.status;
+        }
+        setScanThreadsForTest(0);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "\a\n\"" + path + "\" changed during the scan\n")
+            << "walk " << walk << ", threads " << threads << ", shrink " << shrink;
+        EXPECT_EQ(ended, 1);
+      }
+    }
+  }
 }
