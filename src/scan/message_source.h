@@ -31,6 +31,9 @@ class MemorySource : public MessageSource {
   std::string_view bytes_;
 };
 
+/// Tests: the bytes every FileSource has read so far, from any thread.
+std::uint64_t fileSourceBytesReadForTest();
+
 /// An open message file, read where it is asked; its size is taken once.
 class FileSource : public MessageSource {
  public:

@@ -16,6 +16,7 @@
 #include "app/run_plan.h"
 #include "console/console.h"
 #include "scan/message_scanner.h"
+#include "scan/message_source.h"
 #include "support/fixtures.h"
 
 namespace {
@@ -301,9 +302,9 @@ TEST(ParallelScan, ATableThatRepeatsANumberIsScannedInOneThreadAlike) {
 }
 
 TEST(ParallelScan, TheCensusRoomIsMetWhereTalliesMergeNotInsideAStretch) {
-  // "Known" is counted first; then, within the first stretch, more new names
-  // than the census has room for, and "Known" again: its messages stay its
-  // own, on one thread as on several.
+  // "Known" is counted in the first stretch; then, in the next one, more new
+  // names than the census has room for, and "Known" again: its messages stay
+  // its own, on one thread as on several.
   MessageFile file;
   auto named = [&](const std::string& program) {
     Message m;
@@ -312,6 +313,10 @@ TEST(ParallelScan, TheCensusRoomIsMetWhereTalliesMergeNotInsideAStretch) {
     file.add(m);
   };
   named("Known");
+  Message longOne;  // past the end of the first stretch (2,048,000 bytes)
+  longOne.conference = 1;
+  longOne.lines.assign(100000, "A line of a long message");
+  file.add(longOne);
   for (std::size_t i = 0; i < ProgramTally::kMostNames + 100; ++i) named("New" + std::to_string(i));
   for (int i = 0; i < 5; ++i) named("Known");
   Board board;
@@ -322,6 +327,43 @@ TEST(ParallelScan, TheCensusRoomIsMetWhereTalliesMergeNotInsideAStretch) {
   Outcome one = scanOn(1, board);
   EXPECT_EQ(scanOn(5, board), one);
   EXPECT_NE(std::find(one.programs.begin(), one.programs.end(), "Known=6"), one.programs.end());
-  // Known and 1022 new names fill the room with "(others)", which takes the other 102.
-  EXPECT_NE(std::find(one.programs.begin(), one.programs.end(), "(others)=102"), one.programs.end());
+  // Known, "(no mark)" and 1021 new names fill the room with "(others)", which takes the other 103.
+  EXPECT_NE(std::find(one.programs.begin(), one.programs.end(), "(others)=103"), one.programs.end());
+  EXPECT_NE(std::find(one.programs.begin(), one.programs.end(), "(no mark)=1"), one.programs.end());
+}
+
+TEST(ParallelScan, AFalseHeaderAtEachStretchMakesNoThreadWalkFarPastIt) {
+  // Just past the start of each stretch of the walk (2,048,000 bytes) lies a
+  // block of a message's text that looks like the header of a message
+  // running to the end of the file; no message has a mark, so a walk that
+  // took it for one would search all the rest of the file.
+  constexpr std::size_t kStretch = 2'048'000;
+  constexpr std::size_t kSize = 8 * kStretch;
+  MessageFile file;
+  Message plain;
+  plain.conference = 1;
+  plain.lines = {"Hi there, no mark in here"};
+  const std::string plainBody = MessageFile::body(plain.lines);
+  for (std::size_t boundary = kStretch; boundary < kSize; boundary += kStretch) {
+    while (file.size() + 128 + plainBody.size() + 128 <= boundary) file.add(plain);
+    while (file.size() + 128 < boundary) file.raw(MessageFile::header(plain, 1));
+    file.raw(MessageFile::header(plain, 3));
+    file.raw(MessageFile::header(plain, static_cast<int>((kSize + kStretch - boundary) / 128)));
+    file.raw(plainBody);
+  }
+  while (file.size() + 256 <= kSize + kStretch) file.add(plain);
+  Board board;
+  board.walk = true;
+  board.census = true;
+  board.rows = {{"1", "One"}};
+  board.files = {file.bytes()};
+  std::uint64_t before = fileSourceBytesReadForTest();
+  Outcome one = scanOn(1, board);
+  std::uint64_t oneRead = fileSourceBytesReadForTest() - before;
+  before = fileSourceBytesReadForTest();
+  Outcome many = scanOn(5, board);
+  std::uint64_t manyRead = fileSourceBytesReadForTest() - before;
+  EXPECT_EQ(many, one);
+  EXPECT_EQ(one.walk, "71,999 Messages Counted, 0 Inactive, 0 in Unlisted Conferences, 0 Damaged Places");
+  EXPECT_LE(manyRead, oneRead * 3 / 2);
 }
