@@ -7,9 +7,14 @@
 //   stars       messages whose texts are lines of '*'
 //   flags       "   " 0xE1 over and over: a header every four bytes
 //   onebucket   messages whose distinct quiplets all begin "A "
+//   amplify     the walk amplification file: just past the start of each
+//               stretch of the threaded block walk (2,048,000 bytes) lies a
+//               block of a message's text that looks like the header of a
+//               message running to the end of the file (up to 128 MB)
 //
 // The same shape and size give the same bytes on every machine.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -170,6 +175,29 @@ void writeOneBucket(Output& out, std::uint64_t limit) {
   }
 }
 
+// The walk's stretches, as the program cuts a file for its threads.
+constexpr std::uint64_t kWalkStretch = 2'048'000;
+
+void writeAmplify(Output& out, std::uint64_t limit) {
+  // Messages without a mark: a walk that takes the false header for one
+  // searches all that follows it for a mark.
+  const std::string text = body("Hi there, no mark in here" + std::string(1, kLineEnd));
+  const std::string shortMessage = header(1, 1 + text.size() / kBlock) + text;
+  const std::string headerOnly = header(1, 1);
+  for (std::uint64_t boundary = kWalkStretch; boundary + 3 * kBlock <= limit; boundary += kWalkStretch) {
+    while (out.written() + shortMessage.size() + kBlock <= boundary) out.write(shortMessage);
+    while (out.written() + kBlock < boundary) out.write(headerOnly);
+    // A message of three blocks across the boundary; its first text block,
+    // the first block of the stretch, looks like a header whose message runs
+    // to the end of the file.
+    std::string fake = header(1, std::min<std::uint64_t>(999999, (limit - boundary) / kBlock));
+    out.write(header(1, 1 + (fake.size() + text.size()) / kBlock));
+    out.write(fake);
+    out.write(text);
+  }
+  while (out.written() + shortMessage.size() <= limit) out.write(shortMessage);
+}
+
 void writeControl(const std::string& path, bool flags) {
   Output out(path);
   const char* lines[] = {"Shapes BBS", "Bench", "", "", "SYSOP", "", "", "", "", "", ""};
@@ -190,7 +218,7 @@ void writeControl(const std::string& path, bool flags) {
 
 int main(int argc, char** argv) {
   if (argc != 4) {
-    std::fprintf(stderr, "usage: make_shapes collisions|stars|flags|onebucket SIZE_MIB OUTDIR\n");
+    std::fprintf(stderr, "usage: make_shapes collisions|stars|flags|onebucket|amplify SIZE_MIB OUTDIR\n");
     return 2;
   }
   const std::string shape = argv[1];
@@ -213,6 +241,8 @@ int main(int argc, char** argv) {
       writeFlags(out, limit);
     } else if (shape == "onebucket") {
       writeOneBucket(out, limit);
+    } else if (shape == "amplify") {
+      writeAmplify(out, limit);
     } else {
       std::fprintf(stderr, "make_shapes: unknown shape %s\n", shape.c_str());
       return 2;

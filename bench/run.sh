@@ -2,22 +2,26 @@
 # Times the program against `cat` of the same warm file, in interleaved rounds:
 # in each round every file is read by
 #   cat FILE > /dev/null
-#   quiplets MESSAGES.DAT REPORT.TXT /o /u            (scan, counts and reports; no quiplet store)
-#   quiplets MESSAGES.DAT REPORT.TXT /o /u --blocks   (the same, the file walked by its block counts)
-#   quiplets MESSAGES.DAT REPORT.TXT /o               (the whole run)
+#   quiplets MESSAGES.DAT REPORT.TXT /o /u              (scan, counts and reports; no quiplet store)
+#   quiplets MESSAGES.DAT REPORT.TXT /o /u --blocks     (the same, the file walked by its block counts)
+#   quiplets MESSAGES.DAT REPORT.TXT /o /u --programs   (the walk with the program census)
+#   quiplets MESSAGES.DAT REPORT.TXT /o                 (the whole run)
 # one after the other, so that cat is measured under the same load as the
 # program. The files: generated message files of several sizes, and the
-# hostile shapes (hash collisions, '*' floods, flag floods, one sort bucket).
-# Prints the medians, the ratios to cat, the peak resident memory and the
-# memory bound of the whole run, then the same on two cores.
+# hostile shapes (hash collisions, '*' floods, flag floods, one sort bucket,
+# the walk amplification file). Prints the medians, the ratios to cat, the
+# peak resident memory and the memory bound of the whole run; then the same
+# on two cores and on one, in rounds that take turns between the two, and
+# the times on two cores over those on one.
 #
 # Environment (all optional):
 #   QUIPLETS_BENCH_DIR     where the files are generated once (default /tmp/quiplets-bench)
 #   QUIPLETS_BENCH_RUNS    rounds (default 5)
 #   QUIPLETS_BENCH_SIZES   generated file sizes in MiB (default "100 1024 4096")
-#   QUIPLETS_BENCH_SHAPES  hostile shapes (default "collisions stars flags onebucket")
+#   QUIPLETS_BENCH_SHAPES  hostile shapes (default "collisions stars flags onebucket amplify")
 #   QUIPLETS_BENCH_SHAPE_MIB  size of the shapes but collisions (default 256; collisions 25)
 #   QUIPLETS_BENCH_TWO_CORES  CPUs of the two-core rounds (default "0,1"; empty: none)
+#   QUIPLETS_BENCH_ONE_CORE   CPU of the one-core rounds (default "0"; empty: none)
 #   QUIPLETS_BENCH_SEED    generator seed (default 1)
 #   QUIPLETS_BENCH_BUILD   build directory (default build-bench in the source tree)
 #   QUIPLETS_BENCH_PROGRAM the quiplets binary to time (default: the build's)
@@ -27,9 +31,10 @@ source_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 data_dir=${QUIPLETS_BENCH_DIR:-/tmp/quiplets-bench}
 runs=${QUIPLETS_BENCH_RUNS:-5}
 sizes=${QUIPLETS_BENCH_SIZES:-"100 1024 4096"}
-shapes=${QUIPLETS_BENCH_SHAPES:-"collisions stars flags onebucket"}
+shapes=${QUIPLETS_BENCH_SHAPES-"collisions stars flags onebucket amplify"}
 shape_mib=${QUIPLETS_BENCH_SHAPE_MIB:-256}
 two_cores=${QUIPLETS_BENCH_TWO_CORES-0,1}
+one_core=${QUIPLETS_BENCH_ONE_CORE-0}
 seed=${QUIPLETS_BENCH_SEED:-1}
 build_dir=${QUIPLETS_BENCH_BUILD:-$source_dir/build-bench}
 program_source=${QUIPLETS_BENCH_PROGRAM:-$build_dir/quiplets}
@@ -121,6 +126,7 @@ round() {
     time_one "$work/$name.cat" "${pin[@]}" cat messages.dat
     time_one "$work/$name.u" "${pin[@]}" "$program" MESSAGES.DAT REPORT.TXT /o /u
     time_one "$work/$name.walk" "${pin[@]}" "$program" MESSAGES.DAT WALK.TXT /o /u --blocks
+    time_one "$work/$name.programs" "${pin[@]}" "$program" MESSAGES.DAT PROGRAMS.TXT /o /u --programs
     time_one "$work/$name.whole" "${pin[@]}" "$program" MESSAGES.DAT REPORT.TXT /o
     cd - >/dev/null
   done
@@ -130,21 +136,23 @@ round() {
 report() {
   local work=$1 label=$2 name
   echo "$label"
-  echo "                      ----------- wall time, s (ratio to cat) -----------   -------- peak resident memory, MiB --------"
-  printf "%-12s %8s  %8s %6s  %8s %6s  %8s %6s  %6s %6s %6s %7s %7s\n" \
-    "file" "cat" "/u" "x cat" "walk /u" "x cat" "whole" "x cat" "cat" "/u" "walk" "whole" "bound"
+  echo "                      ----------------- wall time, s (ratio) -----------------------   ----- peak resident memory, MiB -----"
+  printf "%-12s %7s  %7s %5s  %7s %5s %5s  %7s %5s  %7s %5s  %5s %5s %5s %5s %6s %6s\n" \
+    "file" "cat" "/u" "x cat" "walk" "x cat" "x /u" "census" "xwalk" "whole" "x cat" \
+    "cat" "/u" "walk" "cens" "whole" "bound"
   for name in "${files[@]}"; do
-    local cat_s u_s walk_s whole_s
+    local cat_s u_s walk_s programs_s whole_s
     cat_s=$(median "$work/$name.cat")
     u_s=$(median "$work/$name.u")
     walk_s=$(median "$work/$name.walk")
+    programs_s=$(median "$work/$name.programs")
     whole_s=$(median "$work/$name.whole")
-    printf "%-12s %8.3f  %8.3f %6s  %8.3f %6s  %8.3f %6s  %6s %6s %6s %7s %7s\n" "$name" "$cat_s" \
-      "$u_s" "$(ratio "$u_s" "$cat_s")" "$walk_s" "$(ratio "$walk_s" "$cat_s")" \
-      "$whole_s" "$(ratio "$whole_s" "$cat_s")" \
+    printf "%-12s %7.3f  %7.3f %5s  %7.3f %5s %5s  %7.3f %5s  %7.3f %5s  %5s %5s %5s %5s %6s %6s\n" "$name" "$cat_s" \
+      "$u_s" "$(ratio "$u_s" "$cat_s")" "$walk_s" "$(ratio "$walk_s" "$cat_s")" "$(ratio "$walk_s" "$u_s")" \
+      "$programs_s" "$(ratio "$programs_s" "$walk_s")" "$whole_s" "$(ratio "$whole_s" "$cat_s")" \
       "$(mib "$(maximum "$work/$name.cat.rss")")" "$(mib "$(maximum "$work/$name.u.rss")")" \
-      "$(mib "$(maximum "$work/$name.walk.rss")")" "$(mib "$(maximum "$work/$name.whole.rss")")" \
-      "$(mib "$(memory_bound "$data_dir/$name/REPORT.TXT")")"
+      "$(mib "$(maximum "$work/$name.walk.rss")")" "$(mib "$(maximum "$work/$name.programs.rss")")" \
+      "$(mib "$(maximum "$work/$name.whole.rss")")" "$(mib "$(memory_bound "$data_dir/$name/REPORT.TXT")")"
   done
   # The whole run's growth from 1 GiB to 4 GiB.
   if [[ -f $work/1024MiB.whole && -f $work/4096MiB.whole ]]; then
@@ -152,11 +160,25 @@ report() {
   fi
 }
 
-# Rounds on all cores, then on two.
+# The times of two sets of rounds, one over the other, for each run.
+scaling() {
+  local over=$1 under=$2 label=$3 name
+  echo "$label"
+  printf "%-12s %6s %6s %6s %6s %6s\n" "file" "cat" "/u" "walk" "census" "whole"
+  for name in "${files[@]}"; do
+    local row=() kind
+    for kind in cat u walk programs whole; do
+      row+=("$(ratio "$(median "$over/$name.$kind")" "$(median "$under/$name.$kind")")")
+    done
+    printf "%-12s %6s %6s %6s %6s %6s\n" "$name" "${row[@]}"
+  done
+}
+
+# Rounds on all cores, then on two and on one, taking turns.
 bench() {
   local work
   work=$(mktemp -d "$data_dir/times.XXXXXX")
-  mkdir -p "$work/all" "$work/two"
+  mkdir -p "$work/all" "$work/two" "$work/one"
   local name
   for name in "${files[@]}"; do
     cd "$data_dir/$name"
@@ -164,16 +186,32 @@ bench() {
     cat messages.dat >/dev/null  # warm
     time_one "$work/warm" "$program" MESSAGES.DAT REPORT.TXT /o /u
     time_one "$work/warm" "$program" MESSAGES.DAT WALK.TXT /o /u --blocks
+    time_one "$work/warm" "$program" MESSAGES.DAT PROGRAMS.TXT /o /u --programs
     time_one "$work/warm" "$program" MESSAGES.DAT REPORT.TXT /o
     cd - >/dev/null
   done
   local i
   for ((i = 0; i < runs; i++)); do round "$work/all" ""; done
   report "$work/all" "all $(nproc) cores, $runs interleaved rounds, medians of wall time"
+  if [[ -n $two_cores || -n $one_core ]]; then
+    for ((i = 0; i < runs; i++)); do
+      [[ -n $two_cores ]] && round "$work/two" "$two_cores"
+      [[ -n $one_core ]] && round "$work/one" "$one_core"
+    done
+  fi
   if [[ -n $two_cores ]]; then
-    for ((i = 0; i < runs; i++)); do round "$work/two" "$two_cores"; done
     echo
     report "$work/two" "two cores (taskset -c $two_cores), $runs interleaved rounds, medians of wall time"
+  fi
+  if [[ -n $one_core ]]; then
+    echo
+    report "$work/one" "one core (taskset -c $one_core), $runs interleaved rounds, medians of wall time"
+  fi
+  if [[ -n $two_cores && -n $one_core ]]; then
+    echo
+    scaling "$work/two" "$work/one" "two cores over one core, the medians of the same rounds"
+    echo
+    scaling "$work/all" "$work/one" "all cores over one core"
   fi
   rm -rf "$work"
 }
