@@ -6,6 +6,7 @@
 
 #include <concepts>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "platform/byte_set.h"
@@ -27,10 +28,11 @@ concept MarkView = requires(const View& view, std::size_t from, std::ptrdiff_t i
 };
 
 /// A message's text as the program census reads it: a MarkView with the
-/// searches nextLineEnd(view, from) (the first 0xE3) and nextByteOf(view,
-/// from, bytes) (the first byte of a set), each size() when there is none.
+/// search lineStartsOf(view, from, bytes, out, most) (the positions at or
+/// after `from` of the bytes of a set at position 0 or after 0xE3, a space
+/// or a tab: the first `most`, in order, written to `out`; their count).
 template <typename View>
-concept MessageTextView = MarkView<View> && requires(const View& view, std::size_t from, const ByteSet& bytes) {
-  { nextLineEnd(view, from) } -> std::same_as<std::size_t>;
-  { nextByteOf(view, from, bytes) } -> std::same_as<std::size_t>;
+concept MessageTextView = MarkView<View> &&
+    requires(const View& view, std::size_t from, const ByteSet& bytes, std::uint32_t* out) {
+  { lineStartsOf(view, from, bytes, out, from) } -> std::same_as<std::size_t>;
 };

@@ -1,6 +1,8 @@
 #include "marks/program_marks.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <string>
 
 #include "platform/ascii.h"
@@ -68,30 +70,45 @@ bool isNameWord(std::string_view word) {
 
 // The length of the mark at the start of `text`, or 0 when there is none.
 std::size_t markLength(std::string_view text) {
-  if (!text.empty() && static_cast<unsigned char>(text[0]) == kSquare) return 1;
-  if (text.substr(0, 2) == "* ") return 2;
-  if (text.substr(0, 4) == "--- " || text.substr(0, 4) == "~~~ ") return 4;
-  return 0;
+  if (text.empty()) return 0;
+  auto c = static_cast<unsigned char>(text[0]);
+  if (c == kSquare) return 1;
+  if (c == '*') return text.size() >= 2 && text[1] == ' ' ? 2 : 0;
+  if (c != '-' && c != '~') return 0;
+  return text.size() >= 4 && text[1] == text[0] && text[2] == text[0] && text[3] == ' ' ? 4 : 0;
 }
 
-// The name the words after the mark give, or "" when they give none.
-std::string writtenName(std::string_view rest, bool square) {
+// The name the words after the mark give: one word, or two joined by a
+// space; none when `words` is 0.
+struct WrittenName {
+  std::string_view first, second;
+  int words = 0;
+};
+
+// `rest` is left where the words looked at end.
+WrittenName writtenName(std::string_view& rest, bool square) {
   std::string_view first = takeWord(rest);
   if (first.empty() || !isAsciiLetter(static_cast<unsigned char>(first[0])) || !isNameWord(first)) return {};
   std::string_view second = takeWord(rest);
-  std::string_view third = takeWord(rest);
   auto isSquare = [](std::string_view word) { return !word.empty() && static_cast<unsigned char>(word[0]) == kSquare; };
   // "name version", "name name version", and between two squares "■ name ■".
-  if (isVersion(second) || (square && isSquare(second))) return std::string(first);
-  if (isNameWord(second) && (isVersion(third) || (square && isSquare(third)))) {
-    return std::string(first) + " " + std::string(second);
-  }
+  if (isVersion(second) || (square && isSquare(second))) return {first, {}, 1};
+  if (!isNameWord(second)) return {};
+  std::string_view third = takeWord(rest);
+  if (isVersion(third) || (square && isSquare(third))) return {first, second, 2};
   return {};
 }
 
-MarkLine markLineNaming(std::string_view name, bool relayTag) {
+MarkLine markLineNaming(const WrittenName& written, bool relayTag) {
   MarkLine line;
-  line.name = programNameOf(name);
+  if (written.words == 1) {
+    line.name = programNameOf(written.first);
+  } else {
+    std::string both(written.first);
+    both += ' ';
+    both += written.second;
+    line.name = programNameOf(both);
+  }
   if (line.name.empty()) return MarkLine{};
   line.kind = relayTag || isRelayProgram(line.name.view()) ? MarkLine::Kind::RelayTag : MarkLine::Kind::Program;
   return line;
@@ -99,8 +116,23 @@ MarkLine markLineNaming(std::string_view name, bool relayTag) {
 }  // namespace
 
 MarkLine MarkLineReader::read(std::string_view line) const {
+  std::size_t seen = 0;
+  return read(line, seen);
+}
+
+MarkLine MarkLineReader::read(std::string_view line, std::size_t& seen) const {
   std::string_view rest = skipBlanks(line).substr(0, kLookedAt);
+  const std::size_t lead = line.size() - skipBlanks(line).size();
+  // The bytes looked at: the first four after the blanks (the marks), each
+  // form's, and up to the byte after the last word taken.
+  seen = lead + 4;
+  auto lookedAt = [&](std::size_t bytes) {
+    seen = std::max(seen, bytes);
+    if (seen > line.size()) seen = line.size() + 1;  // the line's end, too
+  };
+  lookedAt(seen);
   for (const ProgramMarkForm& form : forms_) {
+    lookedAt(lead + form.start.size());
     if (form.start.empty() || !startsWithIgnoringCase(rest, form.start.view())) continue;
     if (form.name.empty()) return MarkLine{};
     MarkLine named;
@@ -112,10 +144,50 @@ MarkLine MarkLineReader::read(std::string_view line) const {
   if (mark == 0) return MarkLine{};
   bool square = mark == 1;
   rest = skipBlanks(rest.substr(mark));
-  if (rest.substr(0, 7) == "Origin:") return MarkLine{};
-  std::string name = writtenName(rest, square);
-  if (name.empty()) return MarkLine{};
+  auto at = [&] { return static_cast<std::size_t>(rest.data() - line.data()); };
+  lookedAt(at() + 1);
+  if (!rest.empty() && rest[0] == 'O') {
+    lookedAt(at() + 7);
+    if (rest.substr(0, 7) == "Origin:") return MarkLine{};
+  }
+  WrittenName name = writtenName(rest, square);
+  lookedAt(at() + 1);
+  if (name.words == 0) return MarkLine{};
   return markLineNaming(name, false);
+}
+
+MarkLine MarkLineMemo::read(const MarkLineReader& reader, std::string_view line) {
+  // The line's first bytes as words, zeros past its end; lines are grouped
+  // by their first four bytes (the mark and the name's start).
+  Words words{};
+  if (line.size() >= kMostBytes) {
+    std::memcpy(words.data(), line.data(), kMostBytes);
+  } else {
+    std::memcpy(words.data(), line.data(), line.size());
+  }
+  Set& set = sets_[((static_cast<std::uint32_t>(words[0]) * 0x9E3779B1u) >> 26) % sets_.size()];
+  for (std::size_t i = 0; i < std::min(set.used, kWays); ++i) {
+    const Entry& entry = set.entries[i];
+    if (line.size() < entry.length || (entry.wholeLine && line.size() != entry.length)) continue;
+    std::uint64_t differ = 0;
+    for (std::size_t w = 0; w < kWords; ++w) differ |= (words[w] ^ entry.bytes[w]) & entry.mask[w];
+    if (differ == 0) return entry.answer;
+  }
+  std::size_t seen = 0;
+  MarkLine answer = reader.read(line, seen);
+  bool wholeLine = seen > line.size();
+  std::size_t length = wholeLine ? line.size() : seen;
+  if (length <= kMostBytes) {
+    Entry& entry = set.entries[set.used++ % kWays];
+    entry.bytes = Words{};
+    entry.mask = Words{};
+    std::memcpy(entry.bytes.data(), line.data(), length);
+    std::memset(entry.mask.data(), 0xFF, length);
+    entry.length = length;
+    entry.wholeLine = wholeLine;
+    entry.answer = answer;
+  }
+  return answer;
 }
 
 MarkLineReader::MarkLineReader(std::span<const ProgramMarkForm> forms) : forms_(forms) {
@@ -132,10 +204,9 @@ MarkLineReader::MarkLineReader(std::span<const ProgramMarkForm> forms) : forms_(
 
 ProgramName programNameOf(std::string_view written) {
   // Most names hold no trademark sign and no platform.
-  if (written.find_first_of("(/") == std::string_view::npos &&
-      (written.empty() || !isBlank(static_cast<unsigned char>(written.back())))) {
-    return ProgramName(written);
-  }
+  bool plain = written.empty() || !isBlank(static_cast<unsigned char>(written.back()));
+  for (std::size_t i = 0; plain && i < written.size(); ++i) plain = written[i] != '(' && written[i] != '/';
+  if (plain) return ProgramName(written);
   std::string name(written);
   for (std::string_view sign : kTrademarks) {
     for (std::size_t at = 0; at + sign.size() <= name.size();) {

@@ -22,7 +22,9 @@
 // compared without regard to case) names the form's program, or no program
 // when the form's name is empty.
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string_view>
 
@@ -47,6 +49,9 @@ class MarkLineReader {
 
   /// The line's bytes, without its line end.
   MarkLine read(std::string_view line) const;
+  /// The same; `seen` tells how many of the line's first bytes the answer
+  /// depends on (the line's size plus one: its end too).
+  MarkLine read(std::string_view line, std::size_t& seen) const;
 
   /// True when a line whose first byte after its spaces is `c` can be a mark
   /// line (a mark's first byte, or the first byte of a sysop's form).
@@ -57,6 +62,36 @@ class MarkLineReader {
  private:
   std::span<const ProgramMarkForm> forms_;
   ByteSet lineStarts_;
+};
+
+/// The answers of one reader for lines met lately, for one thread. An answer
+/// depends on a line's first bytes only (the mark and the program's name,
+/// not the quiplet after them): the next line that begins with the same
+/// bytes is answered again without being read.
+class MarkLineMemo {
+ public:
+  /// The most bytes an answer kept may depend on.
+  static constexpr std::size_t kMostBytes = 32;
+
+  /// reader.read(line), from the lines met lately where it can be.
+  MarkLine read(const MarkLineReader& reader, std::string_view line);
+
+ private:
+  static constexpr std::size_t kWords = kMostBytes / 8;
+  using Words = std::array<std::uint64_t, kWords>;
+  struct Entry {
+    Words bytes{};           // the first bytes the answer depends on, zeros after them
+    Words mask{};            // which of the bytes those are
+    std::size_t length = 0;  // how many
+    bool wholeLine = false;  // the answer depends on the line ending there too
+    MarkLine answer;
+  };
+  static constexpr std::size_t kWays = 4;
+  struct Set {
+    std::array<Entry, kWays> entries{};
+    std::size_t used = 0;  // entries filled, then the next to replace
+  };
+  std::array<Set, 64> sets_{};
 };
 
 /// The name the census counts for a program as a line writes it: without

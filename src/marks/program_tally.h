@@ -42,10 +42,21 @@ struct MessagePrograms {
   void addTag(const ProgramName& name);
 };
 
-/// Reads every line of the message's text (lines end with 0xE3). Defined in
-/// program_tally_impl.h and compiled by the scan for its message view.
+/// Reads every line of the message's text (lines end with 0xE3) into
+/// `message` (emptied first), through the thread's `memo` of the lines met
+/// lately. Defined in program_tally_impl.h and compiled by the scan for its
+/// message view.
 template <MessageTextView View>
-MessagePrograms readMessagePrograms(const View& text, const MarkLineReader& reader);
+void readMessagePrograms(const View& text, const MarkLineReader& reader, MarkLineMemo& memo, MessagePrograms& message);
+
+/// The census of one message's text.
+template <MessageTextView View>
+MessagePrograms readMessagePrograms(const View& text, const MarkLineReader& reader) {
+  MarkLineMemo memo;
+  MessagePrograms message;
+  readMessagePrograms(text, reader, memo, message);
+  return message;
+}
 
 /// The census's counts by name while the scan runs: per scan row, for the
 /// run and for the relay tags. Names are compared without regard to ASCII

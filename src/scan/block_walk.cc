@@ -85,7 +85,10 @@ void BlockWalk::walkMessage(MessageWindow& window, std::uint64_t text, std::size
   MarkFinding finding = findMark(view, 0, counts);
   // The text is a view of the window: copied before anything reads again.
   if (finding.taken && rules_.takeTexts) tally.texts.add(finding.text);
-  if (rules_.census) tally.programs.countMessage(row, readMessagePrograms(view, *rules_.census));
+  if (rules_.census) {
+    readMessagePrograms(view, *rules_.census, memo_, programs_);
+    tally.programs.countMessage(row, programs_);
+  }
 }
 
 WalkPosition BlockWalk::walkStretch(MessageWindow& window, WalkPosition from, std::uint64_t end, WalkTally& tally,

@@ -128,6 +128,8 @@ class BlockWalk {
   ConferenceLookup lookup_;
   std::size_t usedRows_;
   WalkRules rules_;
+  MarkLineMemo memo_;         // the census's mark lines met lately
+  MessagePrograms programs_;  // the census of the message walked
 };
 
 /// Adds a stretch's counts to the table's rows and its texts to the store,

@@ -189,19 +189,84 @@ __attribute__((target("avx2"))) std::size_t textEndAvx2(const unsigned char* dat
   return i;
 }
 
-__attribute__((target("avx2"))) std::size_t anyOfAvx2(const unsigned char* data, std::size_t i, std::size_t end,
-                                                      const unsigned char* bytes, std::size_t count) {
-  __m256i wanted[8];
-  for (std::size_t k = 0; k < count; ++k) wanted[k] = _mm256_set1_epi8(static_cast<char>(bytes[k]));
-  while (i + 32 <= end) {
-    __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i));
-    __m256i hit = _mm256_setzero_si256();
-    for (std::size_t k = 0; k < count; ++k) hit = _mm256_or_si256(hit, _mm256_cmpeq_epi8(v, wanted[k]));
-    auto mask = static_cast<std::uint32_t>(_mm256_movemask_epi8(hit));
-    if (mask != 0) return i + static_cast<std::size_t>(__builtin_ctz(mask));
-    i += 32;
+// findLineStartsOf, 32 positions at a time: the set's `N` bytes at
+// positions whose byte before is a line end or a blank (from i >= 1), up to
+// `most` of them; `i` is left where the search stopped. The positions that
+// remain past the last whole vector are looked at through the last 32 bytes
+// of the span, when it has so many.
+template <std::size_t N>
+__attribute__((target("avx2"))) std::size_t lineStartsOfAvx2(const unsigned char* data, std::size_t& i, std::size_t end,
+                                                             const unsigned char* bytes, std::uint32_t* out,
+                                                             std::size_t most) {
+  __m256i wanted[N];
+  for (std::size_t k = 0; k < N; ++k) wanted[k] = _mm256_set1_epi8(static_cast<char>(bytes[k]));
+  const __m256i lineEnd = _mm256_set1_epi8(static_cast<char>(kLineEnd));
+  const __m256i space = _mm256_set1_epi8(' ');
+  const __m256i tab = _mm256_set1_epi8('\t');
+  auto setHits = [&](std::size_t at) __attribute__((target("avx2"), always_inline)) {
+    __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + at));
+    __m256i hit = _mm256_cmpeq_epi8(v, wanted[0]);
+    for (std::size_t k = 1; k < N; ++k) hit = _mm256_or_si256(hit, _mm256_cmpeq_epi8(v, wanted[k]));
+    return hit;
+  };
+  // The bytes before are looked at only where the set's bytes stand.
+  auto startsAt = [&](std::size_t at, std::uint32_t mask) __attribute__((target("avx2"), always_inline)) {
+    __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + at - 1));
+    __m256i starts = _mm256_or_si256(_mm256_cmpeq_epi8(before, lineEnd),
+                                     _mm256_or_si256(_mm256_cmpeq_epi8(before, space), _mm256_cmpeq_epi8(before, tab)));
+    return mask & static_cast<std::uint32_t>(_mm256_movemask_epi8(starts));
+  };
+  auto hitsAt = [&](std::size_t at) __attribute__((target("avx2"), always_inline)) {
+    auto mask = static_cast<std::uint32_t>(_mm256_movemask_epi8(setHits(at)));
+    return mask == 0 ? mask : startsAt(at, mask);
+  };
+  std::size_t count = 0;
+  auto take = [&](std::uint32_t mask, std::size_t at) {
+    for (; mask != 0 && count < most; mask &= mask - 1) {
+      out[count++] = static_cast<std::uint32_t>(at + static_cast<std::size_t>(__builtin_ctz(mask)));
+    }
+  };
+  std::size_t at = i;
+  // 64 positions a step where the set's bytes are few.
+  while (at + 64 <= end) {
+    __m256i low = setHits(at);
+    __m256i high = setHits(at + 32);
+    if (_mm256_testz_si256(_mm256_or_si256(low, high), _mm256_or_si256(low, high)) == 0) {
+      take(startsAt(at, static_cast<std::uint32_t>(_mm256_movemask_epi8(low))), at);
+      if (count < most) take(startsAt(at + 32, static_cast<std::uint32_t>(_mm256_movemask_epi8(high))), at + 32);
+      if (count == most) return count;
+    }
+    at += 64;
   }
-  return i;
+  while (at + 32 <= end) {
+    if (std::uint32_t mask = hitsAt(at); mask != 0) {
+      take(mask, at);
+      if (count == most) return count;
+    }
+    at += 32;
+  }
+  if (at < end && end >= 33) {
+    std::size_t last = end - 32;
+    take(hitsAt(last) >> (at - last), at);
+    at = end;
+  }
+  i = at;
+  return count;
+}
+
+std::size_t lineStartsOfAvx2(const unsigned char* data, std::size_t& i, std::size_t end, const ByteSet& set,
+                             std::uint32_t* out, std::size_t most) {
+  const unsigned char* bytes = set.listed();
+  switch (set.count()) {
+    case 1: return lineStartsOfAvx2<1>(data, i, end, bytes, out, most);
+    case 2: return lineStartsOfAvx2<2>(data, i, end, bytes, out, most);
+    case 3: return lineStartsOfAvx2<3>(data, i, end, bytes, out, most);
+    case 4: return lineStartsOfAvx2<4>(data, i, end, bytes, out, most);
+    case 5: return lineStartsOfAvx2<5>(data, i, end, bytes, out, most);
+    case 6: return lineStartsOfAvx2<6>(data, i, end, bytes, out, most);
+    case 7: return lineStartsOfAvx2<7>(data, i, end, bytes, out, most);
+    default: return lineStartsOfAvx2<8>(data, i, end, bytes, out, most);
+  }
 }
 
 // ---- SSE2: 16 positions at a time
@@ -350,14 +415,25 @@ std::size_t findTextEnd(const unsigned char* data, std::size_t from, std::size_t
   return i < end ? i : end;
 }
 
-std::size_t findAnyOf(const unsigned char* data, std::size_t from, std::size_t end, const ByteSet& set) {
+std::size_t findLineStartsOf(const unsigned char* data, std::size_t from, std::size_t end, const ByteSet& set,
+                             std::uint32_t* out, std::size_t most) {
   std::size_t i = from;
-  if (i >= end) return end;
+  std::size_t count = 0;
+  if (i >= end || most == 0) return 0;
+  if (i == 0) {
+    if (set.has(data[0])) out[count++] = 0;
+    i = 1;
+  }
 #if defined(QUIPLETS_X86_SIMD)
-  if (haveAvx2 && set.count() > 0 && set.count() <= ByteSet::kListed) {
-    i = anyOfAvx2(data, i, end, set.listed(), set.count());
+  if (haveAvx2 && set.count() > 0 && set.count() <= ByteSet::kListed && count < most) {
+    count += lineStartsOfAvx2(data, i, end, set, out + count, most - count);
   }
 #endif
-  while (i < end && !set.has(data[i])) ++i;
-  return i < end ? i : end;
+  for (; i < end && count < most; ++i) {
+    unsigned char before = data[i - 1];
+    if (set.has(data[i]) && (before == kLineEnd || before == ' ' || before == '\t')) {
+      out[count++] = static_cast<std::uint32_t>(i);
+    }
+  }
+  return count;
 }

@@ -11,11 +11,11 @@
 // The recognition and the census compiled for one message's text.
 template MarkClass classifyMarkIn<MessageView>(const MessageView&, std::size_t);
 template MarkFinding findMark<MessageView>(const MessageView&, std::size_t, Counts&);
-template MessagePrograms readMessagePrograms<MessageView>(const MessageView&, const MarkLineReader&);
+template void readMessagePrograms<MessageView>(const MessageView&, const MarkLineReader&, MarkLineMemo&,
+                                               MessagePrograms&);
 
 namespace {
 constexpr std::align_val_t kAlignment{4096};
-constexpr unsigned char kLineEnd = 0xE3;
 }  // namespace
 
 void MessageWindow::AlignedDelete::operator()(unsigned char* p) const { ::operator delete[](p, kAlignment); }
@@ -84,15 +84,20 @@ std::size_t MessageView::nextTextEnd(std::size_t from) const {
       from, [](const unsigned char* bytes, std::size_t at, std::size_t end) { return findTextEnd(bytes, at, end); });
 }
 
-std::size_t MessageView::nextLineEnd(std::size_t from) const {
-  return searchForward(from, [](const unsigned char* bytes, std::size_t at, std::size_t end) {
-    const void* hit = std::memchr(bytes + at, kLineEnd, end - at);
-    return hit ? static_cast<std::size_t>(static_cast<const unsigned char*>(hit) - bytes) : end;
-  });
-}
-
-std::size_t MessageView::nextByteOf(std::size_t from, const ByteSet& set) const {
-  return searchForward(from, [&set](const unsigned char* bytes, std::size_t at, std::size_t end) {
-    return findAnyOf(bytes, at, end, set);
-  });
+std::size_t MessageView::lineStartsOf(std::size_t from, const ByteSet& set, std::uint32_t* out,
+                                      std::size_t most) const {
+  // A text held whole is searched at once.
+  if (base_ == 0 && held_ == length_) return findLineStartsOf(bytes_, from, length_, set, out, most);
+  // A longer one a piece at a time: a piece holds kBack bytes before the
+  // place looked at, so the byte before it lies in the piece unless the
+  // place is the text's first.
+  std::size_t count = 0;
+  while (count < most && from < length_) {
+    if (from < base_ || from >= base_ + held_ || (from > 0 && from == base_)) hold(from);
+    std::size_t found = findLineStartsOf(bytes_, from - base_, held_, set, out + count, most - count);
+    for (std::size_t k = count; k < count + found; ++k) out[k] += static_cast<std::uint32_t>(base_);
+    count += found;
+    from = base_ + held_;
+  }
+  return count;
 }

@@ -75,10 +75,10 @@ class MessageView {
   std::size_t nextMarkCandidate(std::size_t from) const;
   /// The first position at or after `from` holding 0xE3 or a zero byte, or size().
   std::size_t nextTextEnd(std::size_t from) const;
-  /// The first position at or after `from` holding 0xE3 (a line end), or size().
-  std::size_t nextLineEnd(std::size_t from) const;
-  /// The first position at or after `from` holding a byte of the set, or size().
-  std::size_t nextByteOf(std::size_t from, const ByteSet& bytes) const;
+  /// The positions at or after `from` holding a byte of the set where a
+  /// line may begin (position 0, or after 0xE3, a space or a tab): the first
+  /// `most` of them, in order, written to `out`; returns how many.
+  std::size_t lineStartsOf(std::size_t from, const ByteSet& bytes, std::uint32_t* out, std::size_t most) const;
 
  private:
   unsigned char byteOutsidePiece(std::ptrdiff_t i) const;
@@ -100,7 +100,7 @@ class MessageView {
 /// (marks/mark_view.h).
 inline std::size_t nextMarkCandidate(const MessageView& view, std::size_t from) { return view.nextMarkCandidate(from); }
 inline std::size_t nextTextEnd(const MessageView& view, std::size_t from) { return view.nextTextEnd(from); }
-inline std::size_t nextLineEnd(const MessageView& view, std::size_t from) { return view.nextLineEnd(from); }
-inline std::size_t nextByteOf(const MessageView& view, std::size_t from, const ByteSet& bytes) {
-  return view.nextByteOf(from, bytes);
+inline std::size_t lineStartsOf(const MessageView& view, std::size_t from, const ByteSet& bytes, std::uint32_t* out,
+                                std::size_t most) {
+  return view.lineStartsOf(from, bytes, out, most);
 }

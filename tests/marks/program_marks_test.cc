@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -197,4 +198,36 @@ TEST(ProgramMarks, TheSysopsFormsComeFirstInTheirOrder) {
   EXPECT_TRUE(reader.mayStartMarkLine(0xAF));
   EXPECT_TRUE(reader.mayStartMarkLine('~'));
   EXPECT_FALSE(reader.mayStartMarkLine('x'));
+}
+
+TEST(ProgramMarks, TheMemoOfLinesMetAnswersEveryLineAsTheReaderDoes) {
+  // Lines made of marks, names, versions, labels and quiplets, some of them
+  // ending where the memo's bytes end, each answered by the memo after the
+  // lines before it, with and without the sysop's forms.
+  const std::vector<std::string> pieces = {
+      "\xFE",       "* ",  "--- ", "~~~ ",  "-> ",  "*",       "---",   " ",       "  ",
+      "\t",         "OLX", "EZ",   "Blue",  "Wave", "Origin:", "Note:", "MR/2",    "PostLink(tm)",
+      "1.20",       "v2",  "2.2a", "#5060", "\xFE", "Harbor",  "Hub",   "quiplet", "AVeryLongProgramNameOfThirtyChars",
+      "Dx\xFD/386", "a",   "Q",    "SLMR"};
+  std::vector<ProgramMarkForm> forms(2);
+  forms[0].start = "* olx";
+  forms[0].name = "Off-Line Xpress";
+  forms[1].start = "--- Hub Tosser Of The Region";  // longer than the memo's bytes
+  forms[1].name = "Hub";
+  std::mt19937 random(5);
+  for (const MarkLineReader& reader : {MarkLineReader(), MarkLineReader(forms)}) {
+    MarkLineMemo memo;
+    for (int i = 0; i < 20000; ++i) {
+      std::string line;
+      for (std::size_t k = 1 + random() % 6; k > 0; --k) {
+        line += pieces[random() % pieces.size()];
+        if (random() % 2) line += ' ';
+      }
+      if (random() % 4 == 0) line.resize(random() % 40);
+      MarkLine expected = reader.read(line);
+      MarkLine answered = memo.read(reader, line);
+      ASSERT_EQ(answered.kind, expected.kind) << line;
+      ASSERT_EQ(answered.name.view(), expected.name.view()) << line;
+    }
+  }
 }

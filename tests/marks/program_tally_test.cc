@@ -78,6 +78,25 @@ TEST(ProgramCensus, MarkLinesAreFoundAnywhereInTheTextAndNotPastIt) {
   MessagePrograms message = readMessagePrograms(MessageView(window, 0, text.size()), MarkLineReader());
   EXPECT_EQ(message.program.view(), "SLMR");
   EXPECT_EQ(message.tagCount, 0u);  // the OLX line lies past the text
+
+  // Lines that begin just before, at and just after the places where a
+  // longer text is held a piece at a time, and blanks before a mark there.
+  std::string longText;
+  const char* names[] = {"RNet", "QNet", "ILink", "PostLink"};
+  std::size_t next = 0;
+  for (std::size_t edge : {MessageView::kPiece, 2 * MessageView::kPiece - MessageView::kBack}) {
+    for (std::size_t at : {edge - 3, edge + 40}) {
+      longText.append(at - longText.size() - 1, 'y');
+      longText += "\xE3";
+      longText += std::string(at > edge ? "  " : "") + "* " + names[next++] + " 1.0 tag";
+    }
+  }
+  longText += "\xE3\xFE EZ 1.20 \xFE the reader's line at the end\xE3";
+  MemorySource longSource(longText);
+  MessageWindow longWindow(longSource);
+  MessagePrograms tagged = readMessagePrograms(MessageView(longWindow, 0, longText.size()), MarkLineReader());
+  EXPECT_EQ(tagged.program.view(), "EZ");
+  EXPECT_EQ(tagsOf(tagged), (std::vector<std::string>{"RNet", "QNet", "ILink", "PostLink"}));
 }
 
 TEST(ProgramCensus, NamesCountWithoutRegardToCaseUnderTheirFirstSpelling) {

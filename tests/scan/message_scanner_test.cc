@@ -526,6 +526,34 @@ TEST(MessageScanner, AFifoIsRefusedAtOnceAndInListModeSkipped) {
   EXPECT_EQ(list.texts(), std::vector<std::string>{"* After the pipe"});
 }
 
+TEST(MessageScanner, TheLineStartSearchFindsWhatAByteByByteLookFinds) {
+  ByteSet set;
+  for (int c : {0xFE, int{'*'}, int{'-'}, int{'~'}}) set.add(static_cast<unsigned char>(c));
+  for (bool withoutAvx2 : {false, true}) {
+    searchWithoutAvx2ForTest(withoutAvx2);
+    for (unsigned seed = 1; seed <= 10; ++seed) {
+      std::string text = noisyBytes(3000, seed);
+      const auto* data = reinterpret_cast<const unsigned char*>(text.data());
+      for (std::size_t from = 0; from < text.size(); from += 61) {
+        for (std::size_t end : {from + 1, from + 31, from + 33, from + 64, from + 95, text.size()}) {
+          if (end > text.size()) continue;
+          for (std::size_t most : {std::size_t{1}, std::size_t{3}, std::size_t{1000}}) {
+            std::vector<std::uint32_t> expected;
+            for (std::size_t p = from; p < end && expected.size() < most; ++p) {
+              bool after = p == 0 || data[p - 1] == 0xE3 || data[p - 1] == ' ' || data[p - 1] == '\t';
+              if (set.has(data[p]) && after) expected.push_back(static_cast<std::uint32_t>(p));
+            }
+            std::vector<std::uint32_t> found(most);
+            found.resize(findLineStartsOf(data, from, end, set, found.data(), most));
+            ASSERT_EQ(found, expected) << seed << " " << from << " " << end << " " << most;
+          }
+        }
+      }
+    }
+  }
+  searchWithoutAvx2ForTest(false);
+}
+
 TEST(MessageScanner, CandidateSearchesPassNoPlaceThatAByteByByteLookWouldStopAt) {
   // With the processor's widest searches, and with SSE2 alone.
   for (bool withoutAvx2 : {false, true}) {
