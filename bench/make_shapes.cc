@@ -11,6 +11,8 @@
 //               stretch of the threaded block walk (2,048,000 bytes) lies a
 //               block of a message's text that looks like the header of a
 //               message running to the end of the file (up to 128 MB)
+//   misses      the same with a false header of 50 blocks: every guessed walk
+//               of a stretch fails and the stretch is walked again
 //
 // The same shape and size give the same bytes on every machine.
 
@@ -178,6 +180,20 @@ void writeOneBucket(Output& out, std::uint64_t limit) {
 // The walk's stretches, as the program cuts a file for its threads.
 constexpr std::uint64_t kWalkStretch = 2'048'000;
 
+void writeMisses(Output& out, std::uint64_t limit) {
+  const std::string shortMessage = markedMessage("Hi there" + std::string(1, kLineEnd), "A short one");
+  const std::string headerOnly = header(1, 1);
+  const std::string text = body("\xFE EZ 1.20 \xFE Across the edge" + std::string(1, kLineEnd));
+  for (std::uint64_t boundary = kWalkStretch; boundary + 3 * kBlock <= limit; boundary += kWalkStretch) {
+    while (out.written() + shortMessage.size() + kBlock <= boundary) out.write(shortMessage);
+    while (out.written() + kBlock < boundary) out.write(headerOnly);
+    out.write(header(1, 3));
+    out.write(header(1, 50));
+    out.write(text);
+  }
+  while (out.written() + shortMessage.size() <= limit) out.write(shortMessage);
+}
+
 void writeAmplify(Output& out, std::uint64_t limit) {
   // Messages without a mark: a walk that takes the false header for one
   // searches all that follows it for a mark.
@@ -218,7 +234,7 @@ void writeControl(const std::string& path, bool flags) {
 
 int main(int argc, char** argv) {
   if (argc != 4) {
-    std::fprintf(stderr, "usage: make_shapes collisions|stars|flags|onebucket|amplify SIZE_MIB OUTDIR\n");
+    std::fprintf(stderr, "usage: make_shapes collisions|stars|flags|onebucket|amplify|misses SIZE_MIB OUTDIR\n");
     return 2;
   }
   const std::string shape = argv[1];
@@ -243,6 +259,8 @@ int main(int argc, char** argv) {
       writeOneBucket(out, limit);
     } else if (shape == "amplify") {
       writeAmplify(out, limit);
+    } else if (shape == "misses") {
+      writeMisses(out, limit);
     } else {
       std::fprintf(stderr, "make_shapes: unknown shape %s\n", shape.c_str());
       return 2;

@@ -9,7 +9,7 @@
 # one after the other, so that cat is measured under the same load as the
 # program. The files: generated message files of several sizes, and the
 # hostile shapes (hash collisions, '*' floods, flag floods, one sort bucket,
-# the walk amplification file). Prints the medians, the ratios to cat, the
+# the walk amplification file, guesses of the walk that all fail). Prints the medians, the ratios to cat, the
 # peak resident memory and the memory bound of the whole run; then the same
 # on two cores and on one, in rounds that take turns between the two, and
 # the times on two cores over those on one.
@@ -18,7 +18,7 @@
 #   QUIPLETS_BENCH_DIR     where the files are generated once (default /tmp/quiplets-bench)
 #   QUIPLETS_BENCH_RUNS    rounds (default 5)
 #   QUIPLETS_BENCH_SIZES   generated file sizes in MiB (default "100 1024 4096")
-#   QUIPLETS_BENCH_SHAPES  hostile shapes (default "collisions stars flags onebucket amplify")
+#   QUIPLETS_BENCH_SHAPES  hostile shapes (default "collisions stars flags onebucket amplify misses")
 #   QUIPLETS_BENCH_SHAPE_MIB  size of the shapes but collisions (default 256; collisions 25)
 #   QUIPLETS_BENCH_TWO_CORES  CPUs of the two-core rounds (default "0,1"; empty: none)
 #   QUIPLETS_BENCH_ONE_CORE   CPU of the one-core rounds (default "0"; empty: none)
@@ -31,7 +31,7 @@ source_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 data_dir=${QUIPLETS_BENCH_DIR:-/tmp/quiplets-bench}
 runs=${QUIPLETS_BENCH_RUNS:-5}
 sizes=${QUIPLETS_BENCH_SIZES:-"100 1024 4096"}
-shapes=${QUIPLETS_BENCH_SHAPES-"collisions stars flags onebucket amplify"}
+shapes=${QUIPLETS_BENCH_SHAPES-"collisions stars flags onebucket amplify misses"}
 shape_mib=${QUIPLETS_BENCH_SHAPE_MIB:-256}
 two_cores=${QUIPLETS_BENCH_TWO_CORES-0,1}
 one_core=${QUIPLETS_BENCH_ONE_CORE-0}

@@ -13,8 +13,8 @@
 // the worker's tally when it arrives there; a walk that passes over the
 // worker's start is done again in the taker's thread, and stretches that a
 // long message covers are passed (their workers, when they have not begun,
-// give them up). Where guesses fail for a quarter of the stretches, the
-// taker walks the rest alone.
+// give them up). Where two of the last four guesses fail, the taker walks the
+// rest alone.
 //
 // Texts are stored by the threads that took them, once the taker says their
 // stretch's walk holds, so that the store's work is shared out as the chunk
@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cstdint>
 #include <deque>
 #include <exception>
@@ -45,6 +46,7 @@ constexpr std::uint64_t kWalkStretch = 200 * kChunkSize;
 // How far past its stretch a guessed walk reads a message's text.
 constexpr std::uint64_t kMostOverrun = kWalkStretch / 2;
 constexpr std::size_t kResultsAheadPerThread = 2;
+constexpr std::size_t kFewestResultsAhead = 8;
 constexpr std::uint64_t kNoBlock = UINT64_MAX;
 
 // What a thread found in a stretch of the walk.
@@ -263,10 +265,12 @@ class WalkTaker {
         // No block from here to the worker's start looks like a header: the
         // walk passes them, a damaged place first when one is due here.
         if (!at_.resyncing) ++own_.figures.damaged;
+        ownUsed_ = true;
         at_.offset = std::min(result.start, shared_.size());
         at_.resyncing = true;
       } else {
         at_ = walk_.walkStretch(window_, at_, result.start, own_);
+        ownUsed_ = true;
       }
     }
     bool holds = !result.given && at_.offset == result.start && result.start < std::min(end, shared_.size());
@@ -277,7 +281,10 @@ class WalkTaker {
     }
     // The rest of the stretch in this thread: a message the worker left, or
     // the whole walk when the worker's did not hold.
-    if (at_.offset < end && at_.offset < shared_.size()) at_ = walk_.walkStretch(window_, at_, end, own_);
+    if (at_.offset < end && at_.offset < shared_.size()) {
+      at_ = walk_.walkStretch(window_, at_, end, own_);
+      ownUsed_ = true;
+    }
     addOwn();
     return holds ? Taken::Held : Taken::WalkedHere;
   }
@@ -288,7 +295,10 @@ class WalkTaker {
     figures_ += tally.figures;
     programs_.add(tally.programs);
   }
+  // Adds what this thread walked since the last time, if anything.
   void addOwn() {
+    if (!ownUsed_) return;
+    ownUsed_ = false;
     addTally(own_);
     if (own_.texts.size() > 0) shared_.storeHere(own_.texts, staged_);
     own_ = WalkTally{};
@@ -303,6 +313,7 @@ class WalkTaker {
   ProgramTally& programs_;
   WalkPosition at_;
   WalkTally own_;
+  bool ownUsed_ = false;
   StagedTexts staged_;
 };
 
@@ -317,7 +328,7 @@ void walkInParallel(const WalkRules& rules, ConferenceTable& table, RawFile& fil
   WalkTaker taker(shared, file, rules, table, figures, programs);
   // The taker helps: with it, as many threads as processors.
   OrderedPipeline<WalkResult> pipeline(
-      stretches, threads - 1, kResultsAheadPerThread * threads,
+      stretches, threads - 1, std::max(kFewestResultsAhead, kResultsAheadPerThread * threads),
       [&](unsigned t, std::size_t stretch, WalkResult& result) { shared.walk(t, stretch, result); }, TakerWork::Helps,
       [&](unsigned t) { shared.endThread(t); });
   // Leaving early, no thread waits for the taker's word.
@@ -332,7 +343,9 @@ void walkInParallel(const WalkRules& rules, ConferenceTable& table, RawFile& fil
     if (chunks > chunksPassed) marks.owe(static_cast<std::size_t>(chunks - chunksPassed));
     chunksPassed = std::max(chunksPassed, chunks);
   };
-  std::size_t missed = 0;
+  // The last four guesses taken, one bit each for those that failed.
+  unsigned failedOfLastFour = 0;
+  bool guessing = true;
   WalkThread& own = shared.threadOf(threads - 1);
   for (std::size_t stretch = 0; stretch < stretches; ++stretch) {
     checkBreak();
@@ -341,12 +354,14 @@ void walkInParallel(const WalkRules& rules, ConferenceTable& table, RawFile& fil
     const bool guessed = !result.given;
     WalkTaker::Taken taken = taker.take(stretch, result);
     shared.decide(stretch, taken == WalkTaker::Taken::Held ? kKeep : kDrop);
-    if (guessed && taken == WalkTaker::Taken::WalkedHere) ++missed;
+    if (guessed && taken != WalkTaker::Taken::Passed) {
+      failedOfLastFour = (failedOfLastFour << 1 | (taken == WalkTaker::Taken::WalkedHere ? 1u : 0u)) & 0xF;
+      if (std::popcount(failedOfLastFour) >= 2) guessing = false;
+    }
     // Where the walk now stands, the stretches before need no worker; where
-    // guesses fail for a quarter of the stretches, none does.
-    std::size_t due = static_cast<std::size_t>(std::min(taker.at().offset, size) / kWalkStretch);
-    if (missed >= 4 && missed * 4 >= stretch + 1) due = stretches;
-    shared.giveUpBefore(due);
+    // two of the last four guesses failed, none does: this thread walks on alone.
+    shared.giveUpBefore(guessing ? static_cast<std::size_t>(std::min(taker.at().offset, size) / kWalkStretch)
+                                 : stretches);
     owePassed(taker.at().offset);
     shared.storeDecided(own, false);
     shared.failure().rethrowIfFailed();

@@ -367,3 +367,39 @@ TEST(ParallelScan, AFalseHeaderAtEachStretchMakesNoThreadWalkFarPastIt) {
   EXPECT_EQ(one.walk, "71,999 Messages Counted, 0 Inactive, 0 in Unlisted Conferences, 0 Damaged Places");
   EXPECT_LE(manyRead, oneRead * 3 / 2);
 }
+
+TEST(ParallelScan, AWalkWhoseGuessesFailGoesOnInOneThread) {
+  // Just past the start of each stretch, inside a message across the edge,
+  // a block looks like the header of a message of 50 blocks: each guessed
+  // walk counts that one and misses the messages it covers, so each stretch
+  // is walked again, until the scan's thread walks on alone.
+  constexpr std::size_t kStretch = 2'048'000;
+  constexpr std::size_t kSize = 24 * kStretch;
+  MessageFile file;
+  Message marked;
+  marked.conference = 1;
+  marked.lines = {"Hi", mark::ezReader("a quip")};
+  const std::string markedBody = MessageFile::body(marked.lines);
+  for (std::size_t boundary = kStretch; boundary < kSize; boundary += kStretch) {
+    while (file.size() + 128 + markedBody.size() + 128 <= boundary) file.add(marked);
+    while (file.size() + 128 < boundary) file.raw(MessageFile::header(marked, 1));
+    file.raw(MessageFile::header(marked, 3));
+    file.raw(MessageFile::header(marked, 50));
+    file.raw(markedBody);
+  }
+  while (file.size() + 256 <= kSize + kStretch) file.add(marked);
+  Board board;
+  board.walk = true;
+  board.census = true;
+  board.rows = {{"1", "One"}};
+  board.files = {file.bytes()};
+  std::uint64_t before = fileSourceBytesReadForTest();
+  Outcome one = scanOn(1, board);
+  std::uint64_t oneRead = fileSourceBytesReadForTest() - before;
+  before = fileSourceBytesReadForTest();
+  Outcome many = scanOn(5, board);
+  std::uint64_t manyRead = fileSourceBytesReadForTest() - before;
+  EXPECT_EQ(many, one);
+  // Each stretch walked twice would be twice one thread's reading.
+  EXPECT_LE(manyRead, oneRead * 7 / 4);
+}
