@@ -55,7 +55,10 @@ class OrderedPipeline {
         workerEnd_(std::move(workerEnd)) {
     for (unsigned w = 0; w < workers && w < pieces; ++w) {
       try {
-        threads_.push_back(startQuietThread([this, w] { runWorker(w); }));
+        threads_.push_back(startQuietThread([this, w] {
+          places_.moveThere(w);
+          runWorker(w);
+        }));
       } catch (const std::system_error&) {
         break;
       }
@@ -187,6 +190,7 @@ class OrderedPipeline {
   std::vector<Slot> slots_;
   Work work_;
   WorkerEnd workerEnd_;
+  ThreadPlaces places_;  // where the workers begin
   std::vector<std::thread> threads_;
   std::atomic<Counter> started_{0};  // the workers may begin
   std::atomic<std::size_t> nextPiece_{0};
