@@ -156,7 +156,7 @@ MarkLine MarkLineReader::read(std::string_view line, std::size_t& seen) const {
   return markLineNaming(name, false);
 }
 
-MarkLine MarkLineMemo::read(const MarkLineReader& reader, std::string_view line) {
+const MarkLine& MarkLineMemo::read(const MarkLineReader& reader, std::string_view line) {
   // The line's first bytes as words, zeros past its end; lines are grouped
   // by their first four bytes (the mark and the name's start).
   Words words{};
@@ -177,17 +177,19 @@ MarkLine MarkLineMemo::read(const MarkLineReader& reader, std::string_view line)
   MarkLine answer = reader.read(line, seen);
   bool wholeLine = seen > line.size();
   std::size_t length = wholeLine ? line.size() : seen;
-  if (length <= kMostBytes) {
-    Entry& entry = set.entries[set.used++ % kWays];
-    entry.bytes = Words{};
-    entry.mask = Words{};
-    std::memcpy(entry.bytes.data(), line.data(), length);
-    std::memset(entry.mask.data(), 0xFF, length);
-    entry.length = length;
-    entry.wholeLine = wholeLine;
-    entry.answer = answer;
+  if (length > kMostBytes) {
+    unkept_ = answer;
+    return unkept_;
   }
-  return answer;
+  Entry& entry = set.entries[set.used++ % kWays];
+  entry.bytes = Words{};
+  entry.mask = Words{};
+  std::memcpy(entry.bytes.data(), line.data(), length);
+  std::memset(entry.mask.data(), 0xFF, length);
+  entry.length = length;
+  entry.wholeLine = wholeLine;
+  entry.answer = answer;
+  return entry.answer;
 }
 
 MarkLineReader::MarkLineReader(std::span<const ProgramMarkForm> forms) : forms_(forms) {

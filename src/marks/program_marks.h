@@ -73,8 +73,9 @@ class MarkLineMemo {
   /// The most bytes an answer kept may depend on.
   static constexpr std::size_t kMostBytes = 32;
 
-  /// reader.read(line), from the lines met lately where it can be.
-  MarkLine read(const MarkLineReader& reader, std::string_view line);
+  /// reader.read(line), from the lines met lately where it can be; valid
+  /// until the next read.
+  const MarkLine& read(const MarkLineReader& reader, std::string_view line);
 
  private:
   static constexpr std::size_t kWords = kMostBytes / 8;
@@ -92,6 +93,7 @@ class MarkLineMemo {
     std::size_t used = 0;  // entries filled, then the next to replace
   };
   std::array<Set, 64> sets_{};
+  MarkLine unkept_;  // the last answer that could not be kept
 };
 
 /// The name the census counts for a program as a line writes it: without

@@ -43,7 +43,7 @@ void readMessagePrograms(const View& text, const MarkLineReader& reader, MarkLin
     // The bytes of the line that are looked at, up to its end.
     std::string_view line = text.text(found, std::min(size - found, MarkLineReader::kLookedAt));
     std::size_t length = std::min(line.find(static_cast<char>(kLineEnd)), line.size());
-    MarkLine mark = memo.read(reader, line.substr(0, length));
+    const MarkLine& mark = memo.read(reader, line.substr(0, length));
     if (mark.kind == MarkLine::Kind::Program && message.program.empty()) {
       message.program = mark.name;
     } else if (mark.kind != MarkLine::Kind::None) {

@@ -56,11 +56,6 @@ unsigned char MessageView::byteOutsidePiece(std::ptrdiff_t i) const {
   return bytes_[static_cast<std::size_t>(i) - base_];
 }
 
-std::string_view MessageView::text(std::size_t from, std::size_t length) const {
-  if (from < base_ || from + length > base_ + held_) hold(from);
-  return std::string_view(reinterpret_cast<const char*>(bytes_) + (from - base_), length);
-}
-
 template <typename Find>
 std::size_t MessageView::searchForward(std::size_t from, Find&& find) const {
   while (from < length_) {

@@ -68,7 +68,10 @@ class MessageView {
 
   /// `length` bytes from `from` (at most kPiece - kBack, inside the text),
   /// valid until the view or its window reads again.
-  std::string_view text(std::size_t from, std::size_t length) const;
+  std::string_view text(std::size_t from, std::size_t length) const {
+    if (from < base_ || from + length > base_ + held_) hold(from);
+    return std::string_view(reinterpret_cast<const char*>(bytes_) + (from - base_), length);
+  }
 
   /// The first position at or after `from` where a mark's pattern may hold
   /// (see findMarkPattern), or size(). Every position it passes holds none.
