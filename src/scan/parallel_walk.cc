@@ -254,12 +254,14 @@ class WalkTaker {
   enum class Taken { Held, Passed, WalkedHere };
 
   // Takes stretch `stretch` into the run from the worker's `result`: its
-  // walk held, or the stretch was passed (a message before it covers it), or
-  // the taker walked it.
+  // walk (or its word that no header stands in the stretch) held, or the
+  // stretch was passed (a message before it covers it), or the taker walked
+  // it.
   Taken take(std::size_t stretch, WalkResult& result) {
     const std::uint64_t begin = stretch * kWalkStretch;
     const std::uint64_t end = begin + kWalkStretch;
     if (at_.offset >= end || at_.offset >= shared_.size()) return Taken::Passed;
+    bool walkedHere = false;
     if (!result.given && at_.offset < result.start) {
       if (result.lastLook == kNoBlock || result.lastLook < at_.offset) {
         // No block from here to the worker's start looks like a header: the
@@ -271,6 +273,7 @@ class WalkTaker {
       } else {
         at_ = walk_.walkStretch(window_, at_, result.start, own_);
         ownUsed_ = true;
+        walkedHere = true;
       }
     }
     bool holds = !result.given && at_.offset == result.start && result.start < std::min(end, shared_.size());
@@ -284,9 +287,12 @@ class WalkTaker {
     if (at_.offset < end && at_.offset < shared_.size()) {
       at_ = walk_.walkStretch(window_, at_, end, own_);
       ownUsed_ = true;
+      walkedHere = walkedHere || !holds;
     }
     addOwn();
-    return holds ? Taken::Held : Taken::WalkedHere;
+    // A stretch where the worker found no header to begin at is passed on
+    // its word, as its walk would be taken.
+    return holds || !walkedHere ? Taken::Held : Taken::WalkedHere;
   }
 
  private:
