@@ -4,7 +4,8 @@
 // message. Afterwards: every form and every name within its capacity and free
 // of control bytes, at most eight tags and no name twice among them, the
 // message's program the first program line that the reader names line by
-// line, and the census of many such messages adding up.
+// line, the memo of lines met answering each line as the reader does, and
+// the census of many such messages adding up.
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -61,12 +62,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
 
-  // The same text line by line: the program is the first program line's.
+  // The same text line by line: the program is the first program line's,
+  // and the memo of lines met answers each line as the reader does.
   ProgramName first;
+  MarkLineMemo memo;
   for (std::size_t start = 0; start <= text.size();) {
     std::size_t end = text.find('\xE3', start);
     if (end == std::string::npos) end = text.size();
-    MarkLine line = reader.read(std::string_view(text).substr(start, end - start));
+    std::string_view bytes = std::string_view(text).substr(start, end - start);
+    MarkLine line = reader.read(bytes);
+    for (std::size_t from = 0; from < bytes.size() && from < 4; ++from) {
+      const MarkLine& remembered = memo.read(reader, bytes.substr(from));
+      MarkLine read = reader.read(bytes.substr(from));
+      fuzz::require(remembered.kind == read.kind && remembered.name.view() == read.name.view(),
+                    "the memo answers a line otherwise than the reader");
+    }
     if (line.kind != MarkLine::Kind::None) fuzz::require(!line.name.empty(), "a mark line without a name");
     if (line.kind == MarkLine::Kind::Program && first.empty()) first = line.name;
     start = end + 1;
