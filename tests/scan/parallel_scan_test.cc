@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/console_scan_status.h"
@@ -332,73 +333,67 @@ TEST(ParallelScan, TheCensusRoomIsMetWhereTalliesMergeNotInsideAStretch) {
   EXPECT_NE(std::find(one.programs.begin(), one.programs.end(), "(no mark)=1"), one.programs.end());
 }
 
-TEST(ParallelScan, AFalseHeaderAtEachStretchMakesNoThreadWalkFarPastIt) {
-  // Just past the start of each stretch of the walk (2,048,000 bytes) lies a
-  // block of a message's text that looks like the header of a message
-  // running to the end of the file; no message has a mark, so a walk that
-  // took it for one would search all the rest of the file.
-  constexpr std::size_t kStretch = 2'048'000;
-  constexpr std::size_t kSize = 8 * kStretch;
+namespace {
+constexpr std::size_t kWalkStretch = 2'048'000;  // the walk's stretches
+
+// A packet of `stretches` stretches of the walk of messages like `message`,
+// where just past the start of each but the first, inside a message across
+// the edge, a block looks like the header of a message of `falseBlocks`
+// blocks (0: one that runs to the end of the file).
+std::string packetWithFalseHeaders(const Message& message, std::size_t stretches, int falseBlocks) {
+  const std::size_t size = stretches * kWalkStretch;
   MessageFile file;
-  Message plain;
-  plain.conference = 1;
-  plain.lines = {"Hi there, no mark in here"};
-  const std::string plainBody = MessageFile::body(plain.lines);
-  for (std::size_t boundary = kStretch; boundary < kSize; boundary += kStretch) {
-    while (file.size() + 128 + plainBody.size() + 128 <= boundary) file.add(plain);
-    while (file.size() + 128 < boundary) file.raw(MessageFile::header(plain, 1));
-    file.raw(MessageFile::header(plain, 3));
-    file.raw(MessageFile::header(plain, static_cast<int>((kSize + kStretch - boundary) / 128)));
-    file.raw(plainBody);
+  const std::string body = MessageFile::body(message.lines);
+  for (std::size_t boundary = kWalkStretch; boundary < size; boundary += kWalkStretch) {
+    while (file.size() + 128 + body.size() + 128 <= boundary) file.add(message);
+    while (file.size() + 128 < boundary) file.raw(MessageFile::header(message, 1));
+    file.raw(MessageFile::header(message, 3));
+    int blocks = falseBlocks > 0 ? falseBlocks : static_cast<int>((size - boundary) / 128);
+    file.raw(MessageFile::header(message, blocks));
+    file.raw(body);
   }
-  while (file.size() + 256 <= kSize + kStretch) file.add(plain);
+  while (file.size() + 256 <= size) file.add(message);
+  return file.bytes();
+}
+
+// A walk with the census on `threads` threads, and the bytes its sources read.
+std::pair<Outcome, std::uint64_t> walkCounted(unsigned threads, const std::string& bytes) {
   Board board;
   board.walk = true;
   board.census = true;
   board.rows = {{"1", "One"}};
-  board.files = {file.bytes()};
+  board.files = {bytes};
   std::uint64_t before = fileSourceBytesReadForTest();
-  Outcome one = scanOn(1, board);
-  std::uint64_t oneRead = fileSourceBytesReadForTest() - before;
-  before = fileSourceBytesReadForTest();
-  Outcome many = scanOn(5, board);
-  std::uint64_t manyRead = fileSourceBytesReadForTest() - before;
+  Outcome outcome = scanOn(threads, board);
+  return {outcome, fileSourceBytesReadForTest() - before};
+}
+}  // namespace
+
+TEST(ParallelScan, AFalseHeaderAtEachStretchMakesNoThreadWalkFarPastIt) {
+  // The false header's message runs to the end of the file; no message has
+  // a mark, so a walk that took it for one would search all the rest of the
+  // file.
+  Message plain;
+  plain.conference = 1;
+  plain.lines = {"Hi there, no mark in here"};
+  const std::string bytes = packetWithFalseHeaders(plain, 9, 0);
+  auto [one, oneRead] = walkCounted(1, bytes);
+  auto [many, manyRead] = walkCounted(5, bytes);
   EXPECT_EQ(many, one);
   EXPECT_EQ(one.walk, "71,999 Messages Counted, 0 Inactive, 0 in Unlisted Conferences, 0 Damaged Places");
   EXPECT_LE(manyRead, oneRead * 3 / 2);
 }
 
 TEST(ParallelScan, AWalkWhoseGuessesFailGoesOnInOneThread) {
-  // Just past the start of each stretch, inside a message across the edge,
-  // a block looks like the header of a message of 50 blocks: each guessed
-  // walk counts that one and misses the messages it covers, so each stretch
-  // is walked again, until the scan's thread walks on alone.
-  constexpr std::size_t kStretch = 2'048'000;
-  constexpr std::size_t kSize = 24 * kStretch;
-  MessageFile file;
+  // The false header's message is 50 blocks long: each guessed walk counts
+  // it and misses the messages it covers, so each stretch is walked again,
+  // until the scan's thread walks on alone.
   Message marked;
   marked.conference = 1;
   marked.lines = {"Hi", mark::ezReader("a quip")};
-  const std::string markedBody = MessageFile::body(marked.lines);
-  for (std::size_t boundary = kStretch; boundary < kSize; boundary += kStretch) {
-    while (file.size() + 128 + markedBody.size() + 128 <= boundary) file.add(marked);
-    while (file.size() + 128 < boundary) file.raw(MessageFile::header(marked, 1));
-    file.raw(MessageFile::header(marked, 3));
-    file.raw(MessageFile::header(marked, 50));
-    file.raw(markedBody);
-  }
-  while (file.size() + 256 <= kSize + kStretch) file.add(marked);
-  Board board;
-  board.walk = true;
-  board.census = true;
-  board.rows = {{"1", "One"}};
-  board.files = {file.bytes()};
-  std::uint64_t before = fileSourceBytesReadForTest();
-  Outcome one = scanOn(1, board);
-  std::uint64_t oneRead = fileSourceBytesReadForTest() - before;
-  before = fileSourceBytesReadForTest();
-  Outcome many = scanOn(5, board);
-  std::uint64_t manyRead = fileSourceBytesReadForTest() - before;
+  const std::string bytes = packetWithFalseHeaders(marked, 25, 50);
+  auto [one, oneRead] = walkCounted(1, bytes);
+  auto [many, manyRead] = walkCounted(5, bytes);
   EXPECT_EQ(many, one);
   // Each stretch walked twice would be twice one thread's reading.
   EXPECT_LE(manyRead, oneRead * 7 / 4);
