@@ -97,8 +97,11 @@ TEST(Documentation, TheManualPageShowsTheCodePage437GlyphsItNamesInAUtf8Terminal
     ++bytesNamed;
   }
   EXPECT_GE(bytesNamed, 2);  // 0xE1 (ß) and 0xFE (■) at least
+  // Justified lines stretch their spaces where the page's filling puts them:
+  // the texts are looked for with each run of spaces as one.
+  std::string filled = std::regex_replace(page.out, std::regex(" +"), " ");
   for (const char* shown : {"ESC as \u2190", "bell as \u2022)", "(\u00fc, \u00df, \u25a0, \u2022)"}) {
-    EXPECT_NE(page.out.find(shown), std::string::npos) << shown;
+    EXPECT_NE(filled.find(shown), std::string::npos) << shown;
   }
 }
 
