@@ -141,13 +141,22 @@ void report(const Plan& plan, const Input& input, RunState& run) {
     HistoryMerge merge = mergeHistoryFile(plan, input, scan.lastInputTime, table, run.grandTotals);
     takeMergedCounts(merge, table, run.grandTotals, run.dates);
     run.history = merge.state;
-    writeHistoryFile(plan, table, run.dates, run.history);
+    writeHistoryFile(plan, table, run.dates, run.history, run.output.history);
   }
   const ReportContext context = reportContextOf(plan, table, run.grandTotals, headingOf(input, run.dates));
   runReports(plan, input, context, run.output, run.scanned.census);
 
   RunRecord record{context, run.countsBeforeMerge, run.history, plan.keepsHistory, run.quiplets, run.scanned.census};
   writeExportFiles(record, run.output);
+}
+
+// Before anything is written, each output staged beside its name. The new
+// files first: a name that cannot be written leaves the report file as it
+// was, and its question unasked.
+void openOutputs(const Plan& plan, RunState& run) {
+  openExportFiles(plan, run.output);
+  stageHistoryFile(plan, run.output.history);
+  openOutputFile(plan, run.output);
 }
 
 }  // namespace
@@ -163,10 +172,7 @@ int runQuiplets(int argc, char** argv, RunState& run) {
     if (options.readQwikmailCfg) placeQwikmailCfg(options, input);
   }
   const Plan plan = planRun(options);
-
-  // The new files first: a name that cannot be written leaves the report file as it was.
-  openExportFiles(plan, run.output);
-  openOutputFile(plan, run.output);
+  openOutputs(plan, run);
   stampReportDates(plan, run.dates);
   // The JSON document and the web page tell how often each quiplet came.
   if (plan.countsOccurrences) run.quiplets.countOccurrences();
@@ -186,5 +192,7 @@ int runQuiplets(int argc, char** argv, RunState& run) {
     // exception nobody catches; the unpacked files are gone already.
     abortForLackOfMemory(options, input, kMessageFileEntries, run.output);
   }
+  // The run has succeeded: its reports and files replace the old ones.
+  putOutputsInPlace(run.output);
   return 0;
 }

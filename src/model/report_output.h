@@ -6,12 +6,23 @@
 #include "model/export_formats.h"
 #include "platform/files.h"
 
-/// The open report file (from its creation to the end of the reports), and
-/// the export files asked for (by kExportFormats): each written beside its
-/// target from the start of the run and put in its place at the end.
+/// The files the run writes: the report file, its ANSI twin, the export
+/// files asked for (by kExportFormats) and the history. Each is staged beside
+/// its target from the start of the run, so that a name that cannot be
+/// written is refused before the work. The reports and the export files are
+/// put in their places together when the run has succeeded, the history as
+/// soon as it is written; a run that fails or is broken off before leaves
+/// each old file as it was, or none.
 struct ReportOutput {
-  TextOutputFile reportFile;
-  std::array<TextOutputFile, kExportFormatCount> exportFiles;
+  StagedFile report;          // the report file
+  StagedFile twin;            // the ANSI twin under a name of its own
+  bool twinIsReport = false;  // the twin under the report's own name (REPORTSG.TXT): one file, as on DOS
+  TextOutputFile reportFile;  // the report file while a report draws into it
+  std::array<StagedFile, kExportFormatCount> exportFiles;
+  StagedFile history;
+
+  /// The staged file the twin's drawings go to.
+  StagedFile& twinFile() { return twinIsReport ? report : twin; }
 };
 
 /// The character set of a report file.

@@ -10,11 +10,11 @@ void abortForLackOfMemory(const Options& options, const Input& input, std::size_
     if (messageEntry < input.messageFiles.size()) removeFile(input.messageFiles[messageEntry].view());
     // As the clean-up does: network mode keeps the control file.
     if (controlFileDeletedAfterRun(options, input)) removeFile(input.controlPath.view());
-    if (options.toFile()) {
-      output.reportFile.abandon();
-      removeFile(options.outputFileName.view());
-    }
   }
+  // The DOS program deleted the report file it had begun; here that is the
+  // staged one, and a report of an earlier run stays.
+  output.reportFile.abandon();
+  output.report.discard();
   // The message keeps the words and the version number of the DOS program's
   // own, which never followed its banner: scripts around the program may look for them.
   writeStandardError("\a\n\n\n\n\t      *** Insufficient Memory, Quiplets v1.05 Aborted ***");

@@ -27,6 +27,13 @@ void confirmTwinOverwrite(const Plan& plan) {
   confirmOverwrite(twin);
 }
 
+// The staged file of a report name; one that cannot be made ends the run.
+void stage(const PathText& name, StagedFile& file) {
+  if (file.create(name.view())) return;
+  int error = errno;
+  failRunWithSystemError(formatText("Unable to create \"%s\"", name.c_str()), error);
+}
+
 }  // namespace
 
 void openOutputFile(const Plan& plan, ReportOutput& output) {
@@ -35,10 +42,27 @@ void openOutputFile(const Plan& plan, ReportOutput& output) {
   // The file created is the one of exactly this name, so that is the one asked about.
   if (exactFileExists(name.view()) && !plan.replacesReportFile) confirmOverwrite(name);
   confirmTwinOverwrite(plan);
-  if (!output.reportFile.open(name.view(), TextOutputFile::Mode::Truncate, reportLineEnds(plan.reportForm.charset))) {
+  stage(name, output.report);
+  // The twin is made only where a report is drawn into it (not with /t).
+  bool twinDrawn = plan.withTwin && (plan.drawsUsageTable || plan.drawsBarCharts || plan.drawsMailPrograms);
+  output.twinIsReport = twinDrawn && plan.twinFileName.view() == name.view();
+  if (twinDrawn && !output.twinIsReport) stage(plan.twinFileName, output.twin);
+  if (!output.reportFile.open(output.report, TextOutputFile::Mode::Truncate, reportLineEnds(plan.reportForm.charset))) {
     int error = errno;
     failRunWithSystemError(formatText("Unable to create \"%s\"", name.c_str()), error);
   }
+}
+
+void putOutputsInPlace(ReportOutput& output) {
+  auto put = [](StagedFile& file) {
+    if (file.isOpen() && !file.commit()) {
+      int error = errno;
+      failRunWithSystemError(formatText("Unable to write \"%s\"", file.name().c_str()), error);
+    }
+  };
+  put(output.report);
+  put(output.twin);
+  for (StagedFile& file : output.exportFiles) put(file);
 }
 
 std::string ansiTwinNameFor(std::string_view outputName) {

@@ -1,20 +1,17 @@
 #include "platform/files.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
-#include "platform/ascii.h"
 #include "platform/break_signal.h"
 #include "platform/descriptor_io.h"
 #include "platform/run_end.h"
@@ -66,23 +63,6 @@ int openForReading(std::string_view path) {
   return fd;
 }
 
-// The new file of an atomic replacement takes the old one's mode (and owner
-// and group where that is permitted); a new name gets the usual 0666 less the
-// umask.
-void keepModeOf(const std::string& target, int fd) {
-  struct stat old;
-  if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
-    if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
-      // Not ours to give away: the file stays the writer's.
-    }
-    ::fchmod(fd, old.st_mode & 07777);
-    return;
-  }
-  mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(fd, 0666 & ~mask);
-}
-
 std::int64_t modificationTimeOf(int fd) {
   struct stat info;
   if (fd < 0 || ::fstat(fd, &info) != 0) return 0;
@@ -90,52 +70,6 @@ std::int64_t modificationTimeOf(int fd) {
 }
 
 }  // namespace
-
-std::string toSystemPath(std::string_view path) {
-  std::string out(path);
-  std::replace(out.begin(), out.end(), '\\', '/');
-  return out;
-}
-
-std::string resolveExistingName(std::string_view path) {
-  std::string systemPath = toSystemPath(path);
-  if (systemPath.empty() || pathExists(systemPath)) return systemPath;
-  std::size_t slash = systemPath.rfind('/');
-  std::string directory = slash == std::string::npos ? "." : systemPath.substr(0, slash + 1);
-  std::string base = slash == std::string::npos ? systemPath : systemPath.substr(slash + 1);
-  if (base.empty()) return systemPath;
-  DIR* dir = ::opendir(directory.c_str());
-  if (!dir) return systemPath;
-  std::string found;
-  while (struct dirent* entry = ::readdir(dir)) {
-    if (equalsIgnoringCase(entry->d_name, base)) {
-      found = entry->d_name;
-      break;
-    }
-  }
-  ::closedir(dir);
-  if (found.empty()) return systemPath;
-  return slash == std::string::npos ? found : directory + found;
-}
-
-std::string linkTarget(std::string_view path) {
-  std::string current = toSystemPath(path);
-  // As the system does, give up after 40 links (a loop).
-  for (int links = 0; links < 40; ++links) {
-    struct stat info;
-    if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return current;
-    std::vector<char> target(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : PATH_MAX) + 1);
-    ssize_t n = ::readlink(current.c_str(), target.data(), target.size());
-    if (n <= 0 || static_cast<std::size_t>(n) >= target.size()) return current;
-    std::string next(target.data(), static_cast<std::size_t>(n));
-    if (next[0] != '/') {
-      std::size_t slash = current.rfind('/');
-      if (slash != std::string::npos) next = current.substr(0, slash + 1) + next;
-    }
-    current = next;
-  }
-  return current;
-}
 
 bool fileExists(std::string_view path) { return pathExists(resolveExistingName(path)); }
 
@@ -336,36 +270,25 @@ void DosTextReader::close() {
 
 TextOutputFile::~TextOutputFile() { abandon(); }
 
-bool TextOutputFile::open(std::string_view path, Mode mode, LineEnds lineEnds) {
+bool TextOutputFile::open(StagedFile& file, Mode mode, LineEnds lineEnds) {
   abandon();
-  name_ = std::string(path);
-  systemPath_ = toSystemPath(path);
-  mode_ = mode;
+  if (!file.isOpen()) {
+    errno = EBADF;
+    return false;
+  }
+  if (!(mode == Mode::Truncate ? file.startAfresh() : file.moveToEnd())) return false;
+  file_ = &file;
+  name_ = file.name();
   lineEnds_ = lineEnds;
   buffer_.clear();
-  if (mode == Mode::ReplaceAtomically) {
-    // A link is written through: its target is replaced and the link stays.
-    systemPath_ = linkTarget(systemPath_);
-    std::size_t slash = systemPath_.rfind('/');
-    std::string directory = slash == std::string::npos ? "" : systemPath_.substr(0, slash + 1);
-    std::string base = slash == std::string::npos ? systemPath_ : systemPath_.substr(slash + 1);
-    tempPath_ = directory + "." + base + ".XXXXXX";
-    fd_ = ::mkstemp(tempPath_.data());
-    if (fd_ >= 0) keepModeOf(systemPath_, fd_);
-  } else {
-    // A truncated file is emptied after its opening, a large one beside the run.
-    int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (mode == Mode::Append ? O_APPEND : 0);
-    fd_ = ::open(systemPath_.c_str(), flags, 0666);
-    if (fd_ >= 0 && mode == Mode::Truncate && !emptier_.start(fd_)) {
-      int error = errno;
-      ::close(fd_);
-      fd_ = -1;
-      errno = error;
-    }
-  }
-  if (fd_ < 0) return false;
   openOutputFiles().push_back(this);
   return true;
+}
+
+bool TextOutputFile::openReplacing(std::string_view path, LineEnds lineEnds) {
+  abandon();
+  if (!own_.create(path)) return false;
+  return open(own_, Mode::Truncate, lineEnds);
 }
 
 void TextOutputFile::appendStored(std::string& stored, std::string_view text, LineEnds lineEnds) {
@@ -383,7 +306,7 @@ void TextOutputFile::appendStored(std::string& stored, std::string_view text, Li
 
 void TextOutputFile::write(std::string_view text) {
   checkBreak();
-  if (fd_ < 0) return;
+  if (!file_) return;
   appendStored(buffer_, text, lineEnds_);
   if (buffer_.size() >= kOutputBufferSize) flush();
 }
@@ -397,14 +320,14 @@ void TextOutputFile::appendStoredLine(std::string& stored, std::string_view pref
 
 void TextOutputFile::writeLine(std::string_view prefix, std::string_view text) {
   checkBreak();
-  if (fd_ < 0) return;
+  if (!file_) return;
   appendStoredLine(buffer_, prefix, text, lineEnds_);
   if (buffer_.size() >= kOutputBufferSize) flush();
 }
 
 void TextOutputFile::writeStored(std::string_view bytes) {
   checkBreak();
-  if (fd_ < 0) return;
+  if (!file_) return;
   if (bytes.size() < kOutputBufferSize) {
     buffer_.append(bytes);
     if (buffer_.size() >= kOutputBufferSize) flush();
@@ -423,66 +346,41 @@ void TextOutputFile::print(const char* format, ...) {
   write(text);
 }
 
-void TextOutputFile::writeOut(const char* bytes, std::size_t size) {
-  if (emptier_.wait() && writeAllToDescriptor(fd_, bytes, size)) return;
-  int error = errno;
+void TextOutputFile::failToWrite(int error) {
   buffer_.clear();
   abandon();
   failRunWithSystemError(formatText("Unable to write \"%s\"", name_.c_str()), error);
 }
 
+void TextOutputFile::writeOut(const char* bytes, std::size_t size) {
+  if (!writeAllToDescriptor(file_->descriptor(), bytes, size)) failToWrite(errno);
+}
+
 void TextOutputFile::flush() {
-  if (fd_ < 0 || buffer_.empty()) return;
+  if (!file_ || buffer_.empty()) return;
   writeOut(buffer_.data(), buffer_.size());
   buffer_.clear();  // the buffer keeps its room for the next writes
 }
 
 void TextOutputFile::close() {
-  if (fd_ < 0) return;
+  if (!file_) return;
   flush();
-  if (!emptier_.wait()) {
-    int error = errno;
-    abandon();
-    failRunWithSystemError(formatText("Unable to write \"%s\"", name_.c_str()), error);
-  }
-  if (mode_ == Mode::ReplaceAtomically) {
-    if (::fsync(fd_) != 0 && errno != EINVAL) {
-      int error = errno;
-      abandon();
-      failRunWithSystemError(formatText("Unable to write \"%s\"", name_.c_str()), error);
-    }
-  }
-  int fd = fd_;
-  fd_ = -1;
+  bool own = file_ == &own_;
+  file_ = nullptr;
   forgetOutputFile(this);
-  if (::close(fd) != 0 && errno != EINTR) {
-    int error = errno;
-    if (mode_ == Mode::ReplaceAtomically) ::unlink(tempPath_.c_str());
-    failRunWithSystemError(formatText("Unable to write \"%s\"", name_.c_str()), error);
-  }
-  if (mode_ == Mode::ReplaceAtomically) {
-    if (::rename(tempPath_.c_str(), systemPath_.c_str()) != 0) {
-      int error = errno;
-      ::unlink(tempPath_.c_str());
-      failRunWithSystemError(formatText("Unable to write \"%s\"", name_.c_str()), error);
-    }
-  }
+  if (own && !own_.commit()) failToWrite(errno);
 }
 
 void TextOutputFile::abandon() {
-  if (fd_ < 0) return;
-  bool emptied = emptier_.wait();
-  if (mode_ != Mode::ReplaceAtomically && emptied && !buffer_.empty()) {
-    writeAllToDescriptor(fd_, buffer_.data(), buffer_.size());
-  }
   buffer_.clear();
-  ::close(fd_);
-  fd_ = -1;
+  if (!file_) return;
+  if (file_ == &own_) own_.discard();
+  file_ = nullptr;
   forgetOutputFile(this);
-  if (mode_ == Mode::ReplaceAtomically) ::unlink(tempPath_.c_str());
 }
 
 void closeAllOpenFiles() {
   auto files = openOutputFiles();
   for (TextOutputFile* file : files) file->abandon();
+  discardAllStagedFiles();
 }

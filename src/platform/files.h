@@ -3,7 +3,8 @@
 // on the way to the system. A name to be read, tested or deleted that does not
 // exist exactly falls back to a file in the same directory whose name matches
 // it without regard to ASCII letter case (packets made on DOS hold
-// MESSAGES.DAT). Files created for writing keep their exact name.
+// MESSAGES.DAT). Files created for writing keep their exact name, and are
+// staged beside it until they are whole (staged_file.h).
 
 #include <cstddef>
 #include <cstdint>
@@ -11,20 +12,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/file_emptier.h"
+#include "platform/file_paths.h"
 #include "platform/file_window.h"
-
-/// The path as the system takes it: every '\' turned into '/'.
-std::string toSystemPath(std::string_view path);
-
-/// The system path of the file that stands for `path`: the exact name when it
-/// exists, else a same-directory name equal without regard to case, else the
-/// exact name.
-std::string resolveExistingName(std::string_view path);
-
-/// The system path that the links at `path` lead to, followed to the end
-/// (also to a target that does not exist yet); `path` itself when it is no link.
-std::string linkTarget(std::string_view path);
+#include "platform/staged_file.h"
 
 /// True when something of that name (or its case-insensitive twin) exists.
 bool fileExists(std::string_view path);
@@ -145,15 +135,16 @@ class DosTextReader {
 
 /// A text file written by the program: a DOS text file, each line feed
 /// stored as carriage return and line feed, unless opened with line feeds
-/// kept. A write that fails (a full disk) ends the run with "Unable to write
-/// "name"" and the system's text. A file opened with ReplaceAtomically is
-/// written beside its target and renamed over it by close(), so the old file
-/// stays whole until the new one is complete; a target that is a link is
-/// followed (the link stays, its target is replaced), and the new file keeps
-/// the old one's mode.
+/// kept. Its bytes go into a staged file (staged_file.h), which the run puts
+/// in place when it has succeeded: opened afresh or after what it holds, as
+/// a DOS program opened a file with "w" or "a", so that several drawings
+/// (the report and its twin under one name) can share it. A write that
+/// fails (a full disk) ends the run with "Unable to write "name"" and the
+/// system's text.
 class TextOutputFile {
  public:
-  enum class Mode { Truncate, Append, ReplaceAtomically };
+  /// How a staged file is opened: afresh ("w"), or after what it holds ("a").
+  enum class Mode { Truncate, Append };
   /// How a line feed is stored: as CR LF (DOS text), or as it is.
   enum class LineEnds { CrLf, Lf };
 
@@ -162,8 +153,14 @@ class TextOutputFile {
   TextOutputFile(const TextOutputFile&) = delete;
   TextOutputFile& operator=(const TextOutputFile&) = delete;
 
-  /// Opens `path`; false with errno set on failure.
-  bool open(std::string_view path, Mode mode, LineEnds lineEnds = LineEnds::CrLf);
+  /// Opens the staged file in `mode`; false with errno set on failure. The
+  /// staged file must outlive the opening; close() leaves it staged.
+  bool open(StagedFile& file, Mode mode, LineEnds lineEnds = LineEnds::CrLf);
+  /// Opens a file of its own that replaces `path` whole: staged beside it,
+  /// put in its place by close() (a link is followed: its target is
+  /// replaced and the link stays; the new file keeps the old one's mode).
+  /// False with errno set when it cannot be made.
+  bool openReplacing(std::string_view path, LineEnds lineEnds = LineEnds::CrLf);
   void write(std::string_view text);
   /// write(prefix + text + "\n") without building the line: for many short
   /// lines, e.g. a listing.
@@ -179,27 +176,27 @@ class TextOutputFile {
   void print(const char* format, ...) __attribute__((format(printf, 2, 3)));
   /// Writes out the buffer (ends the run on a write error).
   void flush();
-  /// Flushes and closes; for ReplaceAtomically also syncs and renames over the target.
+  /// Flushes and closes; a file of its own (openReplacing) is put in place.
   void close();
-  /// Closes without ending the run on errors; an atomic file is discarded.
+  /// Closes without ending the run on errors, dropping what is not written
+  /// out; a file of its own is discarded, so the old one stays.
   void abandon();
-  bool isOpen() const { return fd_ >= 0; }
+  bool isOpen() const { return file_ != nullptr; }
   const std::string& name() const { return name_; }
 
  private:
   // Writes the bytes to the file (ends the run on a write error).
   void writeOut(const char* bytes, std::size_t size);
+  [[noreturn]] void failToWrite(int error);
 
-  int fd_ = -1;
-  Mode mode_ = Mode::Truncate;
+  StagedFile* file_ = nullptr;  // where the bytes go while open
+  StagedFile own_;              // the staged file of openReplacing
   LineEnds lineEnds_ = LineEnds::CrLf;
-  std::string name_;        // as the user gave it, for messages
-  std::string systemPath_;  // target on the system
-  std::string tempPath_;    // atomic mode: the file being written
+  std::string name_;  // as the user gave it, for messages
   std::string buffer_;
-  FileEmptier emptier_;  // a truncated file's old bytes, freed beside the run
 };
 
-/// Break handling: flushes and closes every open output file (atomic ones are
-/// discarded, so the old file stays). Input files close with their owners.
+/// Break handling: closes every open output file and drops every staged
+/// one, so that each file the run would write stays as it was. Input files
+/// close with their owners.
 void closeAllOpenFiles();

@@ -32,9 +32,9 @@ constexpr bool everyFormatHasItsWriter() {
 }
 static_assert(everyFormatHasItsWriter(), "kWriters gives each format its writer, in the order of kExportFormats");
 
-void openExport(const ProgramPathText& name, TextOutputFile& file, TextOutputFile::LineEnds lineEnds) {
+void stageExport(const ProgramPathText& name, StagedFile& file) {
   if (name.empty()) return;
-  if (file.open(name.view(), TextOutputFile::Mode::ReplaceAtomically, lineEnds)) return;
+  if (file.create(name.view())) return;
   int error = errno;
   failRunWithSystemError(formatText("Unable to create \"%s\"", name.c_str()), error);
 }
@@ -44,16 +44,21 @@ void openExport(const ProgramPathText& name, TextOutputFile& file, TextOutputFil
 void openExportFiles(const Plan& plan, ReportOutput& output) {
   for (const ExportFormatRow& row : kExportFormats) {
     std::size_t at = indexOf(row.format);
-    openExport(plan.exportFiles[at], output.exportFiles[at], row.lineEnds);
+    stageExport(plan.exportFiles[at], output.exportFiles[at]);
   }
 }
 
 void writeExportFiles(const RunRecord& run, ReportOutput& output) {
   for (const FormatWriter& writer : kWriters) {
-    TextOutputFile& file = output.exportFiles[indexOf(writer.format)];
-    if (file.isOpen()) writer.write(run, file);
+    std::size_t at = indexOf(writer.format);
+    StagedFile& staged = output.exportFiles[at];
+    if (!staged.isOpen()) continue;
+    TextOutputFile file;
+    if (!file.open(staged, TextOutputFile::Mode::Truncate, kExportFormats[at].lineEnds)) {
+      int error = errno;
+      failRunWithSystemError(formatText("Unable to write \"%s\"", staged.name().c_str()), error);
+    }
+    writer.write(run, file);
+    file.close();
   }
-  // Put in place only once all are written out, so a full disk leaves none of them new.
-  for (TextOutputFile& file : output.exportFiles) file.flush();
-  for (TextOutputFile& file : output.exportFiles) file.close();
 }

@@ -53,6 +53,20 @@ void mergeBlocks(DosTextReader& reader, ConferenceTable& table, bool addMode) {
 
 }  // namespace
 
+void stageHistoryFile(const Plan& plan, StagedFile& staged) {
+  if (!plan.keepsHistory) return;
+  // The file that is read is the one replaced, also when it is found under
+  // another letter case (and through a link, its target).
+  std::string_view name = plan.historyPath.view();
+  std::string target = fileExists(name) ? resolveExistingName(name) : std::string(name);
+  // An empty name would only fail when the file is put in place, after the whole run.
+  if (target.empty()) errno = ENOENT;
+  if (target.empty() || !staged.create(target)) {
+    int error = errno;
+    failRunWithSystemError(formatText("Could not create \"%s\"", plan.historyPath.c_str()), error);
+  }
+}
+
 FileLock lockHistoryFile(const Plan& plan) {
   FileLock lock;
   if (!plan.keepsHistory || plan.historyPath.empty()) return lock;
@@ -100,17 +114,15 @@ void takeMergedCounts(const HistoryMerge& merge, ConferenceTable& table, GrandTo
 }
 
 void writeHistoryFile(const Plan& plan, const ConferenceTable& table, const ReportDates& dates,
-                      const HistoryState& history) {
+                      const HistoryState& history, StagedFile& staged) {
   if (!plan.keepsHistory) return;
-  if (history.existed && !history.addMode) return;
+  if (history.existed && !history.addMode) {
+    staged.discard();
+    return;
+  }
 
-  // The file that was read is the one replaced, also when it was found under
-  // another letter case (and through a link, its target).
-  std::string target = history.existed ? resolveExistingName(plan.historyPath.view()) : plan.historyPath.str();
   TextOutputFile file;
-  // An empty name would only fail at the rename, after the whole write.
-  if (target.empty()) errno = ENOENT;
-  if (target.empty() || !file.open(target, TextOutputFile::Mode::ReplaceAtomically)) {
+  if (!file.open(staged, TextOutputFile::Mode::Truncate)) {
     int error = errno;
     failRunWithSystemError(formatText("Could not create \"%s\"", plan.historyPath.c_str()), error);
   }
@@ -125,4 +137,8 @@ void writeHistoryFile(const Plan& plan, const ConferenceTable& table, const Repo
     for (Counter counter : kAllCounters) file.print("%ld\n", static_cast<long>(row.counts[counter]));
   }
   file.close();
+  if (!staged.commit()) {
+    int error = errno;
+    failRunWithSystemError(formatText("Unable to write \"%s\"", staged.name().c_str()), error);
+  }
 }

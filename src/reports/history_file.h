@@ -12,6 +12,7 @@
 #include "model/report_period.h"
 #include "platform/file_lock.h"
 #include "platform/fixed_text.h"
+#include "platform/staged_file.h"
 
 /// What the merge found, for the writing.
 struct HistoryState {
@@ -27,6 +28,12 @@ struct HistoryMerge {
   FixedText<11> startDateText;  // line 1 of the history, when one was read
   HistoryState state;
 };
+
+/// When the history is kept: stages its new file beside it (beside the
+/// target of a link; the file found in any letter case when there is one),
+/// so that a history that cannot be written is refused before the scan with
+/// "Could not create" and the system's text.
+void stageHistoryFile(const Plan& plan, StagedFile& staged);
 
 /// When the history is kept: the exclusive lock of the history file, to be
 /// held across its merge and its writing, so that runs at the same time each
@@ -51,7 +58,8 @@ void takeMergedCounts(const HistoryMerge& merge, ConferenceTable& table, GrandTo
 
 /// When the history is kept, unless an existing file was merged in replace
 /// mode: writes the start date and a block for every used row with a number
-/// and messages. The file is replaced atomically, so a failed write keeps the
-/// old history; a failure ends the run.
+/// and messages into the staged file and puts it in place, so a failed write
+/// keeps the old history; a failure ends the run. A history not written is
+/// dropped from the stage.
 void writeHistoryFile(const Plan& plan, const ConferenceTable& table, const ReportDates& dates,
-                      const HistoryState& history);
+                      const HistoryState& history, StagedFile& staged);

@@ -15,11 +15,11 @@
 
 namespace {
 
-// Opens a report file or the twin; a failure ends the run.
-void openReport(const PathText& name, TextOutputFile::Mode mode, ReportForm form, TextOutputFile& file) {
-  if (file.open(name.view(), mode, reportLineEnds(form.charset))) return;
+// Opens the staged report file or twin in `mode`; a failure ends the run.
+void openReport(StagedFile& staged, TextOutputFile::Mode mode, ReportForm form, TextOutputFile& file) {
+  if (file.open(staged, mode, reportLineEnds(form.charset))) return;
   int error = errno;
-  failRunWithSystemError(formatText("Unable to create \"%s\"", name.c_str()), error);
+  failRunWithSystemError(formatText("Unable to create \"%s\"", staged.name().c_str()), error);
 }
 
 // "w" starts a file afresh, "a" appends to it.
@@ -34,10 +34,10 @@ void drawReport(const Plan& plan, ReportOutput& output, const ReportDrawing& dra
   drawing(*sink);
 }
 
-// The twin drawing: the twin's own file, in its ANSI form.
-void drawTwin(const Plan& plan, TextOutputFile::Mode mode, const ReportDrawing& drawing) {
+// The twin drawing: the twin's file (the report's under its name), in its ANSI form.
+void drawTwin(const Plan& plan, ReportOutput& output, TextOutputFile::Mode mode, const ReportDrawing& drawing) {
   TextOutputFile twin;
-  openReport(plan.twinFileName, mode, plan.twinForm, twin);
+  openReport(output.twinFile(), mode, plan.twinForm, twin);
   std::unique_ptr<ReportSink> sink = makeFileSink(twin, plan.twinForm);
   drawing(*sink);
   twin.close();
@@ -75,7 +75,7 @@ void dispatchReports(const Plan& plan, const Input& input, ReportOutput& output,
     drawReport(plan, output, usageTable);
     if (withTwin) {
       output.reportFile.close();
-      drawTwin(plan, TextOutputFile::Mode::Truncate, usageTable);
+      drawTwin(plan, output, TextOutputFile::Mode::Truncate, usageTable);
       twinWritten = true;
     }
     if (!toFile) pauseOnScreen();
@@ -87,12 +87,12 @@ void dispatchReports(const Plan& plan, const Input& input, ReportOutput& output,
     TextOutputFile::Mode mode = freshOrAppend(!plan.drawsUsageTable);
     if (withTwin) {
       output.reportFile.close();
-      openReport(plan.reportFileName, mode, plan.reportForm, output.reportFile);
+      openReport(output.report, mode, plan.reportForm, output.reportFile);
     }
     drawReport(plan, output, barCharts);
     if (withTwin) {
       output.reportFile.close();
-      drawTwin(plan, mode, barCharts);
+      drawTwin(plan, output, mode, barCharts);
       twinWritten = true;
     }
     if (!toFile && (programsFollow || datInput)) pauseOnScreen();
@@ -102,21 +102,24 @@ void dispatchReports(const Plan& plan, const Input& input, ReportOutput& output,
     // After whatever the files hold; the twin starts afresh when nothing came before.
     if (withTwin) {
       output.reportFile.close();
-      openReport(plan.reportFileName, TextOutputFile::Mode::Append, plan.reportForm, output.reportFile);
+      openReport(output.report, TextOutputFile::Mode::Append, plan.reportForm, output.reportFile);
     }
     drawReport(plan, output, mailPrograms);
     if (withTwin) {
       output.reportFile.close();
-      drawTwin(plan, freshOrAppend(!twinWritten), mailPrograms);
+      drawTwin(plan, output, freshOrAppend(!twinWritten), mailPrograms);
       twinWritten = true;
     }
     if (!toFile && datInput) pauseOnScreen();
   }
 
+  // A twin staged for reports that were not drawn (no census to show) is not made.
+  if (!twinWritten) output.twin.discard();
   Console& screen = console();
   if (twinWritten) screen.print("\r\nSaving output to \"%s\"", plan.twinFileName.c_str());
   if (plan.screenColor) screen.normalVideo();
   screen.gotoXY(1, 24);
-  // Closed here rather than at the exit, so that a full disk is reported.
+  // Written out here rather than at the exit, so that a full disk is
+  // reported; put in place with the other files when the run has succeeded.
   output.reportFile.close();
 }

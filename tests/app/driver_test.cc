@@ -26,12 +26,15 @@ TEST(Driver, ProgramDirectoryAndConfigurationPathComeFromTheProgramPath) {
   EXPECT_EQ(settings.configPath, "quiplets.cfg");
 }
 
-TEST(Driver, ABreakDuringAKeyReadFlushesFilesAndEndsWithStatusZero) {
+TEST(Driver, ABreakDuringAKeyReadClosesFilesKeepsTheOldOnesAndEndsWithStatusZero) {
   ScratchDir dir;
   auto previous = installConsole(makeTestConsole({'x'}));
   setBreakHandler(onUserBreak);
+  writeFile(dir.file("REPORT.TXT"), "yesterday\r\n");
+  StagedFile staged;
+  ASSERT_TRUE(staged.create(dir.file("REPORT.TXT")));
   TextOutputFile report;
-  ASSERT_TRUE(report.open(dir.file("REPORT.TXT"), TextOutputFile::Mode::Truncate));
+  ASSERT_TRUE(report.open(staged, TextOutputFile::Mode::Truncate));
   report.write("partial\n");
   console().setTextAttribute(attr::kWhiteOnBlue);
   raiseBreakForTest();
@@ -47,8 +50,10 @@ TEST(Driver, ABreakDuringAKeyReadFlushesFilesAndEndsWithStatusZero) {
   EXPECT_EQ(err, std::string("\a\n\tUser Break in ") + titleBanner + "\n");
   // The tab reaches column 9, so the line fits an 80-column screen.
   EXPECT_LE(8 + std::string("User Break in ").size() + std::string(titleBanner).size(), 80u);
-  EXPECT_EQ(readFile(dir.file("REPORT.TXT")), "partial\r\n");
+  // What the run wrote is dropped: the file of the run before stays whole.
+  EXPECT_EQ(readFile(dir.file("REPORT.TXT")), "yesterday\r\n");
   EXPECT_FALSE(report.isOpen());
+  EXPECT_FALSE(staged.isOpen());
   EXPECT_EQ(console().screen().attribute(), console().screen().normalAttribute());
   installConsole(std::move(previous));
 }

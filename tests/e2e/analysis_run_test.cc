@@ -128,6 +128,9 @@ TEST(AnalysisRun, ConvertLinesRenumberAndSortTheRows) {
 
 // /g: the plain report with everything the run draws, the ANSI twin with the
 // usage reports only; /b and /n leave out the listing and one of the reports.
+// Each replaces a longer report of an earlier run, byte for byte; a twin under
+// the report's own name is one file, the twin's table and the plain charts
+// after it, as the DOS program opened them.
 TEST(AnalysisRun, PlainAndAnsiReportFiles) {
   ScratchDir dir;
   writeFile(dir.file("control.dat"), controlDat("TWIN BBS", {{1, "General"}, {5, "Help"}}));
@@ -154,8 +157,11 @@ TEST(AnalysisRun, PlainAndAnsiReportFiles) {
       {"/b", expectedBarCharts(period, rows, false, true), expectedBarCharts(period, rows, true, true)},
       {"/n", table, ansiTable},
   };
+  const std::string oldReport(100000, 'o');
   for (const Case& c : cases) {
     SCOPED_TRACE(c.switches);
+    writeFile(dir.file("REPORT.TXT"), oldReport);
+    writeFile(dir.file("REPORTG.TXT"), oldReport);
     std::vector<std::string> args = {"MESSAGES.DAT", "REPORT.TXT", "/o", "/g"};
     if (std::string(c.switches) != "/g") args.push_back(c.switches);
     ProgramRun run = runIn(dir, args);
@@ -165,6 +171,11 @@ TEST(AnalysisRun, PlainAndAnsiReportFiles) {
     EXPECT_NE(run.out.find("\nSaving output to \"REPORT.TXT\"\n"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("\nSaving output to \"REPORTG.TXT\"\n"), std::string::npos) << run.out;
   }
+  writeFile(dir.file("REPORTSG.TXT"), oldReport);
+  ProgramRun run = runIn(dir, {"MESSAGES.DAT", "REPORTSG.TXT", "/o", "/g"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(readFile(dir.file("REPORTSG.TXT")),
+            asDosText(ansiTable + expectedBarCharts(period, rows, false) + expectedBarCharts(period, rows, true)));
 }
 
 // List mode with a history whose time stamp lies between the message dates:
@@ -222,18 +233,6 @@ TEST(AnalysisRun, MarksPastTheChunkOrBehindAnE1AreNotCounted) {
   ASSERT_EQ(run.status, 0) << run.err;
   ExpectedPeriod period{"CHUNK BBS", "", todayText()};
   EXPECT_EQ(readFile(dir.file("REPORT.TXT")), fullReport(period, {"found"}, {{"6", "Long Texts", 1, 0, 0, 0, 3}}));
-}
-
-// A report that cannot be written in full ends the run with status 1 and says so.
-TEST(AnalysisRun, AFullDiskIsAFailureNotASuccess) {
-  if (!pathExists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
-  ScratchDir dir;
-  writeFile(dir.file("control.dat"), controlDat("FULL BBS", {{1, "General"}}));
-  writeFile(dir.file("MESSAGES.DAT"), MessageFile().add(messageIn(1, mark::ezReader("no room"))).bytes());
-
-  ProgramRun run = runIn(dir, {"MESSAGES.DAT", "/dev/full", "/o"});
-  EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.err.find("\a\nUnable to write \"/dev/full\": No space left on device\n"), std::string::npos) << run.err;
 }
 
 // Inputs nobody meant: an empty message file under a control file of 1,000

@@ -54,6 +54,21 @@ bool isOpenCall(std::uint64_t number, const std::uint64_t* args, std::uint64_t& 
   return false;
 }
 
+// A call that gives a file a new name (a link, a rename), and the argument of that name.
+bool isPlacingCall(std::uint64_t number, const std::uint64_t* args, std::uint64_t& pathArgument) {
+  if (number == SYS_linkat || number == SYS_renameat || number == SYS_renameat2) {
+    pathArgument = args[3];
+    return true;
+  }
+#ifdef SYS_rename
+  if (number == SYS_rename || number == SYS_link) {
+    pathArgument = args[1];
+    return true;
+  }
+#endif
+  return false;
+}
+
 // The path of an open call, as the system will take it in the child's directory.
 std::string pathInDirectory(const std::string& path, const std::string& directory) {
   return path.empty() || path[0] == '/' ? path : directory + "/" + path;
@@ -84,7 +99,12 @@ bool traceToBreakPoint(pid_t pid, const BreakPoint& point, const std::string& di
     if (::ptrace(PTRACE_GET_SYSCALL_INFO, pid, reinterpret_cast<void*>(sizeof info), &info) <= 0) continue;
     if (info.op == PTRACE_SYSCALL_INFO_ENTRY) {
       std::uint64_t pathArgument = 0;
-      if (point.kind != BreakPoint::Kind::ReadingKey && isOpenCall(info.entry.nr, info.entry.args, pathArgument)) {
+      if (point.kind == BreakPoint::Kind::PlacingFile) {
+        if (isPlacingCall(info.entry.nr, info.entry.args, pathArgument)) {
+          openMatched = readTraceeString(pid, pathArgument).find(point.text) != std::string::npos;
+        }
+      } else if (point.kind != BreakPoint::Kind::ReadingKey &&
+                 isOpenCall(info.entry.nr, info.entry.args, pathArgument)) {
         std::string path = readTraceeString(pid, pathArgument);
         openMatched = path.find(point.text) != std::string::npos;
         if (openMatched && point.kind == BreakPoint::Kind::RemovingFile) {
@@ -242,7 +262,7 @@ SmallDisk::~SmallDisk() {
   ::umount2(directory_.c_str(), MNT_DETACH);
 }
 
-void SmallDisk::fill() {
+void SmallDisk::fill(std::size_t leaving) {
   int fd = ::open((directory_ + "/filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   if (fd < 0) return;
   char block[4096];
@@ -251,6 +271,12 @@ void SmallDisk::fill() {
   }
   // The last partial block too.
   while (::write(fd, block, 1) > 0) {
+  }
+  off_t size = ::lseek(fd, 0, SEEK_END);
+  if (leaving > 0 && size > static_cast<off_t>(leaving)) {
+    if (::ftruncate(fd, size - static_cast<off_t>(leaving)) != 0) {
+      // The disk stays full.
+    }
   }
   ::close(fd);
 }

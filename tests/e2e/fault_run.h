@@ -20,6 +20,7 @@ struct BreakPoint {
     ReadingKey,    // as the program starts to read standard input (a key)
     RemovingFile,  // no break: the file whose path holds `text` is deleted just
                    // before the program opens it
+    PlacingFile,   // right after the program linked or renamed a file to a path that holds `text`
   };
   Kind kind;
   std::string text;
@@ -78,8 +79,9 @@ class SmallDisk {
   SmallDisk& operator=(const SmallDisk&) = delete;
 
   bool mounted() const { return mounted_; }
-  /// Takes every free block with a filler file, so the next write fails.
-  void fill();
+  /// Takes every free block with a filler file, so the next write fails;
+  /// `leaving` bytes (whole blocks) stay free.
+  void fill(std::size_t leaving = 0);
 
  private:
   std::string directory_;

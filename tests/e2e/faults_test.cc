@@ -24,8 +24,9 @@ const std::string kBreakMessage = std::string("\a\n\tUser Break in ") + titleBan
 const std::string kOldHistory = dosText({"1/5/94",  "Main Board", "0", "5", "4", "3", "2", "1", "0", "0", "0", "15",
                                          "General", "1",          "1", "1", "1", "1", "1", "1", "1", "1", "9"});
 
-// The run's arguments of a board's list of conference files, with a history.
-const std::vector<std::string> kListWithHistory = {"@CONFS.LST", "REPORT.TXT", "/h", "/fquiplets.sav"};
+// The run's arguments of a board's list of conference files, with a history,
+// replacing a report of the run before without a question.
+const std::vector<std::string> kListWithHistory = {"@CONFS.LST", "REPORT.TXT", "/h", "/fquiplets.sav", "/o"};
 
 Message messageIn(std::uint16_t conference, std::string quiplet) {
   Message message;
@@ -85,31 +86,29 @@ std::string unableToWrite(const std::string& name) {
 
 // ---- Ctrl-C
 
-TEST(BreakFault, DuringTheHistoryWriteKeepsTheOldHistoryWholeAndFlushesTheReport) {
-  Board board;
-  board.oldHistory("quiplets.sav");
-  Board reference;
-  reference.oldHistory("quiplets.sav");
-  ProgramRun complete = reference.run(kListWithHistory);
-  ASSERT_EQ(complete.status, 0) << complete.err;
-  ASSERT_NE(readFile(reference.work.file("quiplets.sav")), kOldHistory);
+// The report of the run before, which a run that is broken off leaves as it was.
+const std::string kOldReport = "yesterday's report\r\n";
 
-  InterruptedRun broken = board.runWithBreakAt(kListWithHistory, {BreakPoint::Kind::OpeningFile, ".quiplets.sav."});
-  ASSERT_TRUE(broken.interrupted);
-  EXPECT_EQ(broken.run.status, 0);
-  EXPECT_EQ(broken.run.err, kBreakMessage);
-  EXPECT_EQ(readFile(board.work.file("quiplets.sav")), kOldHistory);
-  EXPECT_TRUE(board.leftovers(board.work.path(), "quiplets.sav").empty());
-  // What the report had been given before the break (the quiplets listed and
-  // summed up, still in the file's buffer) is on the disk.
-  std::string report = readFile(board.work.file("REPORT.TXT"));
-  std::string full = readFile(reference.work.file("REPORT.TXT"));
-  EXPECT_NE(report.find("A stitch in time\r\n"), std::string::npos) << report;
-  EXPECT_LT(report.size(), full.size());
-  EXPECT_EQ(full.substr(0, report.size()), report);
+TEST(BreakFault, DuringTheHistoryMergeKeepsTheOldHistoryAndTheOldReport) {
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    Board board;
+    board.oldHistory("quiplets.sav");
+    writeFile(board.work.file("REPORT.TXT"), kOldReport);
+    // The lock is taken right before the history is read, merged and written.
+    InterruptedRun broken =
+        board.runWithBreakAt(kListWithHistory, {BreakPoint::Kind::OpeningFile, "quiplets.sav.lock", signal});
+    ASSERT_TRUE(broken.interrupted) << signal;
+    EXPECT_EQ(broken.run.status, 0) << signal;
+    EXPECT_EQ(broken.run.err, kBreakMessage) << signal;
+    EXPECT_EQ(readFile(board.work.file("quiplets.sav")), kOldHistory) << signal;
+    EXPECT_TRUE(board.leftovers(board.work.path(), "quiplets.sav").empty()) << signal;
+    EXPECT_FALSE(pathExists(board.work.file("quiplets.sav.lock"))) << signal;
+    EXPECT_EQ(readFile(board.work.file("REPORT.TXT")), kOldReport) << signal;
+    EXPECT_TRUE(board.leftovers(board.work.path(), "REPORT.TXT").empty()) << signal;
+  }
 }
 
-TEST(BreakFault, AfterTheHistoryIsWrittenLeavesTheNewHistoryComplete) {
+TEST(BreakFault, AfterTheHistoryIsWrittenLeavesTheNewHistoryCompleteAndTheOldReports) {
   Board board;
   board.oldHistory("quiplets.sav");
   Board reference;
@@ -121,46 +120,33 @@ TEST(BreakFault, AfterTheHistoryIsWrittenLeavesTheNewHistoryComplete) {
   std::string newHistory = readFile(reference.work.file("quiplets.sav"));
   ASSERT_NE(newHistory, kOldHistory);
 
-  // The twin is opened after the history is replaced and the plain report closed.
-  InterruptedRun broken = board.runWithBreakAt(args, {BreakPoint::Kind::OpeningFile, "REPORTG.TXT"});
+  writeFile(board.work.file("REPORT.TXT"), kOldReport);
+  InterruptedRun broken = board.runWithBreakAt(args, {BreakPoint::Kind::PlacingFile, "quiplets.sav"});
   ASSERT_TRUE(broken.interrupted);
   EXPECT_EQ(broken.run.status, 0);
   EXPECT_EQ(broken.run.err, kBreakMessage);
   EXPECT_EQ(readFile(board.work.file("quiplets.sav")), newHistory);
   EXPECT_TRUE(board.leftovers(board.work.path(), "quiplets.sav").empty());
-  std::string fullReport = readFile(reference.work.file("REPORT.TXT"));
-  std::string report = readFile(board.work.file("REPORT.TXT"));
-  ASSERT_FALSE(report.empty());
-  EXPECT_EQ(fullReport.substr(0, report.size()), report);
+  // The reports of the run before stay: an old one, and none where there was none.
+  EXPECT_EQ(readFile(board.work.file("REPORT.TXT")), kOldReport);
+  EXPECT_FALSE(pathExists(board.work.file("REPORTG.TXT")));
 }
 
-TEST(BreakFault, DuringTheScanLeavesTheReportEmptyAndTheHistoryUntouched) {
-  Board board;
-  board.oldHistory("quiplets.sav");
-  // The first file of the list is scanned; the break comes as the second is opened.
-  InterruptedRun broken = board.runWithBreakAt(kListWithHistory, {BreakPoint::Kind::OpeningFile, "GENERAL.MSG"});
-  ASSERT_TRUE(broken.interrupted);
-  EXPECT_EQ(broken.run.status, 0);
-  EXPECT_EQ(broken.run.err, kBreakMessage);
-  EXPECT_EQ(readFile(board.work.file("REPORT.TXT")), "");
-  EXPECT_TRUE(pathExists(board.work.file("REPORT.TXT")));
-  EXPECT_EQ(readFile(board.work.file("quiplets.sav")), kOldHistory);
-  EXPECT_TRUE(board.leftovers(board.work.path(), "quiplets.sav").empty());
-}
-
-TEST(BreakFault, SigtermOrSighupDuringTheHistoryWriteEndsAsABreakAndLeavesNothing) {
-  for (int signal : {SIGTERM, SIGHUP}) {
+TEST(BreakFault, DuringTheScanLeavesTheOldReportOrNoneAndTheHistoryUntouched) {
+  for (bool oldReport : {false, true}) {
     Board board;
     board.oldHistory("quiplets.sav");
-    InterruptedRun broken =
-        board.runWithBreakAt(kListWithHistory, {BreakPoint::Kind::OpeningFile, ".quiplets.sav.", signal});
-    ASSERT_TRUE(broken.interrupted) << signal;
-    EXPECT_EQ(broken.run.status, 0) << signal;
-    EXPECT_EQ(broken.run.err, kBreakMessage) << signal;
-    EXPECT_EQ(readFile(board.work.file("quiplets.sav")), kOldHistory) << signal;
-    EXPECT_TRUE(board.leftovers(board.work.path(), "quiplets.sav").empty()) << signal;
-    EXPECT_FALSE(pathExists(board.work.file("quiplets.sav.lock"))) << signal;
-    EXPECT_NE(readFile(board.work.file("REPORT.TXT")).find("A stitch in time\r\n"), std::string::npos) << signal;
+    if (oldReport) writeFile(board.work.file("REPORT.TXT"), kOldReport);
+    // The first file of the list is scanned; the break comes as the second is opened.
+    InterruptedRun broken = board.runWithBreakAt(kListWithHistory, {BreakPoint::Kind::OpeningFile, "GENERAL.MSG"});
+    ASSERT_TRUE(broken.interrupted);
+    EXPECT_EQ(broken.run.status, 0);
+    EXPECT_EQ(broken.run.err, kBreakMessage);
+    EXPECT_EQ(readFile(board.work.file("REPORT.TXT")), oldReport ? kOldReport : "");
+    EXPECT_EQ(pathExists(board.work.file("REPORT.TXT")), oldReport);
+    EXPECT_EQ(readFile(board.work.file("quiplets.sav")), kOldHistory);
+    EXPECT_TRUE(board.leftovers(board.work.path(), "quiplets.sav").empty());
+    EXPECT_TRUE(board.leftovers(board.work.path(), "REPORT.TXT").empty());
   }
 }
 
@@ -233,30 +219,38 @@ TEST(BreakFault, SigtermOrAHangupDuringExtractionEndsTheArchiverAndRemovesItsFol
 
 // ---- A full disk
 
-TEST(FullDiskFault, TheReportFileEndsTheRunWithTheWriteMessageAndAFullHistory) {
+TEST(FullDiskFault, TheReportFileEndsTheRunWithTheWriteMessageKeepsTheOldOneAndAFullHistory) {
   Board reference;
   reference.oldHistory("quiplets.sav");
   ASSERT_EQ(reference.run(kListWithHistory).status, 0);
   Board board;
   board.oldHistory("quiplets.sav");
-  std::filesystem::create_symlink("/dev/full", board.work.file("REPORT.TXT"));
-  std::vector<std::string> args = kListWithHistory;
-  args.push_back("/o");
-  ProgramRun run = board.run(args);
+  SmallDisk disk(board.work.file("disk"), 64);
+  if (!disk.mounted()) GTEST_SKIP() << "no permission to mount a small file system here";
+  writeFile(board.work.file("disk/REPORT.TXT"), kOldReport);
+  disk.fill();
+  ProgramRun run = board.run({"@CONFS.LST", "disk/REPORT.TXT", "/h", "/fquiplets.sav", "/o"});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, unableToWrite("REPORT.TXT"));
+  EXPECT_EQ(run.err, unableToWrite("disk/REPORT.TXT"));
+  EXPECT_EQ(readFile(board.work.file("disk/REPORT.TXT")), kOldReport);
   // The history was written before the report failed, and is whole.
   EXPECT_EQ(readFile(board.work.file("quiplets.sav")), readFile(reference.work.file("quiplets.sav")));
 }
 
-TEST(FullDiskFault, TheAnsiTwinEndsTheRunWithTheWriteMessage) {
+TEST(FullDiskFault, TheAnsiTwinEndsTheRunWithTheWriteMessageAndBothOldFilesStay) {
   Board board;
-  std::filesystem::create_symlink("/dev/full", board.work.file("REPORTG.TXT"));
+  SmallDisk disk(board.work.file("disk"), 64);
+  if (!disk.mounted()) GTEST_SKIP() << "no permission to mount a small file system here";
+  // The twin is a link into the full disk; the report has room.
+  writeFile(board.work.file("disk/twin.txt"), "yesterday's twin\r\n");
+  std::filesystem::create_symlink("disk/twin.txt", board.work.file("REPORTG.TXT"));
+  writeFile(board.work.file("REPORT.TXT"), kOldReport);
+  disk.fill();
   ProgramRun run = board.run({"messages.dat", "REPORT.TXT", "/o", "/g"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, unableToWrite("REPORTG.TXT"));
-  // The plain report was complete before the twin was begun.
-  EXPECT_NE(readFile(board.work.file("REPORT.TXT")).find("Fault Board"), std::string::npos);
+  EXPECT_EQ(readFile(board.work.file("REPORT.TXT")), kOldReport);
+  EXPECT_EQ(readFile(board.work.file("disk/twin.txt")), "yesterday's twin\r\n");
 }
 
 TEST(FullDiskFault, TheHistoryFileEndsTheRunAndKeepsTheOldHistory) {
@@ -293,7 +287,7 @@ struct UnopenableCase {
   const char* name;
   std::string directory;  // made a directory, relative to the work directory
   std::vector<std::string> args;
-  std::string message;  // before ": Is a directory\n"
+  std::string message;  // after the bell and the line feed
 };
 
 class UnopenableFault : public testing::TestWithParam<UnopenableCase> {};
@@ -305,22 +299,32 @@ TEST_P(UnopenableFault, EndsTheRunWithItsMessageAndTheSystemText) {
   std::filesystem::create_directory(board.work.file(c.directory));
   ProgramRun run = board.run(c.args);
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "\a\n" + c.message + ": Is a directory\n");
+  EXPECT_EQ(run.err, "\a\n" + c.message);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     DirectoryInPlace, UnopenableFault,
     testing::Values(
-        UnopenableCase{"ControlFile", "control.dat", {"messages.dat"}, "Could not find \"control.dat\""},
-        UnopenableCase{"ListFile", "CONFS.LST", {"@CONFS.LST"}, "Unable to open \"CONFS.LST\""},
-        UnopenableCase{"HistoryFile", "hist.sav", {"messages.dat", "/h", "/fhist.sav"}, "Could not open \"hist.sav\""},
         UnopenableCase{
-            "ReportFile", "REPORT.TXT", {"messages.dat", "REPORT.TXT", "/o"}, "Unable to create \"REPORT.TXT\""},
-        UnopenableCase{"QwikmailCfg", "qwikmail.cfg", {"messages.dat", "/i"}, "Could not find \"qwikmail.cfg\""},
+            "ControlFile", "control.dat", {"messages.dat"}, "Could not find \"control.dat\": Is a directory\n"},
+        UnopenableCase{"ListFile", "CONFS.LST", {"@CONFS.LST"}, "Unable to open \"CONFS.LST\": Is a directory\n"},
+        UnopenableCase{"HistoryFile",
+                       "hist.sav",
+                       {"messages.dat", "/h", "/fhist.sav"},
+                       "Could not create \"hist.sav\": Is a directory\n"},
+        UnopenableCase{"ReportFile",
+                       "REPORT.TXT",
+                       {"messages.dat", "REPORT.TXT", "/o"},
+                       "Unable to create \"REPORT.TXT\": Is a directory\n"},
         UnopenableCase{
-            "AnsiTwin", "REPORTG.TXT", {"messages.dat", "REPORT.TXT", "/o", "/g"}, "Unable to create \"REPORTG.TXT\""},
-        UnopenableCase{"MessageFile", "messages.dat", {"messages.dat"}, "Could not find \"messages.dat\""},
-        UnopenableCase{"Packet", "PACKET.QWK", {"PACKET.QWK"}, "Unable to open \"PACKET.QWK\""}),
+            "QwikmailCfg", "qwikmail.cfg", {"messages.dat", "/i"}, "Could not find \"qwikmail.cfg\": Is a directory\n"},
+        UnopenableCase{"AnsiTwin",
+                       "REPORTG.TXT",
+                       {"messages.dat", "REPORT.TXT", "/o", "/g"},
+                       "Unable to create \"REPORTG.TXT\": Is a directory\n"},
+        UnopenableCase{
+            "MessageFile", "messages.dat", {"messages.dat"}, "Could not find \"messages.dat\": Is a directory\n"},
+        UnopenableCase{"Packet", "PACKET.QWK", {"PACKET.QWK"}, "Unable to open \"PACKET.QWK\": Is a directory\n"}),
     [](const testing::TestParamInfo<UnopenableCase>& test) { return std::string(test.param.name); });
 
 TEST(UnopenableFault, AFifoOrADeviceInAnInputsPlaceIsRefusedAtOnce) {
@@ -333,7 +337,7 @@ TEST(UnopenableFault, AFifoOrADeviceInAnInputsPlaceIsRefusedAtOnce) {
   for (const Case& c : std::vector<Case>{
            {"control.dat", {"messages.dat"}, "Could not find \"control.dat\""},
            {"CONFS.LST", {"@CONFS.LST"}, "Unable to open \"CONFS.LST\""},
-           {"hist.sav", {"messages.dat", "/h", "/fhist.sav"}, "Could not open \"hist.sav\""},
+           {"hist.sav", {"messages.dat", "/h", "/fhist.sav"}, "Could not create \"hist.sav\""},
            {"qwikmail.cfg", {"messages.dat", "/i"}, "Could not find \"qwikmail.cfg\""},
            {"messages.dat", {"messages.dat"}, "Could not find \"messages.dat\""},
            {"PACKET.QWK", {"PACKET.QWK"}, "Unable to open \"PACKET.QWK\""},
@@ -393,6 +397,7 @@ TEST(PacketFault, AMessageFileThatVanishesAfterUnpackingEndsTheRunWithTheOpenMes
   EXPECT_EQ(run.run.err, "\a\nCould not find \"messages.dat\": No such file or directory\n");
   // An error cleans nothing up: the unpacked control file stays.
   EXPECT_TRUE(pathExists(board.work.file("control.dat")));
+  EXPECT_FALSE(pathExists(board.work.file("REPORT.TXT")));
 }
 
 TEST(PacketFault, AnArchiverKilledByASignalEndsTheRunWithStatusOne) {

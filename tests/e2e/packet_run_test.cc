@@ -137,6 +137,20 @@ TEST_F(UnpackWithArchiverCommands, ADamagedPacketEndsTheRunWithTheArchiversMessa
 
 // The built program, as a user runs it on a packet.
 
+TEST(PacketRun, ADamagedPacketAfterTheQuestionLeavesYesterdaysReportAsItWas) {
+  for (const char* replace : {"/o", "--yes"}) {
+    ScratchDir dir;
+    std::string zip = readFile(packets() + "/DEMO1.QWK");
+    writeFile(dir.file("PACKET.QWK"), zip.substr(0, zip.size() / 2));
+    writeFile(dir.file("REPORT.TXT"), "yesterday's good report\r\n");
+    ProgramRun run = runQuipletsIn(dir.path(), {"PACKET.QWK", "REPORT.TXT", replace});
+    EXPECT_EQ(run.status, 1) << replace;
+    EXPECT_NE(run.err.find("is damaged or not a ZIP archive"), std::string::npos) << run.err;
+    EXPECT_EQ(readFile(dir.file("REPORT.TXT")), "yesterday's good report\r\n") << replace;
+    EXPECT_EQ(listing(dir.path()), (std::vector<std::string>{"PACKET.QWK", "REPORT.TXT"})) << replace;
+  }
+}
+
 TEST(PacketRun, ZipPacketWithDosNamesIsUnpackedAndRemovedAfterTheRun) {
   ScratchDir dir;
   writeFile(dir.file("PACKET.QWK"), readFile(packets() + "/TESTBBS.QWK"));

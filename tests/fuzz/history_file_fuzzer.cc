@@ -47,10 +47,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ReportDates dates;
   HistoryState history;
   int status = fuzz::runPhase([&] {
+    StagedFile staged;
+    stageHistoryFile(plan, staged);
     HistoryMerge merge = mergeHistoryFile(plan, input, inputTime, table, totals);
     takeMergedCounts(merge, table, totals, dates);
     history = merge.state;
-    writeHistoryFile(plan, table, dates, history);
+    writeHistoryFile(plan, table, dates, history, staged);
   });
   fuzz::require(status == -1, "the history phases ended the run");
   fuzz::checkTable(table);

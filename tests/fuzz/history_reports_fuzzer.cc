@@ -14,6 +14,7 @@
 
 #include "app/run_plan.h"
 #include "fuzz/fuzz_support.h"
+#include "packet/output_files.h"
 #include "platform/files.h"
 #include "platform/utf8.h"
 #include "reports/export_files.h"
@@ -41,6 +42,7 @@ void applySettings(Options& s, Input& input, std::uint8_t a, std::uint8_t b) {
   input.listMode = true;  // the history's counts are added
   s.cumulativeData = true;
   s.saveFileSet = true;
+  s.autoDeleteOutput = true;  // the report of the input before is replaced without a question
   s.fileArgCount = (a & 1) ? 2 : 1;
   s.asciiAndAnsi = a & 2;
   s.ansiOutput = !s.asciiAndAnsi && (a & 4);
@@ -125,13 +127,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Plan plan = planRun(settings);
   static QuipletStore quiplets;
   static const ProgramCensus census;
-  if (plan.toFile) {
-    fuzz::require(
-        output.reportFile.open(report, TextOutputFile::Mode::Truncate, reportLineEnds(plan.reportForm.charset)),
-        "no report");
-  }
   int status = fuzz::runPhase([&] {
     openExportFiles(plan, output);
+    openOutputFile(plan, output);
     TableCounts thisRun = countsOf(table, totals);
     HistoryMerge merge = mergeHistoryFile(plan, input, 0, table, totals);
     takeMergedCounts(merge, table, totals, dates);
@@ -140,6 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     runReports(plan, input, context, output);
     RunRecord record{context, thisRun, history, true, quiplets, census};
     writeExportFiles(record, output);
+    putOutputsInPlace(output);
   });
   fuzz::require(status == -1, "the reports ended the run");
   fuzz::checkTable(table);

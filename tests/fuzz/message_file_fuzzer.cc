@@ -49,7 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ReportDates dates;
   ScanState scan;
   std::string report = fuzz::scratch().file("REPORT.TXT");
-  fuzz::require(output.reportFile.open(report, TextOutputFile::Mode::Truncate), "the report did not open");
+  fuzz::require(output.report.create(report), "the report could not be staged");
+  fuzz::require(output.reportFile.open(output.report, TextOutputFile::Mode::Truncate), "the report did not open");
   int status = fuzz::runPhase([&] {
     ConsoleScanStatus status(console(), !settings.toFile(), settings.screenColor);
     scanMessageFiles(settings, planRun(settings), input, dates, table, *store, scan, status);
@@ -57,6 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ReportSink& sink = *sinkForm;
     listQuiplets(*store, sink);
     output.reportFile.close();
+    fuzz::require(output.report.commit(), "the report could not be put in place");
   });
   fuzz::require(status == -1, "the scan of a readable file ended the run");
   fuzz::checkTable(table);

@@ -48,7 +48,7 @@ TEST(OutputFile, WithoutAnOutputFileNothingIsCreatedOrAsked) {
   EXPECT_FALSE(pathExists(dir.file("REPORT.TXT")));
 }
 
-TEST(OutputFile, ANewFileIsCreatedEmptyWithoutAQuestionAndTakesDosText) {
+TEST(OutputFile, ANewFileIsStagedWithoutAQuestionTakesDosTextAndAppearsAtTheEnd) {
   ScratchDir dir;
   KeysGiven keys({});
   Options settings = reportTo(dir.file("REPORT.TXT"));
@@ -57,13 +57,16 @@ TEST(OutputFile, ANewFileIsCreatedEmptyWithoutAQuestionAndTakesDosText) {
   EXPECT_FALSE(end.ended);
   EXPECT_EQ(end.err, "");
   ASSERT_TRUE(output.reportFile.isOpen());
-  EXPECT_EQ(readFile(dir.file("REPORT.TXT")), "");
   output.reportFile.write("line\n");
   output.reportFile.close();
+  // Nothing of the report is seen before the run has succeeded.
+  EXPECT_FALSE(pathExists(dir.file("REPORT.TXT")));
+  end = runPhase([&] { putOutputsInPlace(output); });
+  EXPECT_FALSE(end.ended);
   EXPECT_EQ(readFile(dir.file("REPORT.TXT")), "line\r\n");
 }
 
-TEST(OutputFile, YesToTheQuestionEmptiesTheFileAndWritesNothingAfterIt) {
+TEST(OutputFile, YesToTheQuestionReplacesTheFileAtTheEndAndWritesNothingAfterIt) {
   for (int key : {int{'Y'}, int{'y'}}) {
     ScratchDir dir;
     std::string path = dir.file("REPORT.TXT");
@@ -75,6 +78,10 @@ TEST(OutputFile, YesToTheQuestionEmptiesTheFileAndWritesNothingAfterIt) {
     EXPECT_FALSE(end.ended) << static_cast<char>(key);
     EXPECT_EQ(end.err, question(path));
     EXPECT_TRUE(output.reportFile.isOpen());
+    // Replaced only when the run has succeeded.
+    EXPECT_EQ(readFile(path), "old report\r\n");
+    output.reportFile.close();
+    putOutputsInPlace(output);
     EXPECT_EQ(readFile(path), "");
   }
 }
@@ -97,7 +104,7 @@ TEST(OutputFile, AnyOtherAnswerOrNoKeyEndsTheRunWithStatusOneAndKeepsTheFile) {
   }
 }
 
-TEST(OutputFile, AutoDeleteEmptiesAnExistingFileWithoutAQuestion) {
+TEST(OutputFile, AutoDeleteReplacesAnExistingFileWithoutAQuestion) {
   ScratchDir dir;
   std::string path = dir.file("REPORT.TXT");
   writeFile(path, "old report\r\n");
@@ -109,6 +116,8 @@ TEST(OutputFile, AutoDeleteEmptiesAnExistingFileWithoutAQuestion) {
   EXPECT_FALSE(end.ended);
   EXPECT_EQ(end.err, "");
   EXPECT_TRUE(output.reportFile.isOpen());
+  output.reportFile.close();
+  putOutputsInPlace(output);
   EXPECT_EQ(readFile(path), "");
   EXPECT_EQ(console().keys().readKey(), 'n');  // the key was left unread
 }
@@ -123,6 +132,8 @@ TEST(OutputFile, TheQuestionIsAboutTheExactNameThatWillBeCreated) {
   PhaseEnd end = runPhase([&] { openOutputFile(planRun(settings), output); });
   EXPECT_FALSE(end.ended);
   EXPECT_EQ(end.err, "");
+  output.reportFile.close();
+  putOutputsInPlace(output);
   EXPECT_TRUE(pathExists(dir.file("REPORT.TXT")));
   EXPECT_EQ(readFile(dir.file("report.txt")), "other\r\n");
 }
@@ -184,8 +195,8 @@ TEST(OutputFile, AnExistingTwinIsAskedAboutExactlyWhenTheRunWillWriteIt) {
     PhaseEnd end = runPhase([&] { openOutputFile(planRun(settings), output); });
     EXPECT_EQ(end.ended, c.asked) << c.what;
     EXPECT_EQ(end.err, c.asked ? question(dir.file("REPORTG.TXT")) : "") << c.what;
-    // Refused, nothing is created: the report file neither.
-    EXPECT_EQ(pathExists(dir.file("REPORT.TXT")), !c.asked) << c.what;
+    // Refused, nothing is staged: the report file neither.
+    EXPECT_EQ(output.report.isOpen(), !c.asked) << c.what;
     EXPECT_EQ(readFile(dir.file("REPORTG.TXT")), "old twin\r\n") << c.what;
   }
 }
@@ -201,9 +212,10 @@ TEST(OutputFile, TheTwinsQuestionFollowsTheReportsAndYesGoesOnWithNothingWritten
   PhaseEnd end = runPhase([&] { openOutputFile(planRun(settings), output); });
   EXPECT_FALSE(end.ended);
   EXPECT_EQ(end.err, question(dir.file("REPORT.TXT")) + question(dir.file("REPORTG.TXT")));
-  EXPECT_EQ(readFile(dir.file("REPORT.TXT")), "");
-  // The twin itself is written later, by the reports.
+  // Both are written later, by the reports, and replace the old ones at the end.
+  EXPECT_EQ(readFile(dir.file("REPORT.TXT")), "old report\r\n");
   EXPECT_EQ(readFile(dir.file("REPORTG.TXT")), "old twin\r\n");
+  EXPECT_TRUE(output.twin.isOpen());
 }
 
 TEST(OutputFile, ATwinThatIsALinkIsAskedAboutAndOneEqualToTheReportIsNot) {
@@ -232,6 +244,39 @@ TEST(OutputFile, ATwinThatIsALinkIsAskedAboutAndOneEqualToTheReportIsNot) {
   EXPECT_FALSE(end.ended);
   EXPECT_EQ(readFile(dir.file("elsewhere.txt")), "not ours\r\n");
   EXPECT_FALSE(pathExists(dir.file("nothing-yet.txt")));
+}
+
+TEST(OutputFile, AtTheEndTheReportItsTwinAndTheExportFilesReplaceTheOldOnesTogether) {
+  ScratchDir dir;
+  for (const char* name : {"REPORT.TXT", "REPORTG.TXT", "run.json"}) writeFile(dir.file(name), "old\r\n");
+  ReportOutput output;
+  ASSERT_TRUE(output.report.create(dir.file("REPORT.TXT")));
+  ASSERT_TRUE(output.twin.create(dir.file("REPORTG.TXT")));
+  ASSERT_TRUE(output.exportFiles[indexOf(ExportFormat::Json)].create(dir.file("run.json")));
+  for (StagedFile* file : {&output.report, &output.twin, &output.exportFiles[indexOf(ExportFormat::Json)]}) {
+    TextOutputFile text;
+    ASSERT_TRUE(text.open(*file, TextOutputFile::Mode::Truncate));
+    text.write("new " + file->name().substr(dir.path().size() + 1) + "\n");
+    text.close();
+  }
+  for (const char* name : {"REPORT.TXT", "REPORTG.TXT", "run.json"}) EXPECT_EQ(readFile(dir.file(name)), "old\r\n");
+  PhaseEnd end = runPhase([&] { putOutputsInPlace(output); });
+  EXPECT_FALSE(end.ended) << end.err;
+  for (const char* name : {"REPORT.TXT", "REPORTG.TXT", "run.json"}) {
+    EXPECT_EQ(readFile(dir.file(name)), std::string("new ") + name + "\r\n");
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 3);
+}
+
+TEST(OutputFile, AReportWhoseDirectoryWentAwayCannotBePutInPlace) {
+  ScratchDir dir;
+  std::filesystem::create_directory(dir.file("gone"));
+  ReportOutput output;
+  ASSERT_TRUE(output.report.create(dir.file("gone/REPORT.TXT")));
+  std::filesystem::remove(dir.file("gone"));
+  PhaseEnd end = runPhase([&] { putOutputsInPlace(output); });
+  EXPECT_EQ(end.status, 1);
+  EXPECT_EQ(end.err, "\a\nUnable to write \"" + dir.file("gone/REPORT.TXT") + "\": No such file or directory\n");
 }
 
 TEST(AnsiTwinName, KeepsSevenCharactersOfTheBaseAndAppendsG) {

@@ -162,7 +162,7 @@ TEST(InputFiles, OnlyRegularFilesOpenAndNothingElseMakesTheOpenWait) {
 TEST(TextOutputFile, LineFeedsInsideLongerTextsBecomeCarriageReturnLineFeed) {
   ScratchDir dir;
   TextOutputFile out;
-  ASSERT_TRUE(out.open(dir.file("r.txt"), TextOutputFile::Mode::Truncate));
+  ASSERT_TRUE(out.openReplacing(dir.file("r.txt")));
   out.write("\tquip\nwith a feed\n\n");
   out.write(std::string_view());
   out.write(std::string(70000, 'y') + "\n");  // more than the buffer holds at once
@@ -173,7 +173,7 @@ TEST(TextOutputFile, LineFeedsInsideLongerTextsBecomeCarriageReturnLineFeed) {
 TEST(TextOutputFile, WriteLineEndsEachLineWithCarriageReturnLineFeed) {
   ScratchDir dir;
   TextOutputFile out;
-  ASSERT_TRUE(out.open(dir.file("r.txt"), TextOutputFile::Mode::Truncate));
+  ASSERT_TRUE(out.openReplacing(dir.file("r.txt")));
   out.write("head ");
   out.writeLine("\t", "quip");
   out.writeLine("\t", std::string_view());
@@ -186,66 +186,72 @@ TEST(TextOutputFile, WriteLineEndsEachLineWithCarriageReturnLineFeed) {
   EXPECT_EQ(readFile(dir.file("r.txt")), expected);
 }
 
-TEST(TextOutputFile, StoresLineFeedsAsCarriageReturnLineFeed) {
+TEST(TextOutputFile, OpensAStagedFileAfreshOrAfterWhatItHolds) {
+  // As the report and its twin under one name share one file: "w" starts it
+  // afresh, "a" goes on after what it holds; the file appears at the commit.
   ScratchDir dir;
+  writeFile(dir.file("r.txt"), "old\r\n");
+  StagedFile staged;
+  ASSERT_TRUE(staged.create(dir.file("r.txt")));
   TextOutputFile out;
-  ASSERT_TRUE(out.open(dir.file("r.txt"), TextOutputFile::Mode::Truncate));
+  ASSERT_TRUE(out.open(staged, TextOutputFile::Mode::Truncate));
+  out.print("a%d\n", 1);
+  out.write("\nb");
+  out.close();
+  ASSERT_TRUE(out.open(staged, TextOutputFile::Mode::Append));
+  out.write("c\n");
+  out.close();
+  EXPECT_EQ(readFile(dir.file("r.txt")), "old\r\n");
+  ASSERT_TRUE(out.open(staged, TextOutputFile::Mode::Truncate));
+  out.write("twin\n");
+  out.close();
+  ASSERT_TRUE(out.open(staged, TextOutputFile::Mode::Append));
+  out.write("more\n");
+  out.close();
+  ASSERT_TRUE(staged.commit());
+  EXPECT_EQ(readFile(dir.file("r.txt")), "twin\r\nmore\r\n");
+  ASSERT_TRUE(out.openReplacing(dir.file("r.txt")));
   out.print("a%d\n", 1);
   out.write("\nb");
   out.close();
   EXPECT_EQ(readFile(dir.file("r.txt")), "a1\r\n\r\nb");
-  ASSERT_TRUE(out.open(dir.file("r.txt"), TextOutputFile::Mode::Append));
-  out.write("c\n");
-  out.close();
-  EXPECT_EQ(readFile(dir.file("r.txt")), "a1\r\n\r\nbc\r\n");
 }
 
-TEST(TextOutputFile, AnOldFileIsEmptiedBeforeTheNewBytesWhateverItsSize) {
-  // A large one is emptied beside the run: the new bytes still come first,
-  // through a link too, and a file abandoned at a break is empty.
-  for (std::size_t oldSize : {std::size_t{10}, std::size_t{3} << 20}) {
-    ScratchDir dir;
-    writeFile(dir.file("old.txt"), std::string(oldSize, 'o'));
-    ASSERT_EQ(::symlink("old.txt", dir.file("r.txt").c_str()), 0);
-    TextOutputFile out;
-    ASSERT_TRUE(out.open(dir.file("r.txt"), TextOutputFile::Mode::Truncate));
-    out.write("new\n");
-    out.close();
-    EXPECT_EQ(readFile(dir.file("old.txt")), "new\r\n") << oldSize;
-
-    writeFile(dir.file("old.txt"), std::string(oldSize, 'o'));
-    ASSERT_TRUE(out.open(dir.file("r.txt"), TextOutputFile::Mode::Truncate));
-    out.abandon();
-    EXPECT_EQ(readFile(dir.file("old.txt")), "") << oldSize;
-  }
-}
-
-TEST(TextOutputFile, AFullDiskEndsTheRunWithTheWriteMessage) {
+TEST(TextOutputFile, AWriteThatFailsEndsTheRunWithTheWriteMessageAndKeepsTheOldFile) {
+  ScratchDir dir;
+  writeFile(dir.file("r.txt"), "old\r\n");
   TextOutputFile out;
-  ASSERT_TRUE(out.open("/dev/full", TextOutputFile::Mode::Truncate));
-  out.write("data\n");
+  ASSERT_TRUE(out.openReplacing(dir.file("r.txt")));
+  out.write(std::string(1000, 'x'));
   testing::internal::CaptureStderr();
   int status = -1;
-  try {
-    out.close();
-  } catch (const RunEnd& end) {
-    status = end.status;
+  {
+    // Room for the captured message only.
+    FileSizeLimit full(200);
+    try {
+      out.close();
+    } catch (const RunEnd& end) {
+      status = end.status;
+    }
   }
+  std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(status, 1);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "\a\nUnable to write \"/dev/full\": No space left on device\n");
+  EXPECT_EQ(err, "\a\nUnable to write \"" + dir.file("r.txt") + "\": File too large\n");
+  EXPECT_FALSE(out.isOpen());
+  EXPECT_EQ(readFile(dir.file("r.txt")), "old\r\n");
 }
 
 TEST(TextOutputFile, AnAtomicReplacementLeavesTheOldFileUntilItIsComplete) {
   ScratchDir dir;
   writeFile(dir.file("h.sav"), "old\r\n");
   TextOutputFile out;
-  ASSERT_TRUE(out.open(dir.file("h.sav"), TextOutputFile::Mode::ReplaceAtomically));
+  ASSERT_TRUE(out.openReplacing(dir.file("h.sav")));
   out.write("new\n");
   out.flush();
   EXPECT_EQ(readFile(dir.file("h.sav")), "old\r\n");
   out.abandon();
   EXPECT_EQ(readFile(dir.file("h.sav")), "old\r\n");
-  ASSERT_TRUE(out.open(dir.file("h.sav"), TextOutputFile::Mode::ReplaceAtomically));
+  ASSERT_TRUE(out.openReplacing(dir.file("h.sav")));
   out.write("new\n");
   out.close();
   EXPECT_EQ(readFile(dir.file("h.sav")), "new\r\n");
@@ -254,7 +260,7 @@ TEST(TextOutputFile, AnAtomicReplacementLeavesTheOldFileUntilItIsComplete) {
 TEST(TextOutputFile, KeepsLineFeedsWhenAskedTo) {
   ScratchDir dir;
   TextOutputFile out;
-  ASSERT_TRUE(out.open(dir.file("r.txt"), TextOutputFile::Mode::ReplaceAtomically, TextOutputFile::LineEnds::Lf));
+  ASSERT_TRUE(out.openReplacing(dir.file("r.txt"), TextOutputFile::LineEnds::Lf));
   out.write("a\nb\r\n");
   out.writeLine("\t", "quip");
   out.print("%d\n", 7);
@@ -273,7 +279,7 @@ TEST(TextOutputFile, AnAtomicReplacementWritesThroughLinksAndKeepsTheMode) {
   std::filesystem::create_symlink(dir.file("store/new.sav"), dir.file("first.sav"));
   for (const char* name : {"h.sav", "first.sav"}) {
     TextOutputFile out;
-    ASSERT_TRUE(out.open(dir.file(name), TextOutputFile::Mode::ReplaceAtomically)) << name;
+    ASSERT_TRUE(out.openReplacing(dir.file(name))) << name;
     out.write(std::string("via ") + name + "\n");
     out.close();
   }

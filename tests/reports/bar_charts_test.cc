@@ -129,7 +129,7 @@ std::string drawIntoFile(const ConferenceTable& table, std::int32_t readerScale,
                          std::int32_t ez, std::int32_t qm, std::int32_t relay, std::int32_t pd, std::int32_t pcb) {
   ScratchDir dir;
   TextOutputFile file;
-  EXPECT_TRUE(file.open(dir.file("REPORT.TXT"), TextOutputFile::Mode::Truncate));
+  EXPECT_TRUE(file.openReplacing(dir.file("REPORT.TXT")));
   GrandTotals totals = readerTotals(ez, qm, relay, pd, pcb);
   std::unique_ptr<ReportSink> sinkForm = makeFileSink(file, ReportForm{flags.ansiOutput});
   ReportSink& sink = *sinkForm;

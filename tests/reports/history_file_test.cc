@@ -1,8 +1,6 @@
 #include "reports/history_file.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 
 #include <array>
 #include <filesystem>
@@ -98,13 +96,20 @@ class HistoryFileTest : public testing::Test {
     PhaseEnd end = runPhase(step);
     return Outcome{end.status, end.err};
   }
+  // As the run does it: the new history staged before the scan, merged and written after it.
   Outcome mergeAndWrite(std::int64_t inputTime) {
     return run([&] {
+      StagedFile staged;
+      stageHistoryFile(plan, staged);
       HistoryMerge merge = mergeHistoryFile(plan, input, inputTime, table, totals);
       takeMergedCounts(merge, table, totals, dates);
       history = merge.state;
-      writeHistoryFile(plan, table, dates, history);
+      writeHistoryFile(plan, table, dates, history, staged);
     });
+  }
+  Outcome merge(std::int64_t inputTime) {
+    return run(
+        [&] { takeMergedCounts(mergeHistoryFile(plan, input, inputTime, table, totals), table, totals, dates); });
   }
 
   ScratchDir dir;
@@ -305,7 +310,7 @@ TEST_F(HistoryFileTest, AHistoryThatCannotBeOpenedEndsTheRunInNormalVideo) {
   std::filesystem::create_directory(path());
   plan.screenColor = true;
   console().setTextAttribute(attr::kWhiteOnBlue);
-  Outcome outcome = mergeAndWrite(2000);
+  Outcome outcome = merge(2000);
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(outcome.err, "\a\nCould not open \"" + path() + "\": Is a directory\n");
   EXPECT_EQ(console().screen().attribute(), console().screen().normalAttribute());
@@ -328,27 +333,6 @@ TEST_F(HistoryFileTest, AHistoryThatCannotBeCreatedEndsTheRun) {
 }
 
 namespace {
-// Makes every regular file of this process stop growing at `bytes`, as a full
-// disk would; writes past it fail with EFBIG instead of raising SIGXFSZ.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    previousHandler_ = ::signal(SIGXFSZ, SIG_IGN);
-    ::getrlimit(RLIMIT_FSIZE, &previous_);
-    struct rlimit limit = previous_;
-    limit.rlim_cur = bytes;
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &previous_);
-    ::signal(SIGXFSZ, previousHandler_);
-  }
-
- private:
-  struct rlimit previous_;
-  void (*previousHandler_)(int);
-};
-
 std::vector<std::string> directoryEntries(const std::string& path) {
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(path)) names.push_back(entry.path().filename());

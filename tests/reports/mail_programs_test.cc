@@ -40,7 +40,7 @@ ProgramCensus sampleCensus() {
 std::string drawIntoFile(const ProgramCensus& census, bool ansiOutput) {
   ScratchDir dir;
   TextOutputFile file;
-  EXPECT_TRUE(file.open(dir.file("REPORT.TXT"), TextOutputFile::Mode::Truncate));
+  EXPECT_TRUE(file.openReplacing(dir.file("REPORT.TXT")));
   ConferenceTable table;
   GrandTotals totals;
   std::unique_ptr<ReportSink> sinkForm = makeFileSink(file, ReportForm{ansiOutput});

@@ -47,10 +47,12 @@ struct SummaryFixture {
     settings.fileArgCount = 2;
     settings.screenColor = false;
     settings.outputFileName = dir.file("REPORT.TXT");
-    ASSERT_TRUE(output.reportFile.open(settings.outputFileName.view(), TextOutputFile::Mode::Truncate));
+    ASSERT_TRUE(output.report.create(settings.outputFileName.view()));
+    ASSERT_TRUE(output.reportFile.open(output.report, TextOutputFile::Mode::Truncate));
   }
   std::string report() {
     output.reportFile.close();
+    EXPECT_TRUE(output.report.commit());
     return readFile(settings.outputFileName.str());
   }
   void quiplets(int n) {

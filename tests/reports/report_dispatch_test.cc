@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/run_plan.h"
 #include "console/console.h"
+#include "packet/output_files.h"
 #include "platform/files.h"
 #include "platform/run_end.h"
 #include "reports/bar_charts.h"
@@ -16,30 +18,45 @@
 
 namespace {
 
+// What a full disk leaves a file: room for the captured error message.
+constexpr std::uint64_t kFullDiskBytes = 200;
+
 // Runs the dispatch with drawings that write a marker ("T0"/"T1" for the
 // table, "C0"/"C1" for the charts, the digit telling the ANSI form) into the
 // sink they are given, and log where they drew and how many keys had been
-// read by then.
+// read by then. A dispatch that ends normally is followed by the files put in
+// place, as the run does when it has succeeded.
 class ReportDispatchTest : public testing::Test {
  protected:
   void SetUp() override { previous_ = installConsole(makeTestConsole(keys_)); }
-  void TearDown() override { installConsole(std::move(previous_)); }
+  void TearDown() override {
+    fullDisk.reset();
+    installConsole(std::move(previous_));
+  }
 
   void useKeys(std::deque<int> keys) { installConsole(makeTestConsole(std::move(keys))); }
   int keysRead() { return static_cast<ScriptedKeys&>(console().keys()).readCount(); }
 
-  // Reports to a file, the way the earlier phases leave it: created, with the
+  // Reports to a file, the way the earlier phases leave it: staged, with the
   // quiplet listing in it.
   void reportToFile(const std::string& name) {
     settings.fileArgCount = 2;
     settings.screenColor = false;
     settings.outputFileName = name;
-    ASSERT_TRUE(output.reportFile.open(name, TextOutputFile::Mode::Truncate));
+    output.reportFile.abandon();
+    output.twin.discard();
+    output.twinIsReport = false;
+    ASSERT_TRUE(output.report.create(name));
+    ASSERT_TRUE(output.reportFile.open(output.report, TextOutputFile::Mode::Truncate));
     output.reportFile.write("LIST\n");
   }
   void withTwin(const std::string& name) {
     settings.asciiAndAnsi = true;
     twinName = name;
+    output.twinIsReport = name == settings.outputFileName.str();
+    if (!output.twinIsReport) {
+      ASSERT_TRUE(output.twin.create(name));
+    }
   }
 
   int run() {
@@ -54,6 +71,7 @@ class ReportDispatchTest : public testing::Test {
       Plan plan = planRun(settings);
       if (!twinName.empty()) plan.twinFileName = twinName;
       dispatchReports(plan, input, output, table, charts, programs);
+      putOutputsInPlace(output);
     } catch (const RunEnd& end) {
       status = end.status;
     }
@@ -68,6 +86,12 @@ class ReportDispatchTest : public testing::Test {
     bool twin = !sink.onScreen() && !output.reportFile.isOpen();
     if (!twin) {
       EXPECT_EQ(settings.ansiOutput, ansi);
+    }
+    // From the twin on no file takes more than the error message (a full
+    // disk), and the twin is longer.
+    if (twin && fullDiskAtTheTwin) {
+      if (!fullDisk) fullDisk.emplace(kFullDiskBytes);
+      sink.write(std::string(2 * kFullDiskBytes, 'x'));
     }
     if (settings.toFile()) {
       sink.write(marker);
@@ -86,6 +110,8 @@ class ReportDispatchTest : public testing::Test {
   Input input;
   std::string twinName;       // the twin's name, when not the one the report file's gives
   bool withPrograms = false;  // the mail programs ("P0"/"P1") follow the charts
+  bool fullDiskAtTheTwin = false;
+  std::optional<FileSizeLimit> fullDisk;
   ReportOutput output;
   std::vector<std::string> log;
   std::string err;
@@ -258,65 +284,30 @@ TEST_F(ReportDispatchTest, ATwinNamedLikeTheReportOverwritesIt) {
   EXPECT_EQ(readFile(dir.file("REPORTSG.TXT")), "T1\r\nC0\r\nC1\r\n");
 }
 
-TEST_F(ReportDispatchTest, EveryOpenThatFailsEndsTheRunWithUnableToCreate) {
-  // The twin for the table, in a directory that does not exist.
+TEST_F(ReportDispatchTest, AReportFileThatCannotBeWrittenInFullEndsTheRunAndLeavesTheOldOne) {
+  writeFile(dir.file("REPORT.TXT"), "yesterday\r\n");
   reportToFile(dir.file("REPORT.TXT"));
-  withTwin(dir.file("nowhere/REPORTG.TXT"));
+  output.reportFile.write(std::string(2 * kFullDiskBytes, 'x'));
+  FileSizeLimit full(kFullDiskBytes);
   EXPECT_EQ(run(), 1);
-  EXPECT_EQ(err, "\a\nUnable to create \"" + dir.file("nowhere/REPORTG.TXT") + "\": No such file or directory\n");
-  EXPECT_EQ(readFile(dir.file("REPORT.TXT")), "LIST\r\nT0\r\n");
-
-  // The twin for the charts alone.
-  log.clear();
-  settings = Options{};
-  twinName.clear();
-  input = Input{};
-  reportToFile(dir.file("REPORT.TXT"));
-  withTwin(dir.file("nowhere/REPORTG.TXT"));
-  settings.barChartOnly = true;
-  EXPECT_EQ(run(), 1);
-  EXPECT_EQ(err, "\a\nUnable to create \"" + dir.file("nowhere/REPORTG.TXT") + "\": No such file or directory\n");
-  EXPECT_EQ(readFile(dir.file("REPORT.TXT")), "C0\r\n");
-
-  // The report file reopened for the charts, after its directory went away.
-  for (bool barChartOnly : {false, true}) {
-    SCOPED_TRACE(barChartOnly ? "w" : "a");
-    log.clear();
-    settings = Options{};
-    twinName.clear();
-    input = Input{};
-    std::filesystem::create_directory(dir.file("gone"));
-    reportToFile(dir.file("gone/REPORT.TXT"));
-    withTwin(dir.file("REPORTG.TXT"));
-    settings.barChartOnly = barChartOnly;
-    settings.screenColor = true;
-    console().setTextAttribute(attr::kWhiteOnBlue);
-    std::filesystem::remove_all(dir.file("gone"));
-    EXPECT_EQ(run(), 1);
-    EXPECT_EQ(err, "\a\nUnable to create \"" + dir.file("gone/REPORT.TXT") + "\": No such file or directory\n");
-    std::vector<std::string> drawn;
-    if (!barChartOnly) drawn = {"T0 report after 0 keys", "T1 twin after 0 keys"};
-    EXPECT_EQ(log, drawn);
-    // No return to normal video.
-    EXPECT_EQ(console().screen().attribute(), attr::kWhiteOnBlue);
-  }
-}
-
-TEST_F(ReportDispatchTest, AReportFileThatCannotBeWrittenInFullEndsTheRun) {
-  reportToFile("/dev/full");
-  EXPECT_EQ(run(), 1);
-  EXPECT_EQ(err, "\a\nUnable to write \"/dev/full\": No space left on device\n");
+  EXPECT_EQ(err, "\a\nUnable to write \"" + dir.file("REPORT.TXT") + "\": File too large\n");
   // The run had reached its end: the closing moves were made before the close.
   EXPECT_EQ(console().screen().cursorRow(), 24);
+  EXPECT_EQ(readFile(dir.file("REPORT.TXT")), "yesterday\r\n");
 }
 
-TEST_F(ReportDispatchTest, ATwinThatCannotBeWrittenInFullEndsTheRun) {
+TEST_F(ReportDispatchTest, ATwinThatCannotBeWrittenInFullEndsTheRunAndLeavesBothOldFiles) {
+  writeFile(dir.file("REPORT.TXT"), "yesterday\r\n");
+  writeFile(dir.file("REPORTG.TXT"), "yesterday's twin\r\n");
   reportToFile(dir.file("REPORT.TXT"));
-  withTwin("/dev/full");
+  withTwin(dir.file("REPORTG.TXT"));
+  fullDiskAtTheTwin = true;
   EXPECT_EQ(run(), 1);
-  EXPECT_EQ(err, "\a\nUnable to write \"/dev/full\": No space left on device\n");
+  fullDisk.reset();
+  EXPECT_EQ(err, "\a\nUnable to write \"" + dir.file("REPORTG.TXT") + "\": File too large\n");
   EXPECT_EQ(log, (std::vector<std::string>{"T0 report after 0 keys", "T1 twin after 0 keys"}));
-  EXPECT_EQ(readFile(dir.file("REPORT.TXT")), "LIST\r\nT0\r\n");
+  EXPECT_EQ(readFile(dir.file("REPORT.TXT")), "yesterday\r\n");
+  EXPECT_EQ(readFile(dir.file("REPORTG.TXT")), "yesterday's twin\r\n");
 }
 
 TEST_F(ReportDispatchTest, OnScreenTheMailProgramsFollowTheChartsAfterAPause) {

@@ -18,7 +18,7 @@ TEST(ReportSink, OutsideTextReachesAFileWithEachEscapeAsAQuestionMark) {
   for (bool ansiOutput : {false, true}) {
     ScratchDir dir;
     TextOutputFile file;
-    ASSERT_TRUE(file.open(dir.file("R.TXT"), TextOutputFile::Mode::Truncate));
+    ASSERT_TRUE(file.openReplacing(dir.file("R.TXT")));
     std::unique_ptr<ReportSink> sinkForm = makeFileSink(file, ReportForm{ansiOutput});
     ReportSink& sink = *sinkForm;
     sink.ansi(ansi::kRed);
@@ -132,7 +132,7 @@ TEST(ReportSink, EachFileFormWritesOneDrawingInItsOwnBytes) {
     SCOPED_TRACE(c.what);
     ScratchDir dir;
     TextOutputFile file;
-    ASSERT_TRUE(file.open(dir.file("R.TXT"), TextOutputFile::Mode::Truncate, reportLineEnds(c.form.charset)));
+    ASSERT_TRUE(file.openReplacing(dir.file("R.TXT"), reportLineEnds(c.form.charset)));
     std::unique_ptr<ReportSink> sink = makeFileSink(file, c.form);
     EXPECT_FALSE(sink->onScreen());
     sink->ansi(ansi::kRed);

@@ -45,7 +45,7 @@ std::string drawIntoFile(const ConferenceTable& table, std::int32_t relayTotal, 
                          std::string_view start = "1/5/05", std::string_view end = "12/22/26") {
   ScratchDir dir;
   TextOutputFile file;
-  EXPECT_TRUE(file.open(dir.file("REPORT.TXT"), TextOutputFile::Mode::Truncate));
+  EXPECT_TRUE(file.openReplacing(dir.file("REPORT.TXT")));
   GrandTotals totals = readerTotals(1001244, 7, relayTotal, 2, 24, 1001280);
   std::unique_ptr<ReportSink> sinkForm = makeFileSink(file, ReportForm{ansiOutput});
   ReportSink& sink = *sinkForm;
@@ -140,7 +140,7 @@ TEST(UsageTableFile, ATableWithoutMessagesGivesTheRulesAndAZeroTotalLine) {
   setRow(table, 0, "1", "Quiet", 0, 0, 0, 0, 0, 0);
   ScratchDir dir;
   TextOutputFile file;
-  ASSERT_TRUE(file.open(dir.file("R.TXT"), TextOutputFile::Mode::Truncate));
+  ASSERT_TRUE(file.openReplacing(dir.file("R.TXT")));
   GrandTotals totals;
   std::unique_ptr<ReportSink> sinkForm = makeFileSink(file, ReportForm{false});
   ReportSink& sink = *sinkForm;
@@ -172,7 +172,7 @@ TEST(UsageTableFile, AnsiFormColoursTheHeadingRedAndTheTableWhite) {
   setRow(table, 0, "7", "General", 1, 0, 0, 0, 0, 1);
   ScratchDir dir;
   TextOutputFile file;
-  ASSERT_TRUE(file.open(dir.file("R.TXT"), TextOutputFile::Mode::Truncate));
+  ASSERT_TRUE(file.openReplacing(dir.file("R.TXT")));
   GrandTotals totals = readerTotals(1, 0, 0, 0, 0, 1);
   std::unique_ptr<ReportSink> sinkForm = makeFileSink(file, ReportForm{true});
   ReportSink& sink = *sinkForm;

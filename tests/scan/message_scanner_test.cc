@@ -620,8 +620,8 @@ int scanExpectingEnd(ScanFixture& f) {
 const char* const kMemoryMessage = "\a\n\n\n\n\t      *** Insufficient Memory, Quiplets v1.05 Aborted ***";
 
 // A packet's files as extraction leaves them (messages.dat, control.dat) and
-// an open report file, for a scan that runs out of memory; the message
-// file's path.
+// a report file staged over one of an earlier run, for a scan that runs out
+// of memory; the message file's path.
 std::string unpackedPacketWithReport(ScanFixture& f, const char* extension) {
   f.input.extension = extension;
   f.conferences({{"1", "One"}});
@@ -631,7 +631,10 @@ std::string unpackedPacketWithReport(ScanFixture& f, const char* extension) {
   f.input.controlPath = f.dir.file("control.dat");
   writeFile(f.dir.file("control.dat"), "x");
   f.options.outputFileName = f.dir.file("REPORT.TXT");
-  EXPECT_TRUE(f.output.reportFile.open(f.options.outputFileName.view(), TextOutputFile::Mode::Truncate));
+  writeFile(f.dir.file("REPORT.TXT"), "yesterday\r\n");
+  EXPECT_TRUE(f.output.report.create(f.options.outputFileName.view()));
+  EXPECT_TRUE(f.output.reportFile.open(f.output.report, TextOutputFile::Mode::Truncate));
+  f.output.reportFile.write("partial\n");
   return messages;
 }
 }  // namespace
@@ -647,8 +650,10 @@ TEST(MessageScanner, RunningOutOfMemoryForAPacketDeletesItsFilesAndEnds) {
   EXPECT_EQ(status, 1);
   EXPECT_FALSE(pathExists(messages));
   EXPECT_FALSE(pathExists(f.dir.file("control.dat")));
-  EXPECT_FALSE(pathExists(f.dir.file("REPORT.TXT")));
+  // The report being written is dropped; the one of the run before stays.
+  EXPECT_EQ(readFile(f.dir.file("REPORT.TXT")), "yesterday\r\n");
   EXPECT_FALSE(f.output.reportFile.isOpen());
+  EXPECT_FALSE(f.output.report.isOpen());
 }
 
 TEST(MessageScanner, TheMemoryGuardAbortsAsAFailedAllocationDoesAndNetworkModeKeepsTheControlFile) {
@@ -665,7 +670,7 @@ TEST(MessageScanner, TheMemoryGuardAbortsAsAFailedAllocationDoesAndNetworkModeKe
     EXPECT_EQ(status, 1);
     EXPECT_FALSE(pathExists(messages));
     EXPECT_EQ(pathExists(f.dir.file("control.dat")), networkMode);
-    EXPECT_FALSE(pathExists(f.dir.file("REPORT.TXT")));
+    EXPECT_EQ(readFile(f.dir.file("REPORT.TXT")), "yesterday\r\n");
   }
 }
 

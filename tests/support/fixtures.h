@@ -23,6 +23,20 @@ class ScratchDir {
   std::string path_;
 };
 
+/// While it lasts no file of the process may grow past `bytes` (a write
+/// there fails with EFBIG, "File too large"), as on a full disk.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(std::uint64_t bytes);
+  ~FileSizeLimit();
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  std::uint64_t previous_ = 0;
+  void (*handler_)(int) = nullptr;
+};
+
 /// Writes bytes to a file as they are (creating directories is the caller's job).
 void writeFile(const std::string& path, std::string_view bytes);
 /// The whole file, or "" when it cannot be read.

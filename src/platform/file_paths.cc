@@ -1,0 +1,77 @@
+#include "platform/file_paths.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <vector>
+
+#include "platform/ascii.h"
+
+namespace {
+
+bool pathExists(const std::string& systemPath) {
+  struct stat info;
+  return ::stat(systemPath.c_str(), &info) == 0;
+}
+
+}  // namespace
+
+std::string toSystemPath(std::string_view path) {
+  std::string out(path);
+  std::replace(out.begin(), out.end(), '\\', '/');
+  return out;
+}
+
+std::string resolveExistingName(std::string_view path) {
+  std::string systemPath = toSystemPath(path);
+  if (systemPath.empty() || pathExists(systemPath)) return systemPath;
+  std::size_t slash = systemPath.rfind('/');
+  std::string directory = slash == std::string::npos ? "." : systemPath.substr(0, slash + 1);
+  std::string base = slash == std::string::npos ? systemPath : systemPath.substr(slash + 1);
+  if (base.empty()) return systemPath;
+  DIR* dir = ::opendir(directory.c_str());
+  if (!dir) return systemPath;
+  std::string found;
+  while (struct dirent* entry = ::readdir(dir)) {
+    if (equalsIgnoringCase(entry->d_name, base)) {
+      found = entry->d_name;
+      break;
+    }
+  }
+  ::closedir(dir);
+  if (found.empty()) return systemPath;
+  return slash == std::string::npos ? found : directory + found;
+}
+
+std::string linkTarget(std::string_view path) {
+  std::string current = toSystemPath(path);
+  // As the system does, give up after 40 links (a loop).
+  for (int links = 0; links < 40; ++links) {
+    struct stat info;
+    if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return current;
+    std::vector<char> target(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : PATH_MAX) + 1);
+    ssize_t n = ::readlink(current.c_str(), target.data(), target.size());
+    if (n <= 0 || static_cast<std::size_t>(n) >= target.size()) return current;
+    std::string next(target.data(), static_cast<std::size_t>(n));
+    if (next[0] != '/') {
+      std::size_t slash = current.rfind('/');
+      if (slash != std::string::npos) next = current.substr(0, slash + 1) + next;
+    }
+    current = next;
+  }
+  return current;
+}
+
+OutputPlace outputPlaceOf(std::string_view path) {
+  std::string systemPath = toSystemPath(path);
+  struct stat info;
+  if (::stat(systemPath.c_str(), &info) == 0)
+    return S_ISREG(info.st_mode) ? OutputPlace::Regular : OutputPlace::NotRegular;
+  if (errno != ENOENT) return OutputPlace::Unknown;
+  // Nothing there, or a link that leads nowhere yet: the file is made at its end.
+  return OutputPlace::Absent;
+}
