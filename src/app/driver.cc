@@ -12,10 +12,12 @@
 #include "model/dos_path.h"
 #include "model/grand_totals.h"
 #include "model/program_title.h"
+#include "model/run_files.h"
 #include "packet/control_file.h"
 #include "packet/extraction.h"
 #include "packet/network_mapping.h"
 #include "packet/out_of_memory.h"
+#include "packet/output_checks.h"
 #include "packet/output_files.h"
 #include "packet/report_dates.h"
 #include "platform/break_signal.h"
@@ -150,10 +152,11 @@ void report(const Plan& plan, const Input& input, RunState& run) {
   writeExportFiles(record, run.output);
 }
 
-// Before anything is written, each output staged beside its name. The new
-// files first: a name that cannot be written leaves the report file as it
-// was, and its question unasked.
-void openOutputs(const Plan& plan, RunState& run) {
+// Before anything is written: the outputs are the run's own, and each is
+// staged beside its name. The new files first: a name that cannot be written
+// leaves the report file as it was, and its question unasked.
+void openOutputs(const Options& options, const Plan& plan, RunState& run) {
+  for (const Input& input : run.inputs) refuseUnsafeOutputs(runFilesOf(plan, options, input));
   openExportFiles(plan, run.output);
   stageHistoryFile(plan, run.output.history);
   openOutputFile(plan, run.output);
@@ -172,7 +175,7 @@ int runQuiplets(int argc, char** argv, RunState& run) {
     if (options.readQwikmailCfg) placeQwikmailCfg(options, input);
   }
   const Plan plan = planRun(options);
-  openOutputs(plan, run);
+  openOutputs(options, plan, run);
   stampReportDates(plan, run.dates);
   // The JSON document and the web page tell how often each quiplet came.
   if (plan.countsOccurrences) run.quiplets.countOccurrences();

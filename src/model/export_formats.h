@@ -26,16 +26,17 @@ struct ExportFormatRow {
   ExportFormat format;
   std::string_view longOption;        // "--json FILE", without its dashes
   std::string_view configurationKey;  // "JsonFile=FILE"
+  std::string_view called;            // how a message names the file: "the JSON file"
   TextOutputFile::LineEnds lineEnds;  // how the file stores a line feed
   bool listsQuiplets;                 // the file lists the quiplets, whichever reports the switches choose
 };
 
 /// Every export format.
 inline constexpr std::array<ExportFormatRow, kExportFormatCount> kExportFormats{{
-    {ExportFormat::Json, "json", "JsonFile", TextOutputFile::LineEnds::Lf, true},
+    {ExportFormat::Json, "json", "JsonFile", "the JSON file", TextOutputFile::LineEnds::Lf, true},
     // RFC 4180 ends each record with CR LF.
-    {ExportFormat::Csv, "csv", "CsvFile", TextOutputFile::LineEnds::CrLf, false},
-    {ExportFormat::Html, "html", "HtmlFile", TextOutputFile::LineEnds::Lf, true},
+    {ExportFormat::Csv, "csv", "CsvFile", "the CSV file", TextOutputFile::LineEnds::CrLf, false},
+    {ExportFormat::Html, "html", "HtmlFile", "the HTML file", TextOutputFile::LineEnds::Lf, true},
 }};
 
 /// The place of a format in its table and in every array indexed by format.

@@ -36,6 +36,7 @@ struct Plan {
   bool replacesReportFile = false;  // /o: an existing report file is replaced without a question
   bool withTwin = false;            // /g: each usage report is drawn into the ANSI twin as well
   bool twinAskedAbout = false;      // the twin holds a usage report: an existing one is asked about first
+  bool drawsTwin = false;           // a report may be drawn into the twin (not with /t): it is one of the outputs
   PathText twinFileName;            // the twin's name, when withTwin
   ReportForm twinForm;              // the twin: ANSI colours, in the report file's character set
   bool screenColor = true;          // the screen in colour

@@ -44,9 +44,8 @@ void openOutputFile(const Plan& plan, ReportOutput& output) {
   confirmTwinOverwrite(plan);
   stage(name, output.report);
   // The twin is made only where a report is drawn into it (not with /t).
-  bool twinDrawn = plan.withTwin && (plan.drawsUsageTable || plan.drawsBarCharts || plan.drawsMailPrograms);
-  output.twinIsReport = twinDrawn && plan.twinFileName.view() == name.view();
-  if (twinDrawn && !output.twinIsReport) stage(plan.twinFileName, output.twin);
+  output.twinIsReport = plan.drawsTwin && plan.twinFileName.view() == name.view();
+  if (plan.drawsTwin && !output.twinIsReport) stage(plan.twinFileName, output.twin);
   if (!output.reportFile.open(output.report, TextOutputFile::Mode::Truncate, reportLineEnds(plan.reportForm.charset))) {
     int error = errno;
     failRunWithSystemError(formatText("Unable to create \"%s\"", name.c_str()), error);

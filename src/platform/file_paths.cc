@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <vector>
 
 #include "platform/ascii.h"
@@ -18,7 +19,31 @@ bool pathExists(const std::string& systemPath) {
   return ::stat(systemPath.c_str(), &info) == 0;
 }
 
+// The absolute form of a path whose last part does not exist: its directory
+// resolved by the system where it can be, else the path joined to the
+// current directory as it is.
+std::string absolutePathOf(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  std::string directory = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (char* real = ::realpath(directory.c_str(), nullptr)) {
+    std::string resolved(real);
+    std::free(real);
+    if (resolved.back() != '/') resolved.push_back('/');
+    return resolved + base;
+  }
+  return absolutePath(path);
+}
+
 }  // namespace
+
+std::string absolutePath(std::string_view path) {
+  std::string systemPath = toSystemPath(path);
+  if (!systemPath.empty() && systemPath[0] == '/') return systemPath;
+  std::vector<char> current(PATH_MAX + 1);
+  if (!::getcwd(current.data(), current.size())) return systemPath;
+  return std::string(current.data()) + "/" + systemPath;
+}
 
 std::string toSystemPath(std::string_view path) {
   std::string out(path);
@@ -74,4 +99,23 @@ OutputPlace outputPlaceOf(std::string_view path) {
   if (errno != ENOENT) return OutputPlace::Unknown;
   // Nothing there, or a link that leads nowhere yet: the file is made at its end.
   return OutputPlace::Absent;
+}
+
+bool FileIdentity::operator==(const FileIdentity& other) const {
+  if (exists != other.exists) return false;
+  return exists ? device == other.device && inode == other.inode : path == other.path;
+}
+
+FileIdentity identityOf(std::string_view path) {
+  std::string systemPath = toSystemPath(path);
+  FileIdentity identity;
+  struct stat info;
+  if (::stat(systemPath.c_str(), &info) == 0) {
+    identity.exists = true;
+    identity.device = static_cast<std::uint64_t>(info.st_dev);
+    identity.inode = static_cast<std::uint64_t>(info.st_ino);
+    return identity;
+  }
+  identity.path = absolutePathOf(linkTarget(systemPath));
+  return identity;
 }

@@ -5,6 +5,7 @@
 // whose name matches it without regard to ASCII letter case (packets made on
 // DOS hold MESSAGES.DAT).
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,10 @@ std::string resolveExistingName(std::string_view path);
 /// (also to a target that does not exist yet); `path` itself when it is no link.
 std::string linkTarget(std::string_view path);
 
+/// The path from the root: a relative one joined to the current directory
+/// as it is (nothing resolved).
+std::string absolutePath(std::string_view path);
+
 /// What stands at a name that the program is to write, links followed.
 enum class OutputPlace {
   Absent,      // nothing yet (or a link to nothing): the file is made there
@@ -30,3 +35,19 @@ enum class OutputPlace {
 
 /// What stands at `path` (the exact name, links followed); errno set for Unknown.
 OutputPlace outputPlaceOf(std::string_view path);
+
+/// Which file a name stands for, to tell whether two names are one file: a
+/// file that exists by its device and inode, one that does not by the
+/// absolute path it would be made at (links followed, the directory's own
+/// links resolved).
+struct FileIdentity {
+  bool exists = false;
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::string path;  // when it does not exist
+
+  bool operator==(const FileIdentity& other) const;
+};
+
+/// The identity of the file that `path` names exactly (links followed).
+FileIdentity identityOf(std::string_view path);

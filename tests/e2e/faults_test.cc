@@ -302,6 +302,7 @@ TEST_P(UnopenableFault, EndsTheRunWithItsMessageAndTheSystemText) {
   EXPECT_EQ(run.err, "\a\n" + c.message);
 }
 
+// A directory in an input's place gets the input's message; in an output's, it is no file of the run's.
 INSTANTIATE_TEST_SUITE_P(
     DirectoryInPlace, UnopenableFault,
     testing::Values(
@@ -311,17 +312,17 @@ INSTANTIATE_TEST_SUITE_P(
         UnopenableCase{"HistoryFile",
                        "hist.sav",
                        {"messages.dat", "/h", "/fhist.sav"},
-                       "Could not create \"hist.sav\": Is a directory\n"},
+                       "Unable to create \"hist.sav\": not a regular file\n"},
         UnopenableCase{"ReportFile",
                        "REPORT.TXT",
                        {"messages.dat", "REPORT.TXT", "/o"},
-                       "Unable to create \"REPORT.TXT\": Is a directory\n"},
+                       "Unable to create \"REPORT.TXT\": not a regular file\n"},
         UnopenableCase{
             "QwikmailCfg", "qwikmail.cfg", {"messages.dat", "/i"}, "Could not find \"qwikmail.cfg\": Is a directory\n"},
         UnopenableCase{"AnsiTwin",
                        "REPORTG.TXT",
                        {"messages.dat", "REPORT.TXT", "/o", "/g"},
-                       "Unable to create \"REPORTG.TXT\": Is a directory\n"},
+                       "Unable to create \"REPORTG.TXT\": not a regular file\n"},
         UnopenableCase{
             "MessageFile", "messages.dat", {"messages.dat"}, "Could not find \"messages.dat\": Is a directory\n"},
         UnopenableCase{"Packet", "PACKET.QWK", {"PACKET.QWK"}, "Unable to open \"PACKET.QWK\": Is a directory\n"}),
@@ -337,7 +338,6 @@ TEST(UnopenableFault, AFifoOrADeviceInAnInputsPlaceIsRefusedAtOnce) {
   for (const Case& c : std::vector<Case>{
            {"control.dat", {"messages.dat"}, "Could not find \"control.dat\""},
            {"CONFS.LST", {"@CONFS.LST"}, "Unable to open \"CONFS.LST\""},
-           {"hist.sav", {"messages.dat", "/h", "/fhist.sav"}, "Could not create \"hist.sav\""},
            {"qwikmail.cfg", {"messages.dat", "/i"}, "Could not find \"qwikmail.cfg\""},
            {"messages.dat", {"messages.dat"}, "Could not find \"messages.dat\""},
            {"PACKET.QWK", {"PACKET.QWK"}, "Unable to open \"PACKET.QWK\""},
