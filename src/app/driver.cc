@@ -2,6 +2,7 @@
 
 #include <new>
 #include <string>
+#include <vector>
 
 #include "app/console_scan_status.h"
 #include "app/run_plan.h"
@@ -92,6 +93,7 @@ void setUp(int argc, char** argv, Options& options, Input& input) {
   walkCommandLine(argc, argv, options, input);
   setAnswering(answeringOf(options));
   checkOptions(options);
+  refuseDirectoryInput(input);
 }
 
 // The packet unpacked, and its conferences and BBS name read from its
@@ -111,7 +113,7 @@ void prepareInput(const Options& options, const Plan& plan, Input& input, Report
 
 // The scan of one input, and what follows from its counts; running out of
 // memory for the quiplets aborts the run.
-InputScan scanInput(const Options& options, const Plan& plan, const Input& input, RunState& run) {
+InputScan scanInput(const Options& options, const Plan& plan, Input& input, RunState& run) {
   InputScan scanned;
   scanned.table = input.conferences;
   console().clearScreen();
@@ -119,8 +121,8 @@ InputScan scanInput(const Options& options, const Plan& plan, const Input& input
   try {
     ConsoleScanStatus status(console(), !plan.toFile, plan.screenColor);
     scanMessageFiles(options, plan, input, run.dates, scanned.table, run.quiplets, scanned.scan, status);
-  } catch (const ScanOutOfMemory& full) {
-    abortForLackOfMemory(options, input, full.messageEntry, run.output);
+  } catch (const ScanOutOfMemory&) {
+    abortForLackOfMemory(options, input, run.output);
   }
   applyNetworkMapping(options, input, scanned.table);
   if (input.listMode) sortConferenceRows(scanned.table, static_cast<std::size_t>(input.listCount));
@@ -152,6 +154,22 @@ void report(const Plan& plan, const Input& input, RunState& run) {
   writeExportFiles(record, run.output);
 }
 
+// Whatever ends the run (its end, an error, a break, a refused question),
+// the files unpacked from its packets go, by the clean-up's own rules.
+class UnpackedFilesRemoval {
+ public:
+  UnpackedFilesRemoval(const Options& options, std::vector<Input>& inputs) : options_(options), inputs_(inputs) {}
+  ~UnpackedFilesRemoval() {
+    for (Input& input : inputs_) removeExtractedFiles(options_, input);
+  }
+  UnpackedFilesRemoval(const UnpackedFilesRemoval&) = delete;
+  UnpackedFilesRemoval& operator=(const UnpackedFilesRemoval&) = delete;
+
+ private:
+  const Options& options_;
+  std::vector<Input>& inputs_;
+};
+
 // Before anything is written: the outputs are the run's own, and each is
 // staged beside its name. The new files first: a name that cannot be written
 // leaves the report file as it was, and its question unasked.
@@ -180,20 +198,21 @@ int runQuiplets(int argc, char** argv, RunState& run) {
   // The JSON document and the web page tell how often each quiplet came.
   if (plan.countsOccurrences) run.quiplets.countOccurrences();
 
+  UnpackedFilesRemoval unpackedFiles(options, run.inputs);
   for (Input& input : run.inputs) {
     prepareInput(options, plan, input, run.dates);
     // One input today: its counts are the run's.
     run.scanned = scanInput(options, plan, input, run);
     run.grandTotals = formGrandTotals(run.scanned.table);
   }
-  const Input& input = run.inputs.back();
+  Input& input = run.inputs.back();
   try {
     report(plan, input, run);
   } catch (const std::bad_alloc&) {
     // Memory that runs out after the scan (the listing's sort, a report)
     // ends the run as it does during the scan, not by the terminate of an
     // exception nobody catches; the unpacked files are gone already.
-    abortForLackOfMemory(options, input, kMessageFileEntries, run.output);
+    abortForLackOfMemory(options, input, run.output);
   }
   // The run has succeeded: its reports and files replace the old ones.
   putOutputsInPlace(run.output);

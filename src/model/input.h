@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "model/conference_table.h"
@@ -30,6 +31,10 @@ struct Input {
   ConferenceTable conferences;
   PathText archiverName;  // the archiver that unpacks the packet: Archive's, or as its first bytes call for
   FixedText<51> bbsName;  // the control file's line 1, unless BBSName is set
+  /// Where the packet is unpacked when the current directory cannot take its
+  /// files: a private directory of the run's own; empty for the current directory.
+  std::string unpackDirectory;
+  bool unpacked = false;  // the archiver ran (or a private directory was made): its files are the run's to remove
 
   /// The number of entries of messageFiles in use (up to the first empty one).
   std::size_t messageFileCount() const;

@@ -9,6 +9,7 @@
 #include "platform/files.h"
 #include "platform/run_end.h"
 #include "platform/system.h"
+#include "platform/user_directories.h"
 
 namespace {
 
@@ -42,6 +43,33 @@ std::string startFailureName(ArchiverForm form, std::string_view baseName) {
   return upper;
 }
 
+// A name of the packet's within the private directory; one too long for its
+// field would be another file, and ends the run.
+std::string privateName(const std::string& directory, std::string_view name) {
+  std::string placed = directory + "/" + std::string(fileNamePart(name));
+  if (placed.size() > PathText::kMaxLength) {
+    failRunWithSystemError(formatText("Unable to create \"%s\"", placed.c_str()), ENAMETOOLONG);
+  }
+  return placed;
+}
+
+// The current directory cannot take the unpacked files: a private directory
+// of the run's own takes them, and the input reads them from there.
+void unpackPrivately(const Options& options, Input& input) {
+  std::string directory = makePrivateDirectory();
+  if (directory.empty()) {
+    int error = errno;
+    failRunWithSystemError("Unable to create \"" + temporaryDirectory() + "quiplets-XXXXXX\"", error);
+  }
+  input.unpackDirectory = directory;
+  input.unpacked = true;
+  input.messageFiles[0] = privateName(directory, input.messageFiles[0].view());
+  if (options.extractControlDat) input.controlPath = privateName(directory, input.controlPath.view());
+}
+
+// The member name the archiver is asked for: a name without its directory.
+std::string memberName(std::string_view file) { return std::string(fileNamePart(file)); }
+
 }  // namespace
 
 std::string archiverForFirstBytes(std::string_view firstBytes) {
@@ -72,9 +100,9 @@ std::vector<std::string> archiverArguments(const Options& options, const Input& 
       break;
     case ArchiverForm::Unknown: return {};
   }
-  arguments.push_back(input.name.str());
-  arguments.push_back(input.messageFiles[0].str());
-  if (options.extractControlDat) arguments.push_back(input.controlPath.str());
+  arguments.push_back(input.unpackDirectory.empty() ? input.name.str() : absolutePath(input.name.view()));
+  arguments.push_back(memberName(input.messageFiles[0].view()));
+  if (options.extractControlDat) arguments.push_back(memberName(input.controlPath.view()));
   return arguments;
 }
 
@@ -83,14 +111,22 @@ void extractPacket(const Options& options, Input& input) {
   input.archiverName = options.archiverName.view();
   if (input.archiverName.empty()) input.archiverName = archiverForFirstBytes(readFirstBytes(input));
   FixedText<9> baseName = archiverBaseName(input.archiverName.view());
-  confirmOverwrite(input.messageFiles[0].view());
-  if (controlFileDeletedAfterRun(options, input)) confirmOverwrite(input.controlPath.view());
+  bool inPlace = directoryWritable("");
+  if (inPlace) {
+    confirmOverwrite(input.messageFiles[0].view());
+    if (controlFileDeletedAfterRun(options, input)) confirmOverwrite(input.controlPath.view());
+  }
 
   ArchiverForm form = archiverFormOf(baseName.view());
   if (form == ArchiverForm::Unknown) {
     failRun(formatText("\t ***Unknown archiver %s ***", input.archiverName.c_str()));
   }
-  ProgramResult result = runProgram(input.archiverName.str(), archiverArguments(options, input, form));
+  std::string cwdControlPath = input.controlPath.str();
+  if (!inPlace) unpackPrivately(options, input);
+  ProgramResult result =
+      runProgram(input.archiverName.str(), archiverArguments(options, input, form), input.unpackDirectory);
+  // Once the archiver ran, what the names stand for is the run's own, whatever ends it.
+  if (result.started) input.unpacked = true;
   // Ctrl-C reaches the archiver too; the break, not its status, decides how the run ends.
   checkBreak();
   if (!result.started) {
@@ -98,14 +134,22 @@ void extractPacket(const Options& options, Input& input) {
   }
   // A non-zero status: the archiver has said what went wrong.
   if (result.exitStatus != 0) endRun(1);
+  // A packet without a control file is read with the board's beside it, as in place.
+  if (!inPlace && !fileExists(input.controlPath.view())) input.controlPath = cwdControlPath;
 }
 
 bool controlFileDeletedAfterRun(const Options& options, const Input& input) {
   return input.hasExtension(".qwk") && options.extractControlDat && !options.readQwikmailCfg;
 }
 
-void removeExtractedFiles(const Options& options, const Input& input) {
-  if (!input.isPacket()) return;
+void removeExtractedFiles(const Options& options, Input& input) {
+  if (!input.isPacket() || !input.unpacked) return;
+  input.unpacked = false;
+  if (!input.unpackDirectory.empty()) {
+    // Nothing in it is the user's: it goes whole, whatever the switches keep in place.
+    removeDirectoryTree(input.unpackDirectory);
+    return;
+  }
   removeFile(input.messageFiles[0].view());
   if (controlFileDeletedAfterRun(options, input)) removeFile(input.controlPath.view());
 }

@@ -5,12 +5,8 @@
 #include "packet/extraction.h"
 #include "platform/run_end.h"
 
-void abortForLackOfMemory(const Options& options, const Input& input, std::size_t messageEntry, ReportOutput& output) {
-  if (input.isPacket()) {
-    if (messageEntry < input.messageFiles.size()) removeFile(input.messageFiles[messageEntry].view());
-    // As the clean-up does: network mode keeps the control file.
-    if (controlFileDeletedAfterRun(options, input)) removeFile(input.controlPath.view());
-  }
+void abortForLackOfMemory(const Options& options, Input& input, ReportOutput& output) {
+  removeExtractedFiles(options, input);
   // The DOS program deleted the report file it had begun; here that is the
   // staged one, and a report of an earlier run stays.
   output.reportFile.abandon();

@@ -197,13 +197,16 @@ std::vector<std::string> programSearchPath() {
   return directories;
 }
 
-ProgramResult runProgram(const std::string& program, const std::vector<std::string>& arguments) {
+ProgramResult runProgram(const std::string& program, const std::vector<std::string>& arguments,
+                         const std::string& workingDirectory) {
   std::string path = toSystemPath(program);
   if (path.empty()) return ProgramResult{false, 0, ENOENT};
   if (path.find('/') == std::string::npos) {
     int error = 0;
     path = findProgram(path, programSearchPath(), error);
     if (path.empty()) return ProgramResult{false, 0, error};
+  } else if (!workingDirectory.empty()) {
+    path = absolutePath(path);
   }
   std::vector<std::string> argumentTexts = arguments;
   std::vector<char*> argv = pointersTo(argumentTexts);
@@ -214,6 +217,7 @@ ProgramResult runProgram(const std::string& program, const std::vector<std::stri
   posix_spawn_file_actions_t actions;
   ::posix_spawn_file_actions_init(&actions);
   ::posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  if (!workingDirectory.empty()) ::posix_spawn_file_actions_addchdir_np(&actions, workingDirectory.c_str());
   posix_spawnattr_t attributes;
   ::posix_spawnattr_init(&attributes);
   ::posix_spawnattr_setsigmask(&attributes, &wait.childMask());

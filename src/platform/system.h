@@ -34,10 +34,13 @@ struct ProgramResult {
 /// given; a bare name is looked up in programSearchPath(), never in the
 /// current directory. The program gets the current environment with PATH set
 /// to programSearchPath() (less the libexec directory), so that what it starts
-/// is not found in the current directory either. A break while it runs ends
-/// it: SIGTERM at once, SIGKILL should it still run after a grace period; the
-/// caller then meets the break at its next checkBreak.
-ProgramResult runProgram(const std::string& program, const std::vector<std::string>& arguments);
+/// is not found in the current directory either. It runs in
+/// `workingDirectory` when one is given (a relative program name is still
+/// found from the current directory), else in the current directory. A break
+/// while it runs ends it: SIGTERM at once, SIGKILL should it still run after
+/// a grace period; the caller then meets the break at its next checkBreak.
+ProgramResult runProgram(const std::string& program, const std::vector<std::string>& arguments,
+                         const std::string& workingDirectory = {});
 
 /// The absolute entries of a PATH value, in order; empty and relative entries
 /// (".", "bin") are dropped.

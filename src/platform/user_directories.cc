@@ -5,6 +5,8 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/files.h"
 
@@ -44,4 +46,23 @@ bool createDirectories(std::string_view path) {
   std::size_t slash = directory.rfind('/');
   if (slash != std::string::npos && slash > 0 && !createDirectories(directory.substr(0, slash))) return false;
   return ::mkdir(directory.c_str(), 0700) == 0 || (errno == EEXIST && directoryExists(directory));
+}
+
+std::string temporaryDirectory() {
+  std::string base = environmentValue("TMPDIR");
+  if (base.empty() || base[0] != '/') base = "/tmp";
+  if (base.back() != '/') base.push_back('/');
+  return base;
+}
+
+std::string makePrivateDirectory() {
+  // mkdtemp makes it with mode 0700.
+  std::string directory = temporaryDirectory() + "quiplets-XXXXXX";
+  if (!::mkdtemp(directory.data())) return "";
+  return directory;
+}
+
+void removeDirectoryTree(std::string_view path) {
+  std::error_code ignored;
+  std::filesystem::remove_all(std::filesystem::path(toSystemPath(path)), ignored);
 }

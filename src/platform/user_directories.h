@@ -1,6 +1,7 @@
 #pragma once
 // Where a user's own files go on Linux: the environment's say (the XDG base
-// directories, HOME), and whether a directory can take new files.
+// directories, HOME, TMPDIR), whether a directory can take new files, and a
+// private directory of the run's own.
 
 #include <string>
 #include <string_view>
@@ -23,3 +24,15 @@ bool directoryWritable(std::string_view path);
 /// Creates the directory and any missing parents (mode 0700, as the user's
 /// own); true when it exists afterwards.
 bool createDirectories(std::string_view path);
+
+/// Where the run's private directories are made: $TMPDIR, or /tmp when that
+/// is unset, empty or relative; with a '/' at its end.
+std::string temporaryDirectory();
+
+/// A new directory of the run's own in temporaryDirectory(), named
+/// quiplets-XXXXXX, mode 0700; "" with errno set when none can be made.
+std::string makePrivateDirectory();
+
+/// Removes a directory and everything in it; links in it are removed, never
+/// followed. Reports nothing.
+void removeDirectoryTree(std::string_view path);

@@ -125,6 +125,11 @@ void readListFile(std::string_view name, Options& options, Input& input) {
   input.listCount = static_cast<std::int16_t>(taken);
 }
 
+void refuseDirectoryInput(const Input& input) {
+  if (input.listMode || input.name.empty() || !directoryExists(input.name.view())) return;
+  failRun(formatText("\"%s\" is a directory\n", input.name.c_str()));
+}
+
 void placeQwikmailCfg(const Options& options, Input& input) {
   if (!options.qwkCfgPath.empty()) {
     DosPath parts = splitPath(input.qwikmailCfgPath.view());

@@ -40,6 +40,11 @@ void readListFile(std::string_view name, Options& options, Input& input);
 /// At most this many list lines are taken: one per row and entry.
 constexpr std::size_t kMaxListLines = 256;
 
+/// A packet or message file named by a directory ends the run with
+/// ""NAME" is a directory" (status 1): its extension makes it an input, and a
+/// directory is none.
+void refuseDirectoryInput(const Input& input);
+
 /// Places the input's qwikmail.cfg in qwkCfgPath when that is set, and ends
 /// the run when it does not exist.
 void placeQwikmailCfg(const Options& options, Input& input);

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/ptrace.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -279,4 +280,26 @@ void SmallDisk::fill(std::size_t leaving) {
     }
   }
   ::close(fd);
+}
+
+ReadOnlyDirectory::ReadOnlyDirectory(const std::string& directory) : directory_(directory) {
+  std::filesystem::create_directories(directory);
+  mounted_ = ::mount("tmpfs", directory.c_str(), "tmpfs", 0, "size=4m") == 0;
+  usable_ = mounted_ || ::geteuid() != 0;
+}
+
+void ReadOnlyDirectory::seal() {
+  if (mounted_) {
+    usable_ = ::mount("tmpfs", directory_.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=4m") == 0;
+  } else {
+    ::chmod(directory_.c_str(), 0555);
+  }
+}
+
+ReadOnlyDirectory::~ReadOnlyDirectory() {
+  if (mounted_) {
+    ::umount2(directory_.c_str(), MNT_DETACH);
+  } else {
+    ::chmod(directory_.c_str(), 0755);
+  }
 }

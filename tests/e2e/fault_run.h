@@ -87,3 +87,24 @@ class SmallDisk {
   std::string directory_;
   bool mounted_ = false;
 };
+
+/// A directory this process may not write in, for one test: a small file
+/// system mounted read-only once `fill` has put its files in, or, where
+/// mounting is not permitted, a directory without write permission (which
+/// binds every user but root). usable() is false where neither holds.
+class ReadOnlyDirectory {
+ public:
+  explicit ReadOnlyDirectory(const std::string& directory);
+  ~ReadOnlyDirectory();
+  ReadOnlyDirectory(const ReadOnlyDirectory&) = delete;
+  ReadOnlyDirectory& operator=(const ReadOnlyDirectory&) = delete;
+
+  /// Takes away the right to write, once the directory holds its files.
+  void seal();
+  bool usable() const { return usable_; }
+
+ private:
+  std::string directory_;
+  bool mounted_ = false;
+  bool usable_ = false;
+};

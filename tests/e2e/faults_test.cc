@@ -323,9 +323,8 @@ INSTANTIATE_TEST_SUITE_P(
                        "REPORTG.TXT",
                        {"messages.dat", "REPORT.TXT", "/o", "/g"},
                        "Unable to create \"REPORTG.TXT\": not a regular file\n"},
-        UnopenableCase{
-            "MessageFile", "messages.dat", {"messages.dat"}, "Could not find \"messages.dat\": Is a directory\n"},
-        UnopenableCase{"Packet", "PACKET.QWK", {"PACKET.QWK"}, "Unable to open \"PACKET.QWK\": Is a directory\n"}),
+        UnopenableCase{"MessageFile", "messages.dat", {"messages.dat"}, "\"messages.dat\" is a directory\n"},
+        UnopenableCase{"Packet", "PACKET.QWK", {"PACKET.QWK"}, "\"PACKET.QWK\" is a directory\n"}),
     [](const testing::TestParamInfo<UnopenableCase>& test) { return std::string(test.param.name); });
 
 TEST(UnopenableFault, AFifoOrADeviceInAnInputsPlaceIsRefusedAtOnce) {
@@ -395,8 +394,8 @@ TEST(PacketFault, AMessageFileThatVanishesAfterUnpackingEndsTheRunWithTheOpenMes
   ASSERT_TRUE(run.interrupted);
   EXPECT_EQ(run.run.status, 1);
   EXPECT_EQ(run.run.err, "\a\nCould not find \"messages.dat\": No such file or directory\n");
-  // An error cleans nothing up: the unpacked control file stays.
-  EXPECT_TRUE(pathExists(board.work.file("control.dat")));
+  // The error ends the run, and the clean-up still runs: the unpacked control file goes.
+  EXPECT_FALSE(pathExists(board.work.file("control.dat")));
   EXPECT_FALSE(pathExists(board.work.file("REPORT.TXT")));
 }
 

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "console/console.h"
+#include "e2e/fault_run.h"
+#include "model/program_title.h"
 #include "packet/extraction.h"
 #include "platform/run_end.h"
 #include "support/fixtures.h"
@@ -149,6 +151,87 @@ TEST(PacketRun, ADamagedPacketAfterTheQuestionLeavesYesterdaysReportAsItWas) {
     EXPECT_EQ(readFile(dir.file("REPORT.TXT")), "yesterday's good report\r\n") << replace;
     EXPECT_EQ(listing(dir.path()), (std::vector<std::string>{"PACKET.QWK", "REPORT.TXT"})) << replace;
   }
+}
+
+TEST(PacketRun, APacketWithoutAMessageFileLeavesNothingUnpackedBehind) {
+  // An ARC packet of its control file alone.
+  ScratchDir src;
+  fs::create_directories(src.file("src"));
+  fs::copy_file(packets() + "/unpacked/VISION3_QWK/CONTROL.DAT", src.file("src/CONTROL.DAT"));
+  ASSERT_EQ(runCommand({"/bin/sh", "-c", "arc a P.ARC CONTROL.DAT >/dev/null"}, src.file("src")).status, 0);
+  std::string packet = readFile(src.file("src/P.ARC"));
+  struct Case {
+    const char* what;
+    const char* name;
+    std::vector<std::string> switches;
+    std::vector<std::string> before;  // besides the packet
+    std::vector<std::string> after;
+    const char* messageFile;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"a packet", "PACKET.QWK", {}, {}, {"PACKET.QWK"}, "messages.dat"},
+           // The clean-up's own rules stay: the control file kept with /i, a reply packet's left alone.
+           {"with /i",
+            "PACKET.QWK",
+            {"/i"},
+            {"qwikmail.cfg"},
+            {"PACKET.QWK", "control.dat", "qwikmail.cfg"},
+            "messages.dat"},
+           {"a reply packet", "PACKET.REP", {}, {"control.dat"}, {"PACKET.REP", "control.dat"}, "PACKET.msg"},
+       }) {
+    SCOPED_TRACE(c.what);
+    ScratchDir dir;
+    writeFile(dir.file(c.name), packet);
+    for (const std::string& name : c.before) writeFile(dir.file(name), "the board's own\r\n");
+    std::vector<std::string> args = {c.name, "REPORT.TXT"};
+    args.insert(args.end(), c.switches.begin(), c.switches.end());
+    ProgramRun run = runQuipletsIn(dir.path(), args);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find(std::string("\a\nCould not find \"") + c.messageFile + "\": No such file or directory\n"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(listing(dir.path()), c.after);
+  }
+}
+
+TEST(PacketRun, ABreakDuringTheScanRemovesWhatWasUnpacked) {
+  ScratchDir dir;
+  writeFile(dir.file("PACKET.QWK"), readFile(packets() + "/TESTBBS.QWK"));
+  InterruptedRun broken = runWithBreak({quipletsBinary(), "PACKET.QWK", "REPORT.TXT"}, dir.path(),
+                                       {BreakPoint::Kind::OpeningFile, "messages.dat"});
+  ASSERT_TRUE(broken.interrupted);
+  EXPECT_EQ(broken.run.status, 0);
+  EXPECT_EQ(broken.run.err, std::string("\a\n\tUser Break in ") + titleBanner + "\n");
+  EXPECT_EQ(listing(dir.path()), std::vector<std::string>{"PACKET.QWK"});
+}
+
+TEST(PacketRun, APacketInADirectoryThatCannotBeWrittenIsUnpackedIntoAPrivateOne) {
+  ScratchDir outside;
+  ReadOnlyDirectory incoming(outside.file("incoming"));
+  if (!incoming.usable()) GTEST_SKIP() << "no directory can be made unwritable for this user here";
+  writeFile(outside.file("incoming/MAIL.QWK"), readFile(packets() + "/TESTBBS.QWK"));
+  incoming.seal();
+  // The archiver of the build, behind a command that notes where it works and
+  // that directory's mode.
+  fs::create_directories(outside.file("tools"));
+  fs::create_directories(outside.file("tmp"));
+  std::string tool = outside.file("tools/pkunzip");
+  writeFile(tool, "#!/bin/sh\nstat -c '%a %n' \"$PWD\" > '" + outside.file("where") + "'\nexec '" + buildDirectory() +
+                      "/pkunzip' \"$@\"\n");
+  fs::permissions(tool, fs::perms::owner_all);
+  std::string program = installProgramCopy(outside.file("tools"));
+  writeFile(outside.file("tools/quiplets.cfg"), dosText({"Archive=" + tool}));
+
+  ProgramRun run = runCommand({program, "MAIL.QWK", outside.file("REPORT.TXT")}, outside.file("incoming"), "",
+                              {"TMPDIR=" + outside.file("tmp")});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_NE(readFile(outside.file("REPORT.TXT")).find("Another Fine ViSiON/3 BBS"), std::string::npos);
+  std::string where = readFile(outside.file("where"));
+  EXPECT_EQ(where.rfind("700 " + outside.file("tmp/quiplets-"), 0), 0u) << where;
+  // Nothing is left of it, and the packet's directory is as it was.
+  EXPECT_TRUE(fs::is_empty(outside.file("tmp")));
+  EXPECT_EQ(listing(outside.file("incoming")), std::vector<std::string>{"MAIL.QWK"});
 }
 
 TEST(PacketRun, ZipPacketWithDosNamesIsUnpackedAndRemovedAfterTheRun) {

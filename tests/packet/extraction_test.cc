@@ -163,6 +163,17 @@ TEST(ArchiverChoice, ArgumentVectorsOfEachForm) {
   EXPECT_EQ(archiverArguments(settings.options, settings.input, ArchiverForm::Pak),
             (std::vector<std::string>{"pak", "e", "/wa", "C:\\QWK\\MAIL.QWK", "messages.dat"}));
   EXPECT_TRUE(archiverArguments(settings.options, settings.input, ArchiverForm::Unknown).empty());
+  // In a private directory the archiver finds the packet from the root and
+  // writes the members under their own names where it works.
+  settings.input.name = "in/MAIL.QWK";
+  settings.input.unpackDirectory = "/tmp/quiplets-AbCdEf";
+  settings.input.messageFiles[0] = "/tmp/quiplets-AbCdEf/messages.dat";
+  settings.input.archiverName = "pkunzip";
+  settings.options.extractControlDat = true;
+  settings.input.controlPath = "/tmp/quiplets-AbCdEf/control.dat";
+  EXPECT_EQ(archiverArguments(settings.options, settings.input, ArchiverForm::Pkunzip),
+            (std::vector<std::string>{"pkunzip", "-o", fs::current_path().string() + "/in/MAIL.QWK", "messages.dat",
+                                      "control.dat"}));
 }
 
 TEST_F(ExtractionTest, AZipPacketStartsPkunzipFromPathWithTheMessageAndControlFiles) {
@@ -401,6 +412,8 @@ TEST_F(ExtractionTest, AnArchiverThatCannotBeStartedIsNamedInCapitals) {
     Outcome outcome = extract(settings);
     EXPECT_EQ(outcome.status, 1) << c.archiver;
     EXPECT_EQ(outcome.err, c.err) << c.archiver;
+    // Nothing was unpacked: a message file of the user's is none of the run's to remove.
+    EXPECT_FALSE(settings.input.unpacked) << c.archiver;
   }
 }
 
@@ -412,6 +425,8 @@ TEST_F(ExtractionTest, AnArchiverThatFailsOrIsKilledEndsTheRunWithoutAMessageOfO
     Outcome outcome = extract(settings);
     EXPECT_EQ(outcome.status, 1) << then;
     EXPECT_EQ(outcome.err, "") << then;
+    // What it may have written is the run's to remove.
+    EXPECT_TRUE(settings.input.unpacked) << then;
   }
 }
 
@@ -464,16 +479,31 @@ TEST_F(ExtractionTest, CleanUpDeletesWhatThePacketKindAndSettingsSay) {
   for (const Case& c : cases) {
     for (const auto& entry : fs::directory_iterator(work(""))) fs::remove_all(entry);
     for (const std::string& name : c.files) writeFile(work(name), "x");
-    removeExtractedFiles(c.settings.options, c.settings.input);
-    std::vector<std::string> left;
-    for (const auto& entry : fs::directory_iterator(work(""))) left.push_back(entry.path().filename().string());
-    std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, c.left) << c.what;
+    PacketSettings settings = c.settings;
+    // Before the archiver was started nothing is the run's to remove; after it, once.
+    removeExtractedFiles(settings.options, settings.input);
+    EXPECT_EQ(fs::exists(work(c.files[0])), true) << c.what;
+    settings.input.unpacked = true;
+    removeExtractedFiles(settings.options, settings.input);
+    auto present = [&] {
+      std::vector<std::string> names;
+      for (const auto& entry : fs::directory_iterator(work(""))) names.push_back(entry.path().filename().string());
+      std::sort(names.begin(), names.end());
+      return names;
+    };
+    EXPECT_EQ(present(), c.left) << c.what;
+    // The same files again (the user's now): a second clean-up leaves them.
+    for (const std::string& name : c.files) writeFile(work(name), "x");
+    removeExtractedFiles(settings.options, settings.input);
+    std::vector<std::string> all = c.files;
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(present(), all) << c.what;
   }
 }
 
 TEST_F(ExtractionTest, CleanUpOfMissingFilesSaysNothing) {
   PacketSettings settings = qwkSettings();
+  settings.input.unpacked = true;
   testing::internal::CaptureStderr();
   removeExtractedFiles(settings.options, settings.input);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");

@@ -609,8 +609,8 @@ int scanExpectingEnd(ScanFixture& f) {
   try {
     try {
       f.run();
-    } catch (const ScanOutOfMemory& full) {
-      abortForLackOfMemory(f.options, f.input, full.messageEntry, f.output);
+    } catch (const ScanOutOfMemory&) {
+      abortForLackOfMemory(f.options, f.input, f.output);
     }
   } catch (const RunEnd& end) {
     return end.status;
@@ -624,6 +624,7 @@ const char* const kMemoryMessage = "\a\n\n\n\n\t      *** Insufficient Memory, Q
 // of memory; the message file's path.
 std::string unpackedPacketWithReport(ScanFixture& f, const char* extension) {
   f.input.extension = extension;
+  f.input.unpacked = true;
   f.conferences({{"1", "One"}});
   MessageFile file;
   file.add(message(1, {mark::ezReader("no room")}));
