@@ -70,13 +70,17 @@ void stageHistoryFile(const Plan& plan, StagedFile& staged) {
 FileLock lockHistoryFile(const Plan& plan) {
   FileLock lock;
   if (!plan.keepsHistory || plan.historyPath.empty()) return lock;
-  std::string history = linkTarget(resolveExistingName(plan.historyPath.view()));
-  lock.acquire(history + ".lock", [&plan] {
+  std::string lockPath = linkTarget(resolveExistingName(plan.historyPath.view())) + ".lock";
+  bool locked = lock.acquire(lockPath, [&plan] {
     Console& screen = console();
     if (screen.screen().cursorColumn() != 1) screen.write("\r\n");
     screen.print("Waiting for \"%s\", in use by another run\r\n", plan.historyPath.c_str());
     screen.flush();
   });
+  if (!locked) {
+    int error = errno;
+    failRunWithSystemError(formatText("Unable to lock \"%s\"", lockPath.c_str()), error);
+  }
   return lock;
 }
 

@@ -39,9 +39,11 @@ void stageHistoryFile(const Plan& plan, StagedFile& staged);
 /// held across its merge and its writing, so that runs at the same time each
 /// add their counts to the others'. The lock file lies beside the history
 /// (beside the target of a link), named as it with ".lock" added, and is
-/// removed with the lock. A run that has to wait says so on the console. Where
-/// no lock file can be made, the history's directory cannot take a new history
-/// either, and the run goes on without the lock.
+/// removed with the lock. A run that has to wait says so on the console. A
+/// lock that cannot be taken (the lock file is a link, a directory or a file
+/// that cannot be written, or there is no room for it) ends the run with
+/// "Unable to lock" and the system's text: without it, runs at the same time
+/// would lose each other's counts.
 FileLock lockHistoryFile(const Plan& plan);
 
 /// When the history is kept and its file exists: the table's counts with the

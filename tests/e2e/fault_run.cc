@@ -251,9 +251,10 @@ ProgramRun StartedRun::finish() {
   return run;
 }
 
-SmallDisk::SmallDisk(const std::string& directory, std::size_t kilobytes) : directory_(directory) {
+SmallDisk::SmallDisk(const std::string& directory, std::size_t kilobytes, std::size_t files) : directory_(directory) {
   std::filesystem::create_directories(directory);
   std::string options = "size=" + std::to_string(kilobytes) + "k";
+  if (files > 0) options += ",nr_inodes=" + std::to_string(files);
   mounted_ = ::mount("tmpfs", directory.c_str(), "tmpfs", 0, options.c_str()) == 0;
 }
 

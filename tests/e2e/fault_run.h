@@ -73,7 +73,8 @@ class StartedRun {
 /// unmounted after it. mounted() is false where mounting is not permitted.
 class SmallDisk {
  public:
-  SmallDisk(const std::string& directory, std::size_t kilobytes);
+  /// `files` limits how many files it holds, its root directory among them (0: no limit).
+  SmallDisk(const std::string& directory, std::size_t kilobytes, std::size_t files = 0);
   ~SmallDisk();
   SmallDisk(const SmallDisk&) = delete;
   SmallDisk& operator=(const SmallDisk&) = delete;

@@ -5,10 +5,14 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -280,4 +284,86 @@ TEST(UserFiles, ABreakWhileWaitingForTheHistoryLeavesTheOtherRunsLockAlone) {
   EXPECT_TRUE(pathExists(behind.lockPath));
   EXPECT_FALSE(pathExists(behind.board.work.file("hist.sav")));
   ::close(behind.held);
+}
+
+namespace {
+// Makes a file that cannot be opened for writing: immutable for root, whom
+// no mode bars, read-only for everyone else. Undone by the destructor. The
+// error an open for writing then meets is `error`; 0 where neither works.
+class ReadOnlyFile {
+ public:
+  explicit ReadOnlyFile(const std::string& path) : path_(path) {
+    writeFile(path, "");
+    if (::geteuid() != 0) {
+      ::chmod(path.c_str(), 0444);
+      error = EACCES;
+      return;
+    }
+    int fd = ::open(path.c_str(), O_RDONLY);
+    int flags = 0;
+    if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+      flags |= FS_IMMUTABLE_FL;
+      if (::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0) error = EPERM;
+    }
+    if (fd >= 0) ::close(fd);
+  }
+  ~ReadOnlyFile() {
+    int fd = ::open(path_.c_str(), O_RDONLY);
+    int flags = 0;
+    if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_IMMUTABLE_FL)) {
+      flags &= ~FS_IMMUTABLE_FL;
+      ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+    }
+    if (fd >= 0) ::close(fd);
+  }
+  ReadOnlyFile(const ReadOnlyFile&) = delete;
+  ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
+
+  int error = 0;
+
+ private:
+  std::string path_;
+};
+
+// A history lock that cannot be taken ends the run with its reason, and the
+// history and the report of the run before stay as they were.
+void expectLockRefused(const ListBoard& board, const std::string& history, const std::string& reason) {
+  std::string historyBefore = readFile(board.work.file(history));
+  writeFile(board.work.file("REPORT.TXT"), "yesterday's report\r\n");
+  ProgramRun run = runQuipletsIn(board.work.path(), board.args(history));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "\a\nUnable to lock \"" + history + ".lock\": " + reason + "\n");
+  EXPECT_EQ(readFile(board.work.file(history)), historyBefore);
+  EXPECT_EQ(readFile(board.work.file("REPORT.TXT")), "yesterday's report\r\n");
+}
+}  // namespace
+
+TEST(UserFiles, AHistoryLockThatIsALinkOrADirectoryEndsTheRun) {
+  {
+    ListBoard board;
+    writeFile(board.work.file("elsewhere"), "not a lock");
+    fs::create_symlink("elsewhere", board.work.file("hist.sav.lock"));
+    expectLockRefused(board, "hist.sav", "Too many levels of symbolic links");
+    EXPECT_EQ(readFile(board.work.file("elsewhere")), "not a lock");
+  }
+  ListBoard board;
+  fs::create_directory(board.work.file("hist.sav.lock"));
+  expectLockRefused(board, "hist.sav", "Is a directory");
+  EXPECT_TRUE(fs::is_directory(board.work.file("hist.sav.lock")));
+}
+
+TEST(UserFiles, AHistoryLockThatCannotBeWrittenEndsTheRun) {
+  ListBoard board;
+  ReadOnlyFile lock(board.work.file("hist.sav.lock"));
+  if (lock.error == 0) GTEST_SKIP() << "no file can be made read-only for this user here";
+  expectLockRefused(board, "hist.sav", std::strerror(lock.error));
+}
+
+TEST(UserFiles, AHistoryLockWithoutRoomForItEndsTheRun) {
+  ListBoard board;
+  // Room for the root directory, the history and its staged new file: none for the lock.
+  SmallDisk disk(board.work.file("disk"), 64, 3);
+  if (!disk.mounted()) GTEST_SKIP() << "no permission to mount a small file system here";
+  writeFile(board.work.file("disk/hist.sav"), dosText({"1/5/94"}));
+  expectLockRefused(board, "disk/hist.sav", "No space left on device");
 }
