@@ -4,6 +4,8 @@
 #include <array>
 #include <utility>
 
+#include "platform/utf8.h"
+
 namespace {
 // Glyphs of the bytes 0x00-0x1F, 0x7F and 0x80-0xFF; 0x20-0x7E are ASCII.
 constexpr char16_t kLow[32] = {0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022, 0x25D8, 0x25CB, 0x25D9,
@@ -91,4 +93,12 @@ std::string utf8ToCp437(std::string_view text) {
     ++i;
   }
   return out;
+}
+
+bool fitsCodePage437(std::string_view utf8) {
+  for (std::size_t at = 0; at < utf8.size();) {
+    char32_t c = nextUtf8Character(utf8, at);
+    if (c >= 0x80 && cp437ByteOfGlyph(c) < 0x80) return false;
+  }
+  return true;
 }

@@ -19,6 +19,10 @@ void appendGlyphUtf8(std::string& out, unsigned char byte);
 /// The glyphs of all bytes of `text`, in UTF-8.
 std::string cp437ToUtf8(std::string_view text);
 
+/// True when every character of the UTF-8 text is ASCII or the glyph of a
+/// byte from 0x80 up: utf8ToCp437 then turns all of it into code page 437.
+bool fitsCodePage437(std::string_view utf8);
+
 /// The text with every UTF-8 sequence of a glyph of a byte from 0x80 up
 /// turned into that byte ("■" into 0xFE); every other byte stays as it is,
 /// so a text already in code page 437 mostly comes back unchanged.

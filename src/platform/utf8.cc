@@ -24,7 +24,39 @@ std::size_t sequenceLength(std::string_view text, std::size_t at) {
   }
   return 0;  // a continuation byte, C0, C1 or F5 and above
 }
+// The length a sequence that begins with `lead` has, or 0 when no sequence
+// begins with it.
+std::size_t lengthFor(unsigned char lead) {
+  if (lead >= 0xC2 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  return 0;
+}
+
+// True when `second` may follow `lead` in a well-formed sequence.
+bool mayFollow(unsigned char lead, unsigned char second) {
+  if (!isContinuation(second)) return false;
+  if (lead == 0xE0) return second >= 0xA0;
+  if (lead == 0xED) return second <= 0x9F;
+  if (lead == 0xF0) return second >= 0x90;
+  if (lead == 0xF4) return second <= 0x8F;
+  return true;
+}
 }  // namespace
+
+std::size_t incompleteUtf8Tail(std::string_view text) {
+  for (std::size_t tail = 1; tail <= 3 && tail <= text.size(); ++tail) {
+    auto lead = static_cast<unsigned char>(text[text.size() - tail]);
+    if (isContinuation(lead)) continue;
+    if (lengthFor(lead) <= tail) return 0;
+    for (std::size_t k = 1; k < tail; ++k) {
+      auto byte = static_cast<unsigned char>(text[text.size() - tail + k]);
+      if (k == 1 ? !mayFollow(lead, byte) : !isContinuation(byte)) return 0;
+    }
+    return tail;
+  }
+  return 0;
+}
 
 bool isUtf8Text(std::string_view text) {
   bool multiByte = false;

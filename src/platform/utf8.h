@@ -11,6 +11,11 @@
 /// that was written as UTF-8 rather than in a one-byte code page.
 bool isUtf8Text(std::string_view text);
 
+/// The number of bytes at the end of `text` that begin a well-formed
+/// sequence and stop before it is complete (a character cut by a capacity);
+/// 0 when the text ends with a whole character or a byte that begins none.
+std::size_t incompleteUtf8Tail(std::string_view text);
+
 /// The character that starts at `at` in well-formed UTF-8, and `at` moved past
 /// it. Only for text that isUtf8Text accepted (or plain ASCII).
 char32_t nextUtf8Character(std::string_view text, std::size_t& at);

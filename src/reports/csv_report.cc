@@ -20,7 +20,7 @@ void writeCountFields(TextOutputFile& file, const Counts& counts) {
 }  // namespace
 
 std::string csvTextField(std::string_view text) {
-  std::string shown = packetTextToUtf8(text);
+  std::string shown = packetTextToUtf8(text, Controls::AsGlyphs, BidiControls::Dropped);
   std::string field = "\"";
   if (!shown.empty() && (shown[0] == '=' || shown[0] == '+' || shown[0] == '-' || shown[0] == '@')) field += '\'';
   for (char c : shown) {

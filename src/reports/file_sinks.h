@@ -22,7 +22,8 @@ class FileSink : public ReportSink {
   TextOutputFile& file_;
 };
 
-/// A code page 437 file: the bytes as drawn, an ESC from outside as '?'.
+/// A code page 437 file: the bytes as drawn; a byte from outside that moves
+/// a terminal's cursor or sounds it (BEL, BS, VT, FF, CR, ESC) as '?'.
 class Cp437FileSink : public FileSink {
  public:
   using FileSink::FileSink;
@@ -34,7 +35,8 @@ class Cp437FileSink : public FileSink {
 };
 
 /// A UTF-8 file: each byte of the program's text as its glyph, a text from
-/// outside as packet_text.h reads it, tab and line feed kept.
+/// outside as packet_text.h reads it (its bidirectional controls dropped),
+/// tab and line feed kept.
 class Utf8FileSink : public FileSink {
  public:
   using FileSink::FileSink;
@@ -63,5 +65,6 @@ using AnsiUtf8FileSink = AnsiFileSink<Utf8FileSink>;
 std::unique_ptr<ReportSink> makeFileSink(TextOutputFile& file, ReportForm form);
 
 /// An outside text as a code page 437 file receives it: `text` itself when it
-/// holds no ESC, else its copy in `scratch` with each ESC made '?'.
+/// holds none of BEL, BS, VT, FF, CR and ESC, else its copy in `scratch` with
+/// each of them made '?'.
 std::string_view foreignForCp437File(std::string_view text, std::string& scratch);

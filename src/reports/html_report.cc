@@ -91,7 +91,8 @@ std::string conferenceLabel(const ConferenceRecord& row) {
 
 // The rest of the head: the generator, the title and the styles.
 void writeHeadEnd(const ReportHeading& heading, TextOutputFile& page) {
-  std::string name = htmlText(heading.bbsName);
+  // A title holds text only: no element can isolate a direction there.
+  std::string name = htmlPlainText(heading.bbsName, BidiControls::Dropped);
   page.write(std::string("<meta name=\"generator\" content=\"quiplets ") + programVersion + "\">\n");
   page.write("<title>");
   page.write(name.empty() ? std::string("Quiplets report") : "Quiplets report: " + name);
@@ -235,7 +236,14 @@ void writePrograms(const ProgramCensus& census, TextOutputFile& page) {
 }  // namespace
 
 std::string htmlText(std::string_view text) {
-  std::string shown = packetTextToUtf8(text);
+  std::string escaped = htmlPlainText(text, BidiControls::Kept);
+  // Its own direction stays inside it, whatever it holds.
+  if (holdsBidiControl(text)) return "<bdi>" + escaped + "</bdi>";
+  return escaped;
+}
+
+std::string htmlPlainText(std::string_view text, BidiControls bidi) {
+  std::string shown = packetTextToUtf8(text, Controls::AsGlyphs, bidi);
   std::string out;
   out.reserve(shown.size());
   for (char c : shown) {

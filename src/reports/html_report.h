@@ -10,11 +10,19 @@
 #include <string_view>
 
 #include "platform/files.h"
+#include "reports/packet_text.h"
 #include "reports/run_record.h"
 
 /// Writes the page into `file` (opened with its line feeds kept).
 void writeHtmlReport(const RunRecord& run, TextOutputFile& file);
 
-/// A text from outside as HTML text: its characters in UTF-8 (control bytes
-/// as their code page 437 glyphs) with &, <, >, " and ' as references.
+/// A text from outside as HTML text: htmlPlainText with its bidirectional
+/// controls kept, inside a <bdi> element when it holds any, so that they
+/// turn nothing around it (a count beside a name).
 std::string htmlText(std::string_view text);
+
+/// A text from outside as HTML character data: its characters in UTF-8
+/// (control bytes as their code page 437 glyphs) with &, <, >, " and ' as
+/// references, its bidirectional controls as `bidi` says (dropped where no
+/// element may stand, as in the title).
+std::string htmlPlainText(std::string_view text, BidiControls bidi);

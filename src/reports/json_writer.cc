@@ -7,7 +7,7 @@
 std::string jsonString(std::string_view text) {
   std::string out = "\"";
   out.reserve(text.size() + 2);
-  forEachCharacter(text, Controls::AsCharacters, [&out](char32_t c) {
+  forEachCharacter(text, Controls::AsCharacters, BidiControls::Kept, [&out](char32_t c) {
     switch (c) {
       case '"': out += "\\\""; return;
       case '\\': out += "\\\\"; return;

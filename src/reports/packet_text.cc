@@ -1,16 +1,30 @@
 #include "reports/packet_text.h"
 
-std::string packetTextToUtf8(std::string_view text, Controls controls) {
+ForeignReading readForeign(std::string_view text) {
+  if (isUtf8Text(text)) return {true, text};
+  std::size_t cut = incompleteUtf8Tail(text);
+  std::string_view whole = text.substr(0, text.size() - cut);
+  if (cut > 0 && isUtf8Text(whole)) return {true, whole};
+  return {false, text};
+}
+
+std::string packetTextToUtf8(std::string_view text, Controls controls, BidiControls bidi) {
   std::string out;
   out.reserve(text.size() + text.size() / 2);
-  forEachCharacter(text, controls, [&out](char32_t c) { appendUtf8(out, c); });
+  forEachCharacter(text, controls, bidi, [&out](char32_t c) { appendUtf8(out, c); });
   return out;
 }
 
+bool holdsBidiControl(std::string_view text) {
+  bool found = false;
+  forEachCharacter(text, Controls::AsCharacters, BidiControls::Kept,
+                   [&found](char32_t c) { found = found || isBidiControl(c); });
+  return found;
+}
+
 std::size_t characterCount(std::string_view text) {
-  if (!isUtf8Text(text)) return text.size();
   std::size_t count = 0;
-  for (char byte : text) count += (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
+  forEachCharacter(text, Controls::AsGlyphs, BidiControls::Dropped, [&count](char32_t) { ++count; });
   return count;
 }
 

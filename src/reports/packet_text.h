@@ -2,8 +2,9 @@
 // Texts that come from outside the program (the packet, its control file, a
 // list or the configuration: BBS names, conference names, quiplets) as they
 // appear in the Unicode outputs. A text that is well-formed UTF-8 with a
-// multi-byte sequence in it was written as UTF-8 and is read so; every other
-// text is code page 437, a character per byte.
+// multi-byte sequence in it was written as UTF-8 and is read so, also when a
+// capacity cut its last character short (that part of a character is left
+// out); every other text is code page 437, a character per byte.
 
 #include <cstddef>
 #include <string>
@@ -19,12 +20,34 @@ enum class Controls {
   AsCharacters,  // kept as the characters they are, for a format that escapes them
 };
 
+/// What becomes of the bidirectional embeddings, overrides and isolates
+/// (U+202A to U+202E, U+2066 to U+2069) of a text written in UTF-8.
+enum class BidiControls {
+  Kept,     // for a form that isolates the text (the web page) or hands it on (the JSON document)
+  Dropped,  // so that no stranger's text turns the line around it (the UTF-8 report, the CSV)
+};
+
+/// True for the bidirectional controls that BidiControls::Dropped leaves out.
+constexpr bool isBidiControl(char32_t c) { return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069); }
+
+/// How a text from outside is read: as UTF-8, the bytes of its whole
+/// characters, or as code page 437, all of its bytes.
+struct ForeignReading {
+  bool utf8 = false;
+  std::string_view bytes;
+};
+
+/// The reading of a text: UTF-8 when it is (isUtf8Text), or when it is but
+/// for an incomplete character at its end, which is left out.
+ForeignReading readForeign(std::string_view text);
+
 /// Calls `visit(char32_t)` with each character of the text, in order.
 template <typename Visit>
-void forEachCharacter(std::string_view text, Controls controls, Visit&& visit) {
+void forEachCharacter(std::string_view text, Controls controls, BidiControls bidi, Visit&& visit) {
   const bool shown = controls == Controls::AsGlyphs;
   auto isKeptControl = [](char32_t c) { return c == '\t' || c == '\n'; };
-  if (!isUtf8Text(text)) {
+  ForeignReading reading = readForeign(text);
+  if (!reading.utf8) {
     for (char byte : text) {
       auto b = static_cast<unsigned char>(byte);
       bool asItIs = b < 0x80 && (!shown || isKeptControl(b));
@@ -32,8 +55,10 @@ void forEachCharacter(std::string_view text, Controls controls, Visit&& visit) {
     }
     return;
   }
-  for (std::size_t at = 0; at < text.size();) {
-    char32_t c = nextUtf8Character(text, at);
+  std::string_view bytes = reading.bytes;
+  for (std::size_t at = 0; at < bytes.size();) {
+    char32_t c = nextUtf8Character(bytes, at);
+    if (bidi == BidiControls::Dropped && isBidiControl(c)) continue;
     if (shown && (c < 0x20 || c == 0x7F) && !isKeptControl(c)) c = cp437Glyph(static_cast<unsigned char>(c));
     if (shown && c >= 0x80 && c <= 0x9F) c = 0xFFFD;
     visit(c);
@@ -41,9 +66,14 @@ void forEachCharacter(std::string_view text, Controls controls, Visit&& visit) {
 }
 
 /// The text's characters in UTF-8.
-std::string packetTextToUtf8(std::string_view text, Controls controls = Controls::AsGlyphs);
+std::string packetTextToUtf8(std::string_view text, Controls controls = Controls::AsGlyphs,
+                             BidiControls bidi = BidiControls::Kept);
 
-/// The number of characters of the text: the columns it takes in a report.
+/// True when the text, read as UTF-8, holds a bidirectional control.
+bool holdsBidiControl(std::string_view text);
+
+/// The number of characters of the text as the UTF-8 report writes it
+/// (bidirectional controls dropped): the columns it takes there.
 std::size_t characterCount(std::string_view text);
 
 /// A text that isUtf8Text accepts, as the code page 437 screen shows it: a

@@ -12,7 +12,9 @@
 // counts in the table of relay and network tags instead. An empty NAME says
 // that such lines name no program at all. Spaces around the fields are
 // dropped. The value may be written in code page 437 or in UTF-8 ("■" stands
-// for the byte 0xFE). START keeps 40 bytes and NAME 24; a line without '|', or
+// for the byte 0xFE). A NAME in UTF-8 becomes code page 437 only when every
+// one of its characters is there; otherwise it stays UTF-8, as the UTF-8
+// outputs then show it. START keeps 40 bytes and NAME 24; a line without '|', or
 // with an empty START, is ignored. Lines of the file are read in pieces of 79
 // bytes, so a ProgramMark line holds at most 67 bytes after the '='.
 

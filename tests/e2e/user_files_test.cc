@@ -153,6 +153,18 @@ TEST(UserFiles, EscapesFromThePacketReachTheReportFilesAsQuestionMarks) {
   EXPECT_NE(readFile(dir.file("quiplets.sav")).find("Chat" + esc + "cRoom\r\n1\r\n"), std::string::npos);
 }
 
+TEST(UserFiles, BytesFromThePacketThatMoveOrSoundATerminalReachTheReportAsQuestionMarks) {
+  // BEL, BS, VT, FF and CR; the smileys and suits of 1990s taglines and the
+  // cent sign (0x9B) keep their glyphs.
+  ScratchDir dir;
+  writeFile(dir.file("control.dat"), controlDat("BBS", {{1, "Chat"}}));
+  writeFile(dir.file("MESSAGES.DAT"),
+            MessageFile().add(messageIn(1, mark::ezReader("ring\x07\x08\x0B\x0C\x0Dout \x01\x03\x06 5\x9B"))).bytes());
+  ProgramRun run = runQuipletsIn(dir.path(), {"MESSAGES.DAT", "REPORT.TXT"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(readFile(dir.file("REPORT.TXT")).find("\tring?????out \x01\x03\x06 5\x9B\r\n"), std::string::npos);
+}
+
 TEST(UserFiles, OnTheScreenTheEscapeIsShownAsItsGlyph) {
   ScratchDir dir;
   writeFile(dir.file("control.dat"), controlDat("BBS", {{1,

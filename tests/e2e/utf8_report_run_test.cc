@@ -15,6 +15,7 @@
 #include "e2e/expected_reports.h"
 #include "platform/text_format.h"
 #include "support/fixtures.h"
+#include "support/json_leaves.h"
 #include "support/run_program.h"
 
 namespace {
@@ -65,7 +66,8 @@ ProgramRun runIn(const ScratchDir& dir, const std::vector<std::string>& args) {
 
 // Boxes, bars, accents and control bytes of quiplets (bell, CR, a lone LF,
 // tab, DEL, 0xFF) in the listing, the table, the charts and the Mail
-// programs of both files.
+// programs of both files; the bell and the CR, which a code page 437 file
+// writes as '?', show as their glyphs.
 TEST(Utf8ReportRun, IsTheCodePage437ReportThroughTheGlyphTable) {
   ScratchDir dir;
   writeFile(dir.file("control.dat"),
@@ -86,7 +88,14 @@ TEST(Utf8ReportRun, IsTheCodePage437ReportThroughTheGlyphTable) {
 
   std::string plain = readFile(dir.file("UTF.TXT"));
   EXPECT_NE(plain.find("Mail programs:\n"), std::string::npos);
-  EXPECT_EQ(plain, mappedThroughTheGlyphs(readFile(dir.file("REPORT.TXT"))));
+  // The code page 437 file writes the bell and the CR from the packet as '?';
+  // the UTF-8 one shows their glyphs, which start nothing.
+  std::string cp437 = readFile(dir.file("REPORT.TXT"));
+  const std::string asked = "\tBell? and CR? inside\r\n";
+  std::size_t at = cp437.find(asked);
+  ASSERT_NE(at, std::string::npos);
+  cp437.replace(at, asked.size(), "\tBell\x07 and CR\r inside\r\n");
+  EXPECT_EQ(plain, mappedThroughTheGlyphs(cp437));
   EXPECT_EQ(readFile(dir.file("UTFG.TXT")), mappedThroughTheGlyphs(readFile(dir.file("REPORTG.TXT"))));
   // A look at what the mapping gives: boxes, accents, the bell's bullet and the CR's note.
   EXPECT_NE(plain.find("Café ░▒▓ BBS"), std::string::npos);
@@ -97,7 +106,7 @@ TEST(Utf8ReportRun, IsTheCodePage437ReportThroughTheGlyphTable) {
 
 // An ESC from the packet never starts a sequence in a UTF-8 file: every raw
 // ESC there begins one of the program's own sequences. (The code page 437
-// files of the same run have '?' in its place.)
+// files of the same run have '?' in its place, and in the bell's.)
 TEST(Utf8ReportRun, AnEscFromThePacketShowsAsItsArrow) {
   ScratchDir dir;
   writeFile(dir.file("control.dat"), controlDat("Evil\x1b]0;pwned\x07 BBS", {{1, "General"}}));
@@ -107,8 +116,8 @@ TEST(Utf8ReportRun, AnEscFromThePacketShowsAsItsArrow) {
   ProgramRun run = runIn(dir, {"messages.dat", "UTF.TXT", "/o", "/g", "--utf8"});
   ASSERT_EQ(run.status, 0) << run.err;
   ASSERT_EQ(runIn(dir, {"messages.dat", "REPORT.TXT", "/o", "/g"}).status, 0);
-  EXPECT_NE(readFile(dir.file("REPORT.TXT")).find("\tclear?[2J?[5mblink?]52;c;eA==\x07\r\n"), std::string::npos);
-  EXPECT_NE(readFile(dir.file("REPORTG.TXT")).find("Evil?]0;pwned\x07 BBS"), std::string::npos);
+  EXPECT_NE(readFile(dir.file("REPORT.TXT")).find("\tclear?[2J?[5mblink?]52;c;eA==?\r\n"), std::string::npos);
+  EXPECT_NE(readFile(dir.file("REPORTG.TXT")).find("Evil?]0;pwned? BBS"), std::string::npos);
 
   for (const std::string name : {"UTF.TXT", "UTFG.TXT"}) {
     std::string bytes = readFile(dir.file(name));
@@ -160,4 +169,63 @@ TEST(Utf8ReportRun, TextsThatAlreadyAreUtf8StaySo) {
             std::string::npos);
   EXPECT_NE(cp437.find("   [1] CAF\xC3\x89" + std::string(9 + 6, ' ') + "1"), std::string::npos);
   EXPECT_NE(cp437.find("   [2] CAF\x90" + counts), std::string::npos);
+}
+
+// Texts from outside in the UTF-8 outputs: a quiplet and a ProgramMark name
+// that their capacities cut inside a character keep their whole characters
+// and stay UTF-8; a ProgramMark name with characters that code page 437 lacks
+// stays UTF-8; a BBS name and a program name with a right-to-left override
+// turn nothing around (dropped from the UTF-8 report, kept in the JSON
+// document, isolated in the web page), and neither does a conference name in
+// the CSV.
+TEST(Utf8ReportRun, TextsFromOutsideReachTheUtf8OutputsWholeAndTurnNothingAround) {
+  ScratchDir dir;
+  installProgramCopy(dir.path());
+  const std::string override = "\xE2\x80\xAE";
+  writeFile(dir.file("quiplets.cfg"),
+            dosText({"BBSName=Ev" + override + "il 12 BBS", "ProgramMark=* Mix|D\xC3\xA9luxe \xE6\x97\xA5\xE6\x9C\xAC",
+                     // 26 bytes: cut to 24 inside its last character.
+                     "ProgramMark=* Cut|D\xC3\xA9luxe \xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE"
+                     "\xE8\xAA\xAD\xE8\x80\x85"}));
+  writeFile(dir.file("control.dat"), controlDat("Text BBS", {{1, "General"}}));
+  // A quiplet of 81 bytes, cut to 80 inside its last character.
+  const std::string quiplet = "\xC3\xA9" + std::string(77, 'x') + "\xC3\xA9";
+  MessageFile messages;
+  messages.add(messageIn(1, "* Mix 1.0 * one")).add(messageIn(1, "* Cut 1.0 * two"));
+  messages.add(messageIn(1, "--- Evil" + override + " 2.0")).add(messageIn(1, mark::ezReader(quiplet)));
+  writeFile(dir.file("messages.dat"), messages.bytes());
+  ProgramRun run =
+      runIn(dir, {"messages.dat", "UTF.TXT", "/o", "--programs", "--utf8", "--json", "run.json", "--html", "run.html"});
+  ASSERT_EQ(run.status, 0) << run.err;
+
+  const std::string cutQuiplet = "é" + std::string(77, 'x');
+  std::string utf8 = readFile(dir.file("UTF.TXT"));
+  EXPECT_NE(utf8.find("\t" + cutQuiplet + "\n"), std::string::npos);
+  EXPECT_NE(utf8.find("        Déluxe 日本" + std::string(35 - 9, ' ') + "1\n"), std::string::npos);
+  EXPECT_NE(utf8.find("        Déluxe 日本語の読" + std::string(35 - 12, ' ') + "1\n"), std::string::npos);
+  EXPECT_NE(utf8.find("        Evil" + std::string(35 - 4, ' ') + "1\n"), std::string::npos);
+  EXPECT_NE(utf8.find("\nEvil 12 BBS   "), std::string::npos);
+  EXPECT_EQ(utf8.find(override), std::string::npos);
+
+  std::map<std::string, std::string> json = jsonLeaves(dir.file("run.json"));
+  EXPECT_EQ(json["quiplets.0.text"], jsonQuoted(cutQuiplet));
+  EXPECT_EQ(json["bbsName"], jsonQuoted("Ev" + override + "il 12 BBS"));
+  std::vector<std::string> names;
+  for (int i = 0; json.count("programs.run." + std::to_string(i) + ".name"); ++i) {
+    names.push_back(json["programs.run." + std::to_string(i) + ".name"]);
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{jsonQuoted("Déluxe 日本"), jsonQuoted("Déluxe 日本語の読"),
+                                             jsonQuoted("EZ"), jsonQuoted("Evil" + override)}));
+
+  std::string page = readFile(dir.file("run.html"));
+  EXPECT_NE(page.find("<bdi>Evil" + override + "</bdi>"), std::string::npos);
+  EXPECT_NE(page.find("<h1><bdi>Ev" + override + "il 12 BBS</bdi></h1>"), std::string::npos);
+  EXPECT_NE(page.find("<title>Quiplets report: Evil 12 BBS</title>"), std::string::npos);
+  EXPECT_NE(page.find(cutQuiplet + "</span>"), std::string::npos);
+
+  // A list names its conferences by their files.
+  writeFile(dir.file("Ev" + override + "il.MSG"), boardMessage("01-15-94", "plain"));
+  writeFile(dir.file("CONFS.LST"), dosText({"Ev" + override + "il.MSG 1"}));
+  ASSERT_EQ(runIn(dir, {"@CONFS.LST", "--csv", "run.csv"}).status, 0);
+  EXPECT_NE(readFile(dir.file("run.csv")).find("\r\n1,\"Evil\","), std::string::npos);
 }

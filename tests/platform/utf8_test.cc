@@ -46,3 +46,26 @@ TEST(Utf8Text, CharactersReadBackAsWritten) {
 }
 
 }  // namespace
+
+TEST(Utf8Text, AnIncompleteCharacterAtTheEndIsMeasured) {
+  struct Case {
+    std::string text;
+    std::size_t tail;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"", 0},
+           {"abc", 0},
+           {"Caf\xC3\xA9", 0},            // whole
+           {"Caf\xC3", 1},                // the lead byte of two
+           {"\xE2\x94", 2},               // two of three
+           {"x\xF0\x9F\x98", 3},          // three of four
+           {"x\xE0\x80", 0},              // no character begins so (overlong)
+           {"x\xED\xA0", 0},              // nor so (a surrogate)
+           {"x\xF4\x90", 0},              // nor so (above U+10FFFF)
+           {"x\x80", 0},                  // a lone continuation byte
+           {"x\xC0", 0},                  // a byte that begins nothing
+           {"x\xC3\xA9\x80\x80\x80", 0},  // more continuation bytes than any character has
+       }) {
+    EXPECT_EQ(incompleteUtf8Tail(c.text), c.tail) << c.text;
+  }
+}

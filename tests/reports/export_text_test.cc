@@ -31,11 +31,18 @@ TEST(ExportText, FieldsAreQuotedEscapedAndDecoded) {
       {"Caf\xC3\xA9", "\"Café\"", "Café"},
       {"esc\x1B[2J", "\"esc←[2J\"", "esc←[2J"},
       {"", "\"\"", ""},
+      // Cut by a capacity inside its last character: UTF-8 all the same.
+      {"Caf\xC3\xA9 na\xC3", "\"Café na\"", "Café na"},
+      // A right-to-left override: dropped from the CSV, isolated in the page.
+      {"Evil\xE2\x80\xAE 12", "\"Evil 12\"", "<bdi>Evil\xE2\x80\xAE 12</bdi>"},
+      {"\xE2\x81\xA7=1+2 \xC3\xA9", "\"'=1+2 é\"", "<bdi>\xE2\x81\xA7=1+2 é</bdi>"},
   };
   for (const TextCase& c : cases) {
     EXPECT_EQ(csvTextField(c.text), c.csv) << c.text;
     EXPECT_EQ(htmlText(c.text), c.html) << c.text;
   }
+  // Where no element may stand (the title), the controls are dropped.
+  EXPECT_EQ(htmlPlainText("Evil\xE2\x80\xAE <12>", BidiControls::Dropped), "Evil &lt;12&gt;");
 }
 
 }  // namespace

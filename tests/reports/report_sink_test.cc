@@ -35,6 +35,46 @@ TEST(ReportSink, OutsideTextReachesAFileWithEachEscapeAsAQuestionMark) {
   }
 }
 
+TEST(ReportSink, OutsideBytesThatMoveOrSoundATerminalReachACodePage437FileAsQuestionMarks) {
+  // BEL, BS, VT, FF and CR; the other control bytes (smileys, hearts, suits
+  // of old taglines) and 0x9B, the cent sign, keep their glyphs.
+  const std::string movers = "\x07\x08\x0B\x0C\x0D";
+  const std::string kept = "\x01\x03\x04\x05\x06\x9B";
+  for (ReportForm form : {ReportForm{false, ReportCharset::Cp437}, ReportForm{true, ReportCharset::Cp437},
+                          ReportForm{false, ReportCharset::Utf8}}) {
+    SCOPED_TRACE(std::string(form.charset == ReportCharset::Utf8 ? "UTF-8" : "code page 437") +
+                 (form.ansi ? " with ANSI" : ""));
+    ScratchDir dir;
+    TextOutputFile file;
+    ASSERT_TRUE(file.openReplacing(dir.file("R.TXT"), reportLineEnds(form.charset)));
+    std::unique_ptr<ReportSink> sink = makeFileSink(file, form);
+    sink->writeForeign(movers + kept, 12, "|");
+    sink->endLine();
+    sink->writeForeignLine("\t", "tag" + movers + kept);
+    file.close();
+    std::string expected = form.charset == ReportCharset::Utf8 ? "•◘♂♀♪☺♥♦♣♠¢|\n\ttag•◘♂♀♪☺♥♦♣♠¢\n"
+                                                               : "?????" + kept + "|\r\n\ttag?????" + kept + "\r\n";
+    EXPECT_EQ(readFile(dir.file("R.TXT")), expected);
+  }
+}
+
+TEST(ReportSink, AUtf8FileGetsWholeCharactersOnlyAndNoBidirectionalControl) {
+  ScratchDir dir;
+  TextOutputFile file;
+  ASSERT_TRUE(file.openReplacing(dir.file("R.TXT"), TextOutputFile::LineEnds::Lf));
+  std::unique_ptr<ReportSink> sink = makeFileSink(file, ReportForm{false, ReportCharset::Utf8});
+  // A name cut inside its last character, and one that would turn its count around.
+  sink->writeForeign("Caf\xC3\xA9 na\xC3", 10, ":");
+  sink->write("5");
+  sink->endLine();
+  sink->writeForeign("Evil\xE2\x80\xAE\xC3\xA9", 10, ":");
+  sink->write("12");
+  sink->endLine();
+  sink->writeForeignLine("\t", "q\xE2\x80\xAEuip \xC3\xA9\xE2\x94");
+  file.close();
+  EXPECT_EQ(readFile(dir.file("R.TXT")), "Café na:  5\nEvilé:    12\n\tquip é\n");
+}
+
 TEST(ReportSink, OutsideTextReachesTheScreenAsItIs) {
   auto previous = installConsole(makeTestConsole());
   std::unique_ptr<ReportSink> sinkForm = makeConsoleSink(false);

@@ -317,6 +317,17 @@ TEST(ConfigFile, ProgramMarkLinesAddFormsInTheirOrder) {
   EXPECT_TRUE(s.programMarks[3].name.empty());
   EXPECT_EQ(s.programMarks[4].name, "Bad");
 
+  // A name in UTF-8 becomes code page 437 only where every character is there.
+  Read names = settingsFromConfig(dir, dosText({
+                                           "ProgramMark=* DLX|Qmail DeLuxe\xC2\xB2",  // ² is 0xFD
+                                           "ProgramMark=* JP|\xE6\x97\xA5\xE6\x9C\xAC Reader \xC3\xA9",
+                                           "ProgramMark=* Old|Caf\x82",  // code page 437 as it is
+                                       }));
+  ASSERT_EQ(names.programMarkCount, 3u);
+  EXPECT_EQ(names.programMarks[0].name, "Qmail DeLuxe\xFD");
+  EXPECT_EQ(names.programMarks[1].name, "\xE6\x97\xA5\xE6\x9C\xAC Reader \xC3\xA9");
+  EXPECT_EQ(names.programMarks[2].name, "Caf\x82");
+
   // At most 32 forms; the others are ignored.
   std::vector<std::string> many;
   for (int i = 0; i < 40; ++i) many.push_back("ProgramMark=* P" + std::to_string(i) + "|P" + std::to_string(i));
