@@ -6,7 +6,7 @@
 void ConsoleSink::write(std::string_view text) { console().write(text); }
 
 bool ConsoleSink::showsByCharacters(std::string_view text) const {
-  return texts_ == ScreenTexts::Utf8AsGlyphs && isUtf8Text(text);
+  return texts_ == ScreenTexts::Utf8AsGlyphs && readForeign(text).utf8;
 }
 
 std::size_t ConsoleSink::putForeign(std::string_view text) {

@@ -29,10 +29,11 @@ std::size_t characterCount(std::string_view text) {
 }
 
 std::string utf8TextAsCp437Glyphs(std::string_view text) {
+  std::string_view bytes = readForeign(text).bytes;
   std::string glyphs;
-  glyphs.reserve(text.size());
-  for (std::size_t at = 0; at < text.size();) {
-    char32_t c = nextUtf8Character(text, at);
+  glyphs.reserve(bytes.size());
+  for (std::size_t at = 0; at < bytes.size();) {
+    char32_t c = nextUtf8Character(bytes, at);
     int byte = c < 0x80 ? static_cast<int>(c) : cp437ByteOfGlyph(c);
     glyphs.push_back(byte < 0 ? '?' : static_cast<char>(byte));
   }

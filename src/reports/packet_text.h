@@ -76,8 +76,8 @@ bool holdsBidiControl(std::string_view text);
 /// (bidirectional controls dropped): the columns it takes there.
 std::size_t characterCount(std::string_view text);
 
-/// A text that isUtf8Text accepts, as the code page 437 screen shows it: a
-/// byte per character, each character that code page 437 has as its byte
+/// A text that readForeign reads as UTF-8, as the code page 437 screen shows
+/// it: a byte per whole character, each character that code page 437 has as its byte
 /// (ASCII and the control characters as themselves, é as 0x82, ■ as 0xFE,
 /// • as 0x07) and '?' for every other one.
 std::string utf8TextAsCp437Glyphs(std::string_view text);

@@ -111,6 +111,9 @@ TEST(ReportSink, InTheWalkModesAUtf8TextReachesTheScreenAsCodePage437Glyphs) {
        "e",
        "Gr\x81\xE1"
        "e:      "},
+      {"UTF-8 cut inside its last character", ScreenTexts::Utf8AsGlyphs, "Gr\u00fc\u00dfe \xC3",
+       "Gr\x81\xE1"
+       "e :     "},
       {"by default, UTF-8 as its bytes", ScreenTexts::AsBytes, "Gr\u00fc\u00dfe",
        "Gr\xC3\xBC\xC3\x9F"
        "e:    "},
