@@ -123,8 +123,9 @@ void ProgramTally::add(const ProgramTally& later) {
 ProgramCensus programCensusOf(const ConferenceTable& table, const ProgramTally& tally) {
   ProgramCensus census;
   census.taken = true;
+  census.form = table.form();
   // The counts by scan row, then each conference's through its row.
-  std::vector<ProgramCounts> byScanRow(kConferenceRows);
+  std::vector<ProgramCounts> byScanRow(table.rowCount());
   tally.forEachInRows([&](std::size_t scanRow, std::string_view name, std::int64_t messages) {
     if (scanRow < byScanRow.size()) byScanRow[scanRow].push_back({ProgramName(name), messages});
   });

@@ -1,5 +1,8 @@
 #include "model/conference_table.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "platform/ascii.h"
 #include "platform/wrapping.h"
 
@@ -20,23 +23,32 @@ std::int16_t numberValue(std::string_view text) {
   return static_cast<std::int16_t>(value);
 }
 
+ConferenceTable ConferenceTable::whole(std::vector<ConferenceRecord> rows) {
+  ConferenceTable table;
+  rows.emplace_back();  // the end row
+  table.rows_ = std::move(rows);
+  table.form_ = TableForm::Whole;
+  return table;
+}
+
 std::size_t ConferenceTable::usedCount() const {
   std::size_t n = 0;
-  while (n < kConferenceRows && !isEndRow(n)) ++n;
+  while (n < rows_.size() && !isEndRow(n)) ++n;
   return n;
 }
 
 void ConferenceTable::endAfter(std::size_t filled) {
-  if (filled >= kConferenceRows) return;
+  if (filled >= rows_.size()) return;
   rows_[filled].number.clear();
   rows_[filled].name.clear();
 }
 
-void ConferenceTable::clear() { rows_.fill(ConferenceRecord{}); }
+void ConferenceTable::clear() { std::fill(rows_.begin(), rows_.end(), ConferenceRecord{}); }
 
 TableCounts countsOf(const ConferenceTable& table, const GrandTotals& totals) {
   TableCounts copy;
-  for (std::size_t i = 0; i < kConferenceRows; ++i) copy.rows[i] = table.row(i).counts;
+  copy.rows.reserve(table.rowCount());
+  for (std::size_t i = 0; i < table.rowCount(); ++i) copy.rows.push_back(table.row(i).counts);
   copy.totals = totals;
   return copy;
 }

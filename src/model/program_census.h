@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "model/conference_table.h"
 #include "model/options.h"
 #include "platform/fixed_text.h"
 
@@ -23,15 +24,16 @@ using ProgramCounts = std::vector<ProgramCount>;
 /// One conference's table, with the number and the name the reports show for
 /// its row (after any renumbering).
 struct ConferencePrograms {
-  FixedText<5> number;
-  FixedText<20> name;
+  ConferenceNumberText number;
+  ConferenceNameText name;
   ProgramCounts programs;
 };
 
 /// The census of a run, as every report shows it (report file, screen, and
 /// the JSON and web forms).
 struct ProgramCensus {
-  bool taken = false;  // the run took a census (--programs on a walk)
+  bool taken = false;               // the run took a census (--programs on a walk)
+  TableForm form = TableForm::Dos;  // of the table the conferences are rows of
   /// The used rows whose messages the census counted, in table order.
   std::vector<ConferencePrograms> conferences;
   ProgramCounts run;          // every counted message's program, "(no mark)" included

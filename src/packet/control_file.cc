@@ -71,9 +71,9 @@ void readControlFile(DosTextReader& file, ConferenceTable& table) {
   std::size_t filled = 0;
   while (filled < kConferenceRows && !file.atEnd()) {
     ConferenceRecord& row = table.row(filled);
-    row.number = numberOfLine(readLine(file).text());
+    row.number = numberOfLine(readLine(file).text()).view();
     if (row.number.empty()) break;  // this row ends the table
-    row.name = nameOfLine(readLine(file).text());
+    row.name = nameOfLine(readLine(file).text()).view();
     ++filled;
   }
   table.endAfter(filled);

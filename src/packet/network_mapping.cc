@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "model/conference_index.h"
 #include "platform/files.h"
 #include "platform/run_end.h"
 
@@ -27,18 +28,19 @@ std::optional<std::string_view> fittedField(std::string_view field) {
   return field.substr(0, kFieldMax);
 }
 
-// Records each CONVERT line's local number in the first row with its packet number.
+// Records each CONVERT line's local number in the first row with its packet
+// number (the rows' numbers stay as they are until every line is read).
 void readConvertLines(DosTextReader& file, ConferenceTable& table) {
+  const ConferenceIndex index(table);
   LinePiece line;
   while (file.readPiece(line)) {
     std::optional<ConvertLine> convert = parseConvertLine(line.text());
     if (!convert) continue;
-    std::int16_t wanted = numberValue(convert->packetNumber.view());
     // Each line's search starts at the first row, so it finds the first such row.
-    RowCursor cursor;
-    bool found = table.findFrom(
-        cursor, [wanted](const ConferenceRecord& row) { return numberValue(row.number.view()) == wanted; });
-    if (found) table.row(cursor.row).mappedNumber = convert->localNumber.view();
+    std::size_t row = 0;
+    if (index.find(numberValue(convert->packetNumber.view()), 0, row)) {
+      table.row(row).mappedNumber = convert->localNumber.view();
+    }
   }
 }
 
@@ -85,19 +87,20 @@ void applyNetworkMapping(const Options& options, const Input& input, ConferenceT
   sortConferenceRows(table, replaceNumbers(table));
 }
 
-int compareConferenceNumbers(const ConferenceRecord& a, const ConferenceRecord& b) {
-  std::int16_t left = numberValue(a.number.view());
-  std::int16_t right = numberValue(b.number.view());
+int compareConferenceNumbers(TableForm form, const ConferenceRecord& a, const ConferenceRecord& b) {
+  std::int32_t left = shownNumber(form, a.number.view());
+  std::int32_t right = shownNumber(form, b.number.view());
   if (left < right) return -1;
   return left == right ? 0 : 1;
 }
 
 void sortConferenceRows(ConferenceTable& table, std::size_t count) {
-  count = std::min(count, kConferenceRows);
+  count = std::min(count, table.rowCount());
   if (count < 2) return;
   ConferenceRecord* first = &table.row(0);
+  const TableForm form = table.form();
   // Stable, so rows of one number (the emptied rows among them) keep their table order.
-  std::stable_sort(first, first + count, [](const ConferenceRecord& a, const ConferenceRecord& b) {
-    return compareConferenceNumbers(a, b) < 0;
+  std::stable_sort(first, first + count, [form](const ConferenceRecord& a, const ConferenceRecord& b) {
+    return compareConferenceNumbers(form, a, b) < 0;
   });
 }

@@ -32,9 +32,10 @@ std::optional<ConvertLine> parseConvertLine(std::string_view line);
 /// the system's text.
 void applyNetworkMapping(const Options& options, const Input& input, ConferenceTable& table);
 
-/// -1, 0 or +1 as the numberValue of a's number is below, equal to or above b's.
-int compareConferenceNumbers(const ConferenceRecord& a, const ConferenceRecord& b);
+/// -1, 0 or +1 as the shown number of a's number is below, equal to or above
+/// b's (rows of a table of `form`).
+int compareConferenceNumbers(TableForm form, const ConferenceRecord& a, const ConferenceRecord& b);
 
-/// Sorts the first `count` rows (at most 256) by number, whole rows at a time;
-/// rows of equal number keep their order.
+/// Sorts the first `count` rows (at most all of them) by their shown number,
+/// whole rows at a time; rows of equal number keep their order.
 void sortConferenceRows(ConferenceTable& table, std::size_t count);

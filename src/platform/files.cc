@@ -257,6 +257,40 @@ bool DosTextReader::readPiece(LinePiece& piece) {
   return n > 0;
 }
 
+bool DosTextReader::readLine(std::string& line, std::size_t kept) {
+  line.clear();
+  bool any = false;
+  bool cut = false;  // a zero byte was met: nothing more is kept
+  // The bytes up to the next line feed, carriage return, 0x1A or zero are
+  // taken a run at a time; those four one at a time.
+  for (;;) {
+    if (position_ < filled_ && !ended_) {
+      std::size_t end = position_;
+      while (end < filled_ && buffer_[end] != '\n' && buffer_[end] != '\r' && buffer_[end] != 0x1A &&
+             buffer_[end] != 0) {
+        ++end;
+      }
+      if (end > position_) {
+        any = true;
+        if (!cut) {
+          std::size_t room = kept - std::min(kept, line.size());
+          line.append(reinterpret_cast<const char*>(buffer_) + position_, std::min(room, end - position_));
+        }
+        position_ = end;
+        continue;
+      }
+    }
+    int c = peekByte();
+    if (c < 0) break;
+    ++position_;
+    any = true;
+    if (c == '\n') break;
+    if (c == 0) cut = true;
+    if (!cut && line.size() < kept) line.push_back(static_cast<char>(c));
+  }
+  return any;
+}
+
 bool DosTextReader::atEnd() { return ended_ || fd_ < 0; }
 
 std::int64_t DosTextReader::modificationTime() const { return modificationTimeOf(fd_); }

@@ -118,6 +118,12 @@ class DosTextReader {
   /// Reads the next piece; false, with the piece emptied, when the end of the
   /// file comes before any byte.
   bool readPiece(LinePiece& piece);
+  /// Reads the next line whole, without its line feed, into `line`: its
+  /// first `kept` bytes, the rest of the line read and dropped. A zero byte
+  /// ends the line's text, as it ends a piece's (the rest of the line is read
+  /// and dropped too). False, with the line emptied, when the end of the file
+  /// comes before any byte.
+  bool readLine(std::string& line, std::size_t kept);
   /// True once the end of the file (or a 0x1A) has been met.
   bool atEnd();
   std::int64_t modificationTime() const;

@@ -4,9 +4,11 @@
 // Every assignment cuts to capacity, so no field is ever written past its end.
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 /// A text field of at most Capacity - 1 bytes plus its terminator.
 template <std::size_t Capacity>
@@ -26,7 +28,7 @@ class FixedText {
     while (n < text.size() && n < kMaxLength && text[n] != '\0') ++n;
     if (n > 0) std::memcpy(text_, text.data(), n);
     text_[n] = '\0';
-    length_ = n;
+    length_ = static_cast<Length>(n);
   }
   FixedText& operator=(std::string_view text) {
     assign(text);
@@ -72,6 +74,9 @@ class FixedText {
   }
 
  private:
+  // The length in as few bytes as the capacity needs: the rows of a hub's
+  // table hold three texts each, 65,536 times over.
+  using Length = std::conditional_t<(Capacity <= 256), std::uint8_t, std::size_t>;
   char text_[Capacity] = {};
-  std::size_t length_ = 0;
+  Length length_ = 0;
 };

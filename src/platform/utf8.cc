@@ -69,6 +69,24 @@ bool isUtf8Text(std::string_view text) {
   return multiByte;
 }
 
+std::string_view cutAtCharacter(std::string_view text, std::size_t bytes) {
+  if (text.size() <= bytes) return text;
+  std::size_t cut = bytes;
+  if (isUtf8Text(text)) {
+    while (cut > 0 && isContinuation(static_cast<unsigned char>(text[cut]))) --cut;
+  }
+  return text.substr(0, cut);
+}
+
+std::string_view firstCharacters(std::string_view text, std::size_t count) {
+  std::size_t at = 0;
+  for (std::size_t taken = 0; at < text.size() && taken < count; ++taken) {
+    ++at;
+    while (at < text.size() && isContinuation(static_cast<unsigned char>(text[at]))) ++at;
+  }
+  return text.substr(0, at);
+}
+
 char32_t nextUtf8Character(std::string_view text, std::size_t& at) {
   auto byte = [&](std::size_t k) { return static_cast<char32_t>(static_cast<unsigned char>(text[at + k])); };
   char32_t lead = byte(0);

@@ -20,5 +20,14 @@ std::size_t incompleteUtf8Tail(std::string_view text);
 /// it. Only for text that isUtf8Text accepted (or plain ASCII).
 char32_t nextUtf8Character(std::string_view text, std::size_t& at);
 
+/// The longest start of `text` of at most `bytes` bytes that, in a text that
+/// isUtf8Text accepts, ends at a character boundary (any text is cut at
+/// `bytes` otherwise).
+std::string_view cutAtCharacter(std::string_view text, std::size_t bytes);
+
+/// The start of a text that isUtf8Text accepts (or plain ASCII) of at most
+/// `count` characters.
+std::string_view firstCharacters(std::string_view text, std::size_t count);
+
 /// Appends the UTF-8 form of a character (at most U+10FFFF).
 void appendUtf8(std::string& out, char32_t character);

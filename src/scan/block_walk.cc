@@ -5,7 +5,6 @@
 #include "marks/mark_recognition.h"
 #include "platform/ascii.h"
 #include "platform/text_format.h"
-#include "platform/wrapping.h"
 
 namespace {
 constexpr unsigned char kActive = 0xE1;
@@ -78,7 +77,7 @@ bool BlockWalk::findConference(const unsigned char* header, std::size_t& row) {
 
 void BlockWalk::walkMessage(MessageWindow& window, std::uint64_t text, std::size_t length, std::size_t row,
                             WalkTally& tally) {
-  Counts& counts = tally.rows[row];
+  Counts& counts = tally.rows.of(row);
   counts.raise(Counter::Messages);
   ++tally.figures.counted;
   MessageView view(window, text, length);
@@ -141,11 +140,8 @@ WalkPosition BlockWalk::walkStretch(MessageWindow& window, WalkPosition from, st
 }
 
 void mergeWalkTally(WalkTally& tally, ConferenceTable& table, QuipletStore& store) {
-  for (std::size_t i = 0; i < kConferenceRows; ++i) {
-    Counts& counts = table.row(i).counts;
-    for (Counter counter : kAllCounters) counts[counter] = wrapAdd(counts[counter], tally.rows[i][counter]);
-    tally.rows[i] = Counts{};
-  }
+  addRowTallies(tally.rows, table);
+  tally.rows.clear();
   constexpr std::size_t kBatch = 64;
   std::string_view batch[kBatch];
   std::size_t held = 0;

@@ -24,7 +24,6 @@
 // in a tally of its own, and says where the next stretch must start. Tallies
 // are merged in file order.
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -38,6 +37,7 @@
 #include "model/counts.h"
 #include "scan/conference_lookup.h"
 #include "scan/message_view.h"
+#include "scan/row_tallies.h"
 #include "store/quiplet_store.h"
 
 /// The unit of a QWK message file.
@@ -84,7 +84,7 @@ class TakenTexts {
 /// What the walk of a stretch gathers.
 struct WalkTally {
   WalkFigures figures;
-  std::array<Counts, kConferenceRows> rows{};  // by the rows' places during the scan
+  RowTallies rows;  // by the rows' places during the scan
   TakenTexts texts;
   ProgramTally programs{ProgramTally::kEveryName};  // when the census runs
 };

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -84,7 +85,8 @@ void scanByWindows(ChunkScanner& scanner, RawFile& file, unsigned char* buffer, 
 }
 
 void scanFile(ChunkScanner& scanner, RawFile& file, unsigned char* buffer, ProgressMarks& marks) {
-  if (scansInParallel(file, scanner)) {
+  // The stretches' tallies of the chunk scan hold a DOS table's rows.
+  if (scanner.table.rowCount() <= kConferenceRows && scansInParallel(file, scanner)) {
     scanChunksInParallel(scanner, file, marks);
   } else if (file.windowsPossible()) {
     scanByWindows(scanner, file, buffer, marks);
@@ -133,6 +135,7 @@ void walkFile(Walker& walker, RawFile& file, ConferenceTable& table, QuipletStor
   marks.owe();
   marks.write();
 }
+
 }  // namespace
 
 void scanMessageFiles(const Options& options, const Plan& plan, const Input& input, const ReportDates& dates,
@@ -145,11 +148,13 @@ void scanMessageFiles(const Options& options, const Plan& plan, const Input& inp
   scanner.rules.dateFilterOn = input.listMode && plan.keepsHistory && fileExists(plan.historyPath.view());
   scanner.rules.dateFilter = dates.dateFilter;
 
-  for (std::size_t i = 0; i < kConferenceRows; ++i) table.row(i).scanRow = static_cast<std::uint16_t>(i);
+  for (std::size_t i = 0; i < table.rowCount(); ++i) table.row(i).scanRow = static_cast<std::uint32_t>(i);
   const bool walking = walksBlocks(plan, input);
   MarkLineReader marks(std::span(options.programMarks.data(), options.programMarkCount));
   const WalkRules walkRules{options.qNetPacket, storeTexts, takesProgramCensus(plan, input) ? &marks : nullptr};
-  Walker walker{BlockWalk(table, walkRules), {}, {}};
+  // The walk in this thread, made when a file is walked so (its look-up is a
+  // hub's 65,536 values).
+  std::optional<Walker> walker;
   // Threads that scan stretches of a file store into shards of their own.
   if (store.size() == 0) store.useShards(shardsForParallelScan());
   scan.walked = walking;
@@ -176,7 +181,8 @@ void scanMessageFiles(const Options& options, const Plan& plan, const Input& inp
       if (walking && scansInParallel(file, scanner)) {
         walkInParallel(walkRules, table, file, store, scan.walk, scan.programs, progress);
       } else if (walking) {
-        walkFile(walker, file, table, store, scan, progress);
+        if (!walker) walker.emplace(Walker{BlockWalk(table, walkRules), {}, {}});
+        walkFile(*walker, file, table, store, scan, progress);
       } else {
         scanFile(scanner, file, buffer.get(), progress);
       }

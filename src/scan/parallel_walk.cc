@@ -34,7 +34,6 @@
 
 #include "platform/break_signal.h"
 #include "platform/ordered_pipeline.h"
-#include "platform/wrapping.h"
 #include "scan/message_source.h"
 #include "scan/message_view.h"
 #include "scan/parallel_scan.h"
@@ -74,10 +73,6 @@ bool startsAGuess(const unsigned char* block, std::uint64_t at, std::uint64_t si
   std::optional<std::uint32_t> count = blockCountOf(block);
   if (!count || *count == 0 || *count > (size - at) / kBlockSize) return false;
   return at + std::uint64_t{*count} * kBlockSize <= limit;
-}
-
-void addCounts(Counts& into, const Counts& more) {
-  for (Counter counter : kAllCounters) into[counter] = wrapAdd(into[counter], more[counter]);
 }
 
 // The texts of stretches a thread walked, kept until the taker decides them.
@@ -297,7 +292,7 @@ class WalkTaker {
 
  private:
   void addTally(WalkTally& tally) {
-    for (std::size_t row = 0; row < kConferenceRows; ++row) addCounts(table_.row(row).counts, tally.rows[row]);
+    addRowTallies(tally.rows, table_);
     figures_ += tally.figures;
     programs_.add(tally.programs);
   }

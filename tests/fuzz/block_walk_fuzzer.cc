@@ -1,6 +1,7 @@
 // The block walk over any message file. The first input byte chooses the
-// rules (network mode, the census, the size of the stretches) and the second
-// the number of rows; the rest is the file. It is walked twice, in stretches
+// rules (network mode, the census, the size of the stretches, a DOS table or
+// a whole one of numbers up to 65535) and the second the number of rows; the
+// rest is the file. It is walked twice, in stretches
 // of two sizes. Afterwards: no message counted twice (each stretch moves on,
 // every header met takes a block of its own, both walks agree), the counted,
 // inactive, unlisted and damaged figures add up to what the walk met and to
@@ -42,13 +43,14 @@ class CheckedSource : public MessageSource {
 
 struct Outcome {
   WalkFigures figures;
-  std::array<Counts, kConferenceRows> rows{};
+  std::vector<Counts> rows;  // by row of the table
   std::int64_t censusMessages = 0;
 };
 
 Outcome walkInStretches(const ConferenceTable& table, const std::uint8_t* data, std::size_t size, bool network,
                         const MarkLineReader* census, std::uint64_t stretch) {
   Outcome out;
+  out.rows.resize(table.rowCount());
   CheckedSource source(data, size);
   MessageWindow window(source);
   BlockWalk walk(table, {network, true, census});
@@ -68,10 +70,12 @@ Outcome walkInStretches(const ConferenceTable& table, const std::uint8_t* data, 
     tally.figures = WalkFigures{};
     programs.add(tally.programs);
     tally.programs.clear();
-    for (std::size_t i = 0; i < kConferenceRows; ++i) {
-      for (Counter counter : kAllCounters) out.rows[i][counter] += tally.rows[i][counter];
-      tally.rows[i] = Counts{};
+    for (std::size_t e = 0; e < tally.rows.size(); ++e) {
+      const RowTallies::Entry& entry = tally.rows[e];
+      fuzz::require(entry.row < table.rowCount(), "a count outside the table");
+      for (Counter counter : kAllCounters) out.rows[entry.row][counter] += entry.counts[counter];
     }
+    tally.rows.clear();
     for (std::size_t i = 0; i < tally.texts.size(); ++i) {
       fuzz::require(tally.texts[i].size() <= QuipletStore::kMaxTextLength, "a quiplet longer than 80 characters");
     }
@@ -109,12 +113,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const std::uint64_t kStretches[] = {1, 128, 1000, 10240};
   std::uint64_t stretch = kStretches[(rules >> 1) % 4];
 
+  const bool whole = rules & 16;
   static ConferenceTable table;
-  table.clear();
-  for (std::size_t i = 0; i < rows && i < kConferenceRows; ++i) {
-    table.row(i).number = std::to_string(i % 50 == 49 ? 256 + i : i);
-    table.row(i).name = "C" + std::to_string(i);
-    table.row(i).scanRow = static_cast<std::uint16_t>(i);
+  if (whole) {
+    // A hub's numbers: spread over the 16 bits, 65535 among them.
+    std::vector<ConferenceRecord> records(rows);
+    for (std::size_t i = 0; i < rows; ++i) {
+      records[i].number = std::to_string(i == 0 ? 65535 : (i * 257) % 65536);
+      records[i].name = "C" + std::to_string(i);
+      records[i].scanRow = static_cast<std::uint32_t>(i);
+    }
+    table = ConferenceTable::whole(std::move(records));
+  } else {
+    table = ConferenceTable();
+    for (std::size_t i = 0; i < rows && i < kConferenceRows; ++i) {
+      table.row(i).number = std::to_string(i % 50 == 49 ? 256 + i : i);
+      table.row(i).name = "C" + std::to_string(i);
+      table.row(i).scanRow = static_cast<std::uint32_t>(i);
+    }
   }
   MarkLineReader census;
   const MarkLineReader* withCensus = (rules & 8) ? &census : nullptr;
@@ -125,7 +141,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     a.figures.damaged == b.figures.damaged,
                 "the walk in stretches differs from the whole walk");
   std::int64_t inRows = 0;
-  for (std::size_t i = 0; i < kConferenceRows; ++i) {
+  for (std::size_t i = 0; i < table.rowCount(); ++i) {
     fuzz::require(a.rows[i] == b.rows[i], "the rows of the two walks differ");
     inRows += a.rows[i][Counter::Messages];
     fuzz::require(i < rows || a.rows[i][Counter::Messages] == 0, "a message counted outside the used rows");

@@ -65,7 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::require(table.usedCount() == usedBefore, "the mapping changed the number of rows");
   fuzz::require(usedNames(table) == namesBefore, "the mapping lost or doubled a row");
   for (std::size_t i = 1; i < usedBefore; ++i) {
-    fuzz::require(compareConferenceNumbers(table.row(i - 1), table.row(i)) <= 0, "rows out of number order");
+    fuzz::require(compareConferenceNumbers(table.form(), table.row(i - 1), table.row(i)) <= 0,
+                  "rows out of number order");
   }
   return 0;
 }

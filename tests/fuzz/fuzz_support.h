@@ -90,18 +90,24 @@ int runPhase(Phase&& phase) {
   return -1;
 }
 
-/// The table's invariants: every text within its field, the used rows at
-/// most 256, and the rows after the end row untouched by a fresh table's reader.
+/// The table's invariants: every text within its field (a DOS table's 4
+/// digits and 19 bytes in its 256 rows, a whole table's 5 digits and 64
+/// bytes, its end row last).
 inline void checkTable(const ConferenceTable& table) {
-  for (std::size_t i = 0; i < kConferenceRows; ++i) {
+  const bool dos = table.form() == TableForm::Dos;
+  for (std::size_t i = 0; i < table.rowCount(); ++i) {
     const ConferenceRecord& row = table.row(i);
-    require(row.number.size() <= 4, "number past its field");
+    require(row.number.size() <= (dos ? 4u : 5u), "number past its field");
     require(row.mappedNumber.size() <= 4, "mapped number past its field");
-    require(row.name.size() <= 19, "name past its field");
+    require(row.name.size() <= (dos ? kDosNameLength : kWholeNameLength), "name past its field");
     require(std::string_view(row.number.c_str()).size() == row.number.size(), "number terminator lost");
     require(std::string_view(row.name.c_str()).size() == row.name.size(), "name terminator lost");
   }
-  require(table.usedCount() <= kConferenceRows, "more than 256 rows");
+  if (dos) {
+    require(table.rowCount() == kConferenceRows, "a DOS table of other than 256 rows");
+  } else {
+    require(table.usedCount() + 1 == table.rowCount(), "a whole table whose end row is not its last");
+  }
 }
 
 /// A text whose terminator stands where its length says, within capacity.

@@ -181,19 +181,23 @@ TEST(NetworkMapping, DoesNothingWhenQwikmailCfgIsNotRead) {
   EXPECT_EQ(usedRows(table), (std::vector<std::string>{"9:Nine:0", "3:Three:1"}));
 }
 
-TEST(ConferenceNumbers, CompareByValue) {
+TEST(ConferenceNumbers, CompareByValueSignedInADosTableAndUnsignedInAWholeOne) {
   struct Case {
     const char* a;
     const char* b;
-    int result;
+    int dos;    // numberValue's signed 16 bits
+    int whole;  // the header's unsigned 16 bits
   };
-  const Case cases[] = {{"3", "12", -1}, {"12", "3", 1}, {" 12", "12", 0},  {"", "0", 0},
-                        {"03", "3", 0},  {"", "1", -1},  {"9999", "999", 1}};
+  const Case cases[] = {{"3", "12", -1, -1},   {"12", "3", 1, 1},       {" 12", "12", 0, 0},
+                        {"", "0", 0, 0},       {"03", "3", 0, 0},       {"", "1", -1, -1},
+                        {"9999", "999", 1, 1}, {"65000", "300", -1, 1}, {"32768", "32767", -1, 1},
+                        {"65535", "0", -1, 1}, {"65000", "65000", 0, 0}};
   for (const Case& c : cases) {
     ConferenceRecord a, b;
     a.number = c.a;
     b.number = c.b;
-    EXPECT_EQ(compareConferenceNumbers(a, b), c.result) << '"' << c.a << "\" \"" << c.b << '"';
+    EXPECT_EQ(compareConferenceNumbers(TableForm::Dos, a, b), c.dos) << '"' << c.a << "\" \"" << c.b << '"';
+    EXPECT_EQ(compareConferenceNumbers(TableForm::Whole, a, b), c.whole) << '"' << c.a << "\" \"" << c.b << '"';
   }
 }
 

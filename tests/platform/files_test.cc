@@ -59,6 +59,23 @@ TEST(DosTextReader, TheEndIsSeenOnlyAfterAReadMeetsIt) {
   EXPECT_TRUE(withoutLineEnd.atEnd());
 }
 
+TEST(DosTextReader, ReadsALineWholeKeepingAsManyBytesAsAsked) {
+  ScratchDir dir;
+  writeFile(dir.file("a.txt"), std::string(100, 'x') + "\r\n" + std::string(5000, 'y') + "\r\nla\rst\x1A" + "after");
+  DosTextReader reader;
+  ASSERT_TRUE(reader.open(dir.file("a.txt")));
+  std::string line;
+  ASSERT_TRUE(reader.readLine(line, 4096));
+  EXPECT_EQ(line, std::string(100, 'x'));
+  ASSERT_TRUE(reader.readLine(line, 10));  // the rest of the line is read and dropped
+  EXPECT_EQ(line, std::string(10, 'y'));
+  ASSERT_TRUE(reader.readLine(line, 4096));
+  EXPECT_EQ(line, "last");
+  EXPECT_TRUE(reader.atEnd());
+  EXPECT_FALSE(reader.readLine(line, 4096));
+  EXPECT_EQ(line, "");
+}
+
 TEST(Files, ANameFallsBackToItsCaseInsensitiveTwin) {
   ScratchDir dir;
   writeFile(dir.file("MESSAGES.DAT"), "x");

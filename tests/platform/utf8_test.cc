@@ -45,6 +45,27 @@ TEST(Utf8Text, CharactersReadBackAsWritten) {
   EXPECT_EQ(back, characters);
 }
 
+TEST(Utf8Text, ACutEndsAtACharacterBoundaryOfAUtf8TextOnly) {
+  struct Case {
+    std::string text;
+    std::size_t bytes;
+    std::string cut;
+  } cases[] = {
+      {"Caf\xC3\xA9s", 4, "Caf"},                       // inside the é: back to before it
+      {"Caf\xC3\xA9s", 5, "Caf\xC3\xA9"},               // just after it
+      {"\xE6\x97\xA5\xE6\x9C\xAC", 5, "\xE6\x97\xA5"},  // three-byte characters
+      {"\xF0\x9F\x98\x80!", 3, ""},                     // nothing fits
+      {"Caf\x82s", 4, "Caf\x82"},                       // code page 437: a byte a character
+      {"caf\xC3", 4, "caf\xC3"},                        // no UTF-8 text: cut at the bytes
+      {"short", 64, "short"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(cutAtCharacter(c.text, c.bytes), c.cut) << c.text << " " << c.bytes;
+
+  EXPECT_EQ(firstCharacters("Caf\xC3\xA9 cr\xC3\xA8me", 6), "Caf\xC3\xA9 c");
+  EXPECT_EQ(firstCharacters("\xE6\x97\xA5\xE6\x9C\xAC", 1), "\xE6\x97\xA5");
+  EXPECT_EQ(firstCharacters("ab", 5), "ab");
+}
+
 }  // namespace
 
 TEST(Utf8Text, AnIncompleteCharacterAtTheEndIsMeasured) {

@@ -53,7 +53,7 @@ void setRow(ConferenceTable& table, std::size_t index, std::string_view number, 
   row.counts[Counter::ProDoor] = proDoor;
   row.counts[Counter::PcBoard] = pcBoard;
   row.counts[Counter::Messages] = messages;
-  if (index + 1 < kConferenceRows) {
+  if (index + 1 < table.rowCount()) {
     table.row(index + 1).number.clear();
     table.row(index + 1).name.clear();
   }

@@ -62,6 +62,35 @@ TEST(ConferenceLookup, FindsWhatTheTablesCircularSearchFindsFromTheSameRow) {
   }
 }
 
+TEST(ConferenceLookup, FindsWhatTheSearchFindsInAWholeTableOfThousandsOfRows) {
+  for (unsigned seed = 1; seed <= 12; ++seed) {
+    std::mt19937 random(seed);
+    // Numbers over the whole 16 bits, some of them twice, as a hub's table holds them.
+    std::vector<ConferenceRecord> rows(std::vector<std::size_t>{1, 300, 3000, 65536}[seed % 4]);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      std::uint32_t number = rows.size() == 65536 ? static_cast<std::uint32_t>(i) : random() % 65536;
+      if (seed % 3 == 0 && i > 0 && random() % 10 == 0) number = static_cast<std::uint32_t>(random() % 50);
+      rows[i].number = std::to_string(number);
+      rows[i].name = "Echo";
+    }
+    ConferenceTable table = ConferenceTable::whole(rows);
+    ConferenceLookup lookup(table);
+    RowCursor model;
+    SCOPED_TRACE("seed " + std::to_string(seed) + ", " + std::to_string(rows.size()) + " rows");
+    for (int i = 0; i < 3000; ++i) {
+      // A number of a row, or any 16-bit number.
+      std::uint32_t header = random() % 2
+                                 ? static_cast<std::uint32_t>(numberValue(rows[random() % rows.size()].number.view()))
+                                 : static_cast<std::uint32_t>(random() % 65536);
+      auto wanted = static_cast<std::int16_t>(static_cast<std::uint16_t>(header));
+      bool expected =
+          table.findFrom(model, [&](const ConferenceRecord& row) { return numberValue(row.number.view()) == wanted; });
+      ASSERT_EQ(lookup.findByValue(wanted), expected) << "search " << i;
+      ASSERT_EQ(lookup.currentRow(), model.row) << "search " << i;
+    }
+  }
+}
+
 TEST(ConferenceLookup, HeaderBytesAreOneSigned16BitNumberLowByteFirst) {
   EXPECT_EQ(conferenceNumber(0x2C, 0x01), 300);
   EXPECT_EQ(conferenceNumber(0xFF, 0xFF), -1);
