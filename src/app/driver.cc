@@ -2,6 +2,7 @@
 
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/console_scan_status.h"
@@ -107,15 +108,32 @@ void prepareInput(const Options& options, const Plan& plan, Input& input, Report
   }
   DosTextReader controlFile;
   openControlFile(input, controlFile);
+  if (walksBlocks(plan, input)) {
+    readWholeControlFile(controlFile, options, input);
+    return;
+  }
   readControlHeader(controlFile, options, input);
   readControlFile(controlFile, input.conferences);
+}
+
+// The lines a walk adds to the console after its closing line, and to the
+// report file after the summary: the closing line and the pairs of the
+// control file it had to skip.
+std::vector<std::string> walkLines(const Input& input, const ScanState& scan) {
+  std::vector<std::string> lines;
+  if (!scan.walked) return lines;
+  lines.push_back(walkClosingLine(scan.walk));
+  std::string skipped = skippedConferencesLine(input);
+  if (!skipped.empty()) lines.push_back(skipped);
+  return lines;
 }
 
 // The scan of one input, and what follows from its counts; running out of
 // memory for the quiplets aborts the run.
 InputScan scanInput(const Options& options, const Plan& plan, Input& input, RunState& run) {
   InputScan scanned;
-  scanned.table = input.conferences;
+  // The scan takes the rows over (a hub's table is not copied).
+  scanned.table = std::move(input.conferences);
   console().clearScreen();
   console().write(titleBanner);
   try {
@@ -124,6 +142,9 @@ InputScan scanInput(const Options& options, const Plan& plan, Input& input, RunS
   } catch (const ScanOutOfMemory&) {
     abortForLackOfMemory(options, input, run.output);
   }
+  // The pairs a walk's reading of the control file skipped, under its closing line.
+  std::string skipped = skippedConferencesLine(input);
+  if (scanned.scan.walked && !skipped.empty()) console().print("\r\n%s", skipped.c_str());
   applyNetworkMapping(options, input, scanned.table);
   if (input.listMode) sortConferenceRows(scanned.table, static_cast<std::size_t>(input.listCount));
   // The census follows each row, renumbered and sorted, by its scan place.
@@ -138,11 +159,13 @@ void report(const Plan& plan, const Input& input, RunState& run) {
   const ScanState& scan = run.scanned.scan;
   // The report file announced, the quiplets listed and summed up.
   showQuipletSummary(plan, headingOf(input, run.dates), run.grandTotals, run.quiplets, run.output,
-                     scan.walked ? walkClosingLine(scan.walk) : std::string());
+                     walkLines(input, scan));
   {
     FileLock historyLock = lockHistoryFile(plan);
-    run.countsBeforeMerge = countsOf(table, run.grandTotals);
-    HistoryMerge merge = mergeHistoryFile(plan, input, scan.lastInputTime, table, run.grandTotals);
+    // This run's own counts, which the files of the export formats show
+    // beside the merged ones (a copy of a hub's 65,536 rows, made only then).
+    if (writesExportFiles(plan)) run.countsBeforeMerge = countsOf(table, run.grandTotals);
+    HistoryMerge merge = mergeHistoryFile(plan, input, scan.lastInputTime, table);
     takeMergedCounts(merge, table, run.grandTotals, run.dates);
     run.history = merge.state;
     writeHistoryFile(plan, table, run.dates, run.history, run.output.history);

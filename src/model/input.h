@@ -27,8 +27,10 @@ struct Input {
   PathText listFilePath;
   std::int16_t listCount = 0;
   /// The conferences: the list's rows, or those of the control file once it
-  /// is read (numbers and names; their counts stay zero).
+  /// is read (numbers and names; their counts stay zero), until the scan
+  /// takes them over as its rows.
   ConferenceTable conferences;
+  std::size_t conferencesSkipped = 0;  // the walk modes' reading: pairs of a number over 65535
   PathText archiverName;  // the archiver that unpacks the packet: Archive's, or as its first bytes call for
   FixedText<51> bbsName;  // the control file's line 1, unless BBSName is set
   /// Where the packet is unpacked when the current directory cannot take its

@@ -61,6 +61,14 @@ struct Plan {
   ProgramPathText historyPath;  // the history file: the one named, else the default one (when kept)
 };
 
+/// Some file of the export formats is written.
+inline bool writesExportFiles(const Plan& plan) {
+  for (const auto& name : plan.exportFiles) {
+    if (!name.empty()) return true;
+  }
+  return false;
+}
+
 /// The input's message files are walked by their block counts: a list's
 /// files keep the chunk scan.
 inline bool walksBlocks(const Plan& plan, const Input& input) { return plan.walksBlocks && !input.listMode; }

@@ -1,15 +1,22 @@
 #include "packet/control_file.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <utility>
+#include <vector>
 
+#include "model/dos_path.h"
 #include "platform/ascii.h"
 #include "platform/run_end.h"
+#include "platform/utf8.h"
 
 namespace {
 
 constexpr std::size_t kHeaderLinesIgnored = 10;
 constexpr std::size_t kNumberPositions = 5;
 constexpr std::size_t kNamePositions = 20;
+// A line read whole keeps this much: a number and a name need far less.
+constexpr std::size_t kWholeLineKept = 4096;
 
 // One piece of a line as read from the file (empty at the end of the file).
 LinePiece readLine(DosTextReader& file) {
@@ -21,6 +28,18 @@ LinePiece readLine(DosTextReader& file) {
 // The byte at a position; past the end of the line it is a zero, neither digit nor letter.
 unsigned char at(std::string_view line, std::size_t position) {
   return position < line.size() ? static_cast<unsigned char>(line[position]) : 0;
+}
+
+// The next line read whole into `line` (empty at the end of the file).
+const std::string& readWholeLine(DosTextReader& file, std::string& line) {
+  file.readLine(line, kWholeLineKept);
+  return line;
+}
+
+std::string_view withoutSpacesAtEnds(std::string_view text) {
+  std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
 }  // namespace
@@ -78,4 +97,69 @@ void readControlFile(DosTextReader& file, ConferenceTable& table) {
   }
   table.endAfter(filled);
   file.close();
+}
+
+std::optional<std::uint32_t> wholeNumberOfLine(std::string_view line) {
+  std::size_t position = 0;
+  while (position < kNumberPositions && !isAsciiDigit(at(line, position))) ++position;
+  if (position == kNumberPositions) return std::nullopt;
+  std::uint32_t value = 0;
+  for (; isAsciiDigit(at(line, position)); ++position) {
+    value = value * 10 + static_cast<std::uint32_t>(at(line, position) - '0');
+    if (value > kHighestConferenceNumber) value = kHighestConferenceNumber + 1;
+  }
+  return value;
+}
+
+bool endsWholeList(std::string_view line) {
+  for (char c : line) {
+    auto byte = static_cast<unsigned char>(c);
+    if (isAsciiLetterOrDigit(byte) || byte >= 0x80) return false;
+  }
+  return true;
+}
+
+ConferenceNameText wholeNameOfLine(std::string_view line) {
+  std::string_view name = withoutSpacesAtEnds(line);
+  // A name cut inside ends with what stood before the cut.
+  if (name.size() > kWholeNameLength) name = withoutSpacesAtEnds(cutAtCharacter(name, kWholeNameLength));
+  return ConferenceNameText(name);
+}
+
+void readWholeControlFile(DosTextReader& file, const Options& options, Input& input) {
+  std::string line;
+  readWholeLine(file, line);
+  input.bbsName = options.bbsNameSet ? options.bbsName.view() : std::string_view(line);
+  for (std::size_t i = 0; i < kHeaderLinesIgnored; ++i) readWholeLine(file, line);
+
+  // The last header line gives the number of conferences less one: room
+  // for them (and the end row) is made at once, a hub's 65,536 rows copied
+  // no more than once.
+  std::vector<ConferenceRecord> rows;
+  std::optional<std::uint32_t> highest = wholeNumberOfLine(line);
+  rows.reserve(highest ? std::min<std::size_t>(*highest, kHighestConferenceNumber) + 2 : 0);
+  input.conferencesSkipped = 0;
+  std::string nameLine;
+  while (!file.atEnd()) {
+    std::optional<std::uint32_t> number = wholeNumberOfLine(readWholeLine(file, line));
+    if (!number) break;  // the end of the list
+    readWholeLine(file, nameLine);
+    if (*number > kHighestConferenceNumber) {
+      ++input.conferencesSkipped;
+      continue;
+    }
+    if (endsWholeList(nameLine)) break;
+    ConferenceRecord& row = rows.emplace_back();
+    row.number = std::to_string(*number);
+    row.name = wholeNameOfLine(nameLine);
+  }
+  input.conferences = ConferenceTable::whole(std::move(rows));
+  file.close();
+}
+
+std::string skippedConferencesLine(const Input& input) {
+  if (input.conferencesSkipped == 0) return {};
+  // A packet's control file by its name in the packet, wherever it was unpacked.
+  std::string name(input.isPacket() ? fileNamePart(input.controlPath.view()) : input.controlPath.view());
+  return formatText("%zu conferences of \"%s\" skipped: numbers over 65535", input.conferencesSkipped, name.c_str());
 }

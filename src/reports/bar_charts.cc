@@ -80,20 +80,23 @@ bool writeReaderBarLine(ReportSink& sink, Counter reader, const BarStyle& style,
   return true;
 }
 
+// The columns of a conference's name in its label.
+constexpr int kLabelNameColumns = 11;
+
 // "[12] Name:" on a line of its own after a blank line.
-void writeReaderFormLabel(ReportSink& sink, const ConferenceRecord& row) {
+void writeReaderFormLabel(ReportSink& sink, const ConferenceLabels& labels, const ConferenceRecord& row) {
   sink.endLine();
-  writeNumberBracket(sink, row);
+  writeNumberBracket(sink, labels, row.number.view());
   sink.write(" ");
-  sink.writeForeign(row.name.view(), 11, ":");
+  writeConferenceName(sink, labels, row.name.view(), kLabelNameColumns, ":", kLabelNameKept);
   sink.endLine();
 }
 
 // "[12] Name" with the bar following on the same line.
-void writeOneLineLabel(ReportSink& sink, const ConferenceRecord& row) {
-  writeNumberBracket(sink, row);
+void writeOneLineLabel(ReportSink& sink, const ConferenceLabels& labels, const ConferenceRecord& row) {
+  writeNumberBracket(sink, labels, row.number.view());
   sink.write(" ");
-  sink.writeForeign(row.name.view(), 11);
+  writeConferenceName(sink, labels, row.name.view(), kLabelNameColumns, {}, kLabelNameKept);
 }
 
 void writeOneLineBar(ReportSink& sink, const BarStyle& style, const ConferenceRecord& row, std::int32_t messageScale) {
@@ -105,7 +108,7 @@ void writeOneLineBar(ReportSink& sink, const BarStyle& style, const ConferenceRe
 
 std::int32_t largestMessageCount(const ConferenceTable& table) {
   std::int32_t largest = 0;
-  for (std::size_t i = 0; i < kConferenceRows && !table.isEndRow(i); ++i) {
+  for (std::size_t i = 0; i < table.rowCount() && !table.isEndRow(i); ++i) {
     largest = std::max(largest, table.row(i).counts[Counter::Messages]);
   }
   return largest;
@@ -142,14 +145,15 @@ void drawFileCharts(ReportSink& sink, const ReportContext& context) {
   if (!options.totalBarOnly) {
     const std::int32_t messageScale = barScale(largestMessageCount(context.table), 55);
     const std::int32_t scale = readerScale(options.scale, context.table);
+    const ConferenceLabels labels = labelsOf(context.table);
     std::size_t place = 0;
     forEachRowWithMessages(context.table, [&](const ConferenceRecord& row) {
       sink.ansi(ansi::kWhite);
       if (options.confOnly) {
-        writeOneLineLabel(sink, row);
+        writeOneLineLabel(sink, labels, row);
         writeOneLineBar(sink, kOneLineStyles[place++ % kOneLineStyles.size()], row, messageScale);
       } else {
-        writeReaderFormLabel(sink, row);
+        writeReaderFormLabel(sink, labels, row);
         writeReaderBarLines(sink, row.counts, scale);
       }
     });
@@ -183,6 +187,7 @@ void drawScreenCharts(ReportSink& sink, const ReportContext& context) {
   if (!options.totalBarOnly) {
     const std::int32_t messageScale = barScale(largestMessageCount(context.table), 55);
     const std::int32_t scale = readerScale(options.scale, context.table);
+    const ConferenceLabels labels = labelsOf(context.table);
     std::size_t place = 0;
     int lineCounter = 1;
     auto nextLine = [&](std::string_view prompt) {
@@ -193,12 +198,12 @@ void drawScreenCharts(ReportSink& sink, const ReportContext& context) {
       sink.textColour(colour::kWhite);
       if (options.confOnly) {
         // The pause comes between a conference's label and its bar.
-        writeOneLineLabel(sink, row);
+        writeOneLineLabel(sink, labels, row);
         nextLine("\r\n-more-");
         writeOneLineBar(sink, kOneLineStyles[place++ % kOneLineStyles.size()], row, messageScale);
         return;
       }
-      writeReaderFormLabel(sink, row);
+      writeReaderFormLabel(sink, labels, row);
       nextLine("-more-");
       nextLine("-more-");
       writeReaderBarLines(sink, row.counts, scale, [&] { nextLine("-more-"); });
@@ -241,7 +246,7 @@ std::int32_t barScale(std::int32_t largest, std::int32_t divisor) {
 
 std::int32_t largestReaderCount(const ConferenceTable& table) {
   std::int32_t largest = 0;
-  for (std::size_t i = 0; i < kConferenceRows && !table.isEndRow(i); ++i) {
+  for (std::size_t i = 0; i < table.rowCount() && !table.isEndRow(i); ++i) {
     for (Counter reader : kChartedReaders) largest = std::max(largest, table.row(i).counts[reader]);
   }
   return largest;

@@ -20,6 +20,10 @@ std::size_t ConsoleSink::putForeign(std::string_view text) {
   return glyphs.size();
 }
 
+std::string_view ConsoleSink::fitColumns(std::string_view text, std::size_t columns) const {
+  return showsByCharacters(text) ? firstCharacters(text, columns) : ReportSink::fitColumns(text, columns);
+}
+
 void ConsoleSink::writeForeignLine(std::string_view prefix, std::string_view text) {
   if (showsByCharacters(text)) {
     ReportSink::writeForeignLine(prefix, text);

@@ -22,6 +22,7 @@ class ConsoleSink : public ReportSink {
 
  protected:
   std::size_t putForeign(std::string_view text) override;
+  std::string_view fitColumns(std::string_view text, std::size_t columns) const override;
 
  private:
   /// The text is shown by its characters rather than by its bytes.

@@ -38,8 +38,8 @@ void writeCsvReport(const ReportContext& context, TextOutputFile& file) {
     file.write(namesOf(counter).csvColumn);
   }
   file.write("\n");
-  forEachRowWithMessages(context.table, [&file](const ConferenceRecord& row) {
-    file.write(std::to_string(numberValue(row.number.view())));
+  forEachRowWithMessages(context.table, [&](const ConferenceRecord& row) {
+    file.write(std::to_string(shownNumber(context.table, row)));
     file.write(",");
     file.write(csvTextField(row.name.view()));
     writeCountFields(file, row.counts);

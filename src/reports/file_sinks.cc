@@ -71,6 +71,10 @@ std::size_t Utf8FileSink::putForeign(std::string_view text) {
   return characterCount(text);
 }
 
+std::string_view Utf8FileSink::fitColumns(std::string_view text, std::size_t columns) const {
+  return isUtf8Text(text) ? firstCharacters(text, columns) : text.substr(0, columns);
+}
+
 void Utf8FileSink::appendForeignLine(std::string& stored, std::string_view prefix, std::string_view text) const {
   TextOutputFile::appendStoredLine(stored, ownTextToUtf8(prefix),
                                    packetTextToUtf8(text, Controls::AsGlyphs, BidiControls::Dropped), file_.lineEnds());

@@ -45,6 +45,7 @@ class Utf8FileSink : public FileSink {
 
  protected:
   std::size_t putForeign(std::string_view text) override;
+  std::string_view fitColumns(std::string_view text, std::size_t columns) const override;
 };
 
 /// A file form with the program's ANSI sequences written as they are.

@@ -3,8 +3,11 @@
 #include <cerrno>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/console.h"
+#include "model/conference_index.h"
+#include "platform/ascii.h"
 #include "platform/files.h"
 #include "platform/run_end.h"
 #include "platform/wrapping.h"
@@ -29,25 +32,61 @@ void mergeCounts(Counts& counts, const Counts& values, bool addMode) {
   }
 }
 
-// The blocks after line 1, each merged into the row of its number. Each
-// block's search starts at the row of the block before, so blocks in table
-// order are found without going round.
-void mergeBlocks(DosTextReader& reader, ConferenceTable& table, bool addMode) {
-  RowCursor cursor;
+// A row a block can be merged into. A row whose number the network mapping
+// emptied stands for no conference: its value 0 would otherwise take the
+// counts of conference 0.
+bool takesBlocks(const ConferenceRecord& row) { return !row.name.empty() && !row.number.empty(); }
+
+// A block's number as a whole number (its digits after white space and a
+// plus sign; a negative number counts as 0), to tell the numbers a DOS table
+// cannot hold.
+std::uint32_t wholeValueOf(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && isAsciiSpace(static_cast<unsigned char>(text[i]))) ++i;
+  if (i < text.size() && text[i] == '+') ++i;
+  std::uint32_t value = 0;
+  for (; i < text.size() && isAsciiDigit(static_cast<unsigned char>(text[i])) && value <= 99999; ++i) {
+    value = value * 10 + static_cast<std::uint32_t>(text[i] - '0');
+  }
+  return value;
+}
+
+// A block of the walk modes' whole table, which a DOS table would drop when
+// the file is written again.
+bool beyondDosTable(std::string_view name, std::string_view number) {
+  return name.size() > kDosNameLength || wholeValueOf(number) > 9999;
+}
+
+[[noreturn]] void refuseWholeHistory(const Plan& plan) {
+  if (plan.screenColor) console().normalVideo();
+  failRun(
+      formatText("\"%s\" holds conferences the DOS scan cannot keep; run with --blocks\n", plan.historyPath.c_str()));
+}
+
+// The blocks after line 1, each merged into the row of its number (the
+// search from the row of the block before, as the table's circular search
+// would find it: blocks in table order are found without going round). A DOS
+// table refuses a history of the walk modes' conferences.
+void mergeBlocks(DosTextReader& reader, ConferenceTable& table, bool addMode, const Plan& plan) {
+  const ConferenceIndex index(table, takesBlocks);
+  std::size_t cursor = 0;
   LinePiece name;
   LinePiece number;
   while (reader.readPiece(name)) {
     // A file cut off right after a name line has no number to look for: the
     // block is dropped, rather than taken as conference 0.
     bool hasNumber = reader.readPiece(number);
-    std::int16_t wanted = numberValue(number.withoutLineFeed());
-    // A row whose number the network mapping emptied stands for no conference:
-    // its value 0 would otherwise take the counts of conference 0.
-    bool found = hasNumber && table.findFrom(cursor, [&](const ConferenceRecord& row) {
-      return !row.name.empty() && !row.number.empty() && numberValue(row.number.view()) == wanted;
-    });
+    bool found = false;
+    if (hasNumber) {
+      if (table.form() == TableForm::Dos && beyondDosTable(name.withoutLineFeed(), number.withoutLineFeed())) {
+        refuseWholeHistory(plan);
+      }
+      std::size_t row = 0;
+      found = index.find(numberValue(number.withoutLineFeed()), cursor, row);
+      cursor = found ? row : 0;
+    }
     Counts values = readCounts(reader);
-    if (found) mergeCounts(table.row(cursor.row).counts, values, addMode);
+    if (found) mergeCounts(table.row(cursor).counts, values, addMode);
   }
 }
 
@@ -85,9 +124,8 @@ FileLock lockHistoryFile(const Plan& plan) {
 }
 
 HistoryMerge mergeHistoryFile(const Plan& plan, const Input& input, std::int64_t inputTime,
-                              const ConferenceTable& table, const GrandTotals& totals) {
+                              const ConferenceTable& table) {
   HistoryMerge merge;
-  merge.counts = countsOf(table, totals);
   if (!plan.keepsHistory || !fileExists(plan.historyPath.view())) return merge;
 
   DosTextReader reader;
@@ -105,16 +143,17 @@ HistoryMerge mergeHistoryFile(const Plan& plan, const Input& input, std::int64_t
   merge.startDateText = firstLine.withoutLineFeed().substr(0, 10);
 
   ConferenceTable merged = table;
-  mergeBlocks(reader, merged, merge.state.addMode);
+  mergeBlocks(reader, merged, merge.state.addMode, plan);
   reader.close();
   merge.counts = countsOf(merged, sumOfUsedRows(merged));
   return merge;
 }
 
 void takeMergedCounts(const HistoryMerge& merge, ConferenceTable& table, GrandTotals& totals, ReportDates& dates) {
-  for (std::size_t i = 0; i < kConferenceRows; ++i) table.row(i).counts = merge.counts.rows[i];
+  if (!merge.state.existed) return;
+  for (std::size_t i = 0; i < table.rowCount(); ++i) table.row(i).counts = merge.counts.rows[i];
   totals = merge.counts.totals;
-  if (merge.state.existed) dates.startDateText = merge.startDateText.view();
+  dates.startDateText = merge.startDateText.view();
 }
 
 void writeHistoryFile(const Plan& plan, const ConferenceTable& table, const ReportDates& dates,

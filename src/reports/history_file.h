@@ -22,7 +22,8 @@ struct HistoryState {
 
 /// What the merge of the history file gives: the counts of every row and the
 /// totals after it, the date the history began and how it merged. Where no
-/// history was merged, the counts are the ones given.
+/// history was merged (state.existed is false), the counts are the table's
+/// as they stand, and `counts` holds none.
 struct HistoryMerge {
   TableCounts counts;
   FixedText<11> startDateText;  // line 1 of the history, when one was read
@@ -50,12 +51,16 @@ FileLock lockHistoryFile(const Plan& plan);
 /// file's blocks merged into the rows with the same number value, added when
 /// the file is older than the last message file (or for a list) and put in
 /// place of the counts otherwise, their totals, and line 1 of the file. A file
-/// that exists but cannot be opened ends the run.
+/// that exists but cannot be opened ends the run; so does, for a DOS table, a
+/// file that holds a conference of the walk modes (a number over 9999 or a
+/// name over 19 bytes), which the DOS table would drop when the file is
+/// written again: "NAME" holds conferences the DOS scan cannot keep, status
+/// 1, the file left as it was.
 HistoryMerge mergeHistoryFile(const Plan& plan, const Input& input, std::int64_t inputTime,
-                              const ConferenceTable& table, const GrandTotals& totals);
+                              const ConferenceTable& table);
 
-/// The merged counts into the rows of the table and the totals, and, when a
-/// history was read, its start date into the report dates.
+/// When a history was merged: its counts into the rows of the table and the
+/// totals, and its start date into the report dates.
 void takeMergedCounts(const HistoryMerge& merge, ConferenceTable& table, GrandTotals& totals, ReportDates& dates);
 
 /// When the history is kept, unless an existing file was merged in replace

@@ -81,9 +81,9 @@ std::string countText(std::int32_t count) {
 }
 
 // "[12] Name", as the charts label a conference.
-std::string conferenceLabel(const ConferenceRecord& row) {
+std::string conferenceLabel(TableForm form, const ConferenceRecord& row) {
   std::string label = "[";
-  label += std::to_string(numberValue(row.number.view()));
+  label += std::to_string(shownNumber(form, row.number.view()));
   label += "] ";
   label += htmlText(row.name.view());
   return label;
@@ -142,7 +142,7 @@ void writeUsageTable(const ReportContext& context, TextOutputFile& page) {
   }
   page.write("</tr></thead>\n<tbody>\n");
   forEachRowWithMessages(context.table, [&](const ConferenceRecord& row) {
-    page.write("<tr><td>" + std::to_string(numberValue(row.number.view())) + "</td><th scope=\"row\">" +
+    page.write("<tr><td>" + std::to_string(shownNumber(context.table, row)) + "</td><th scope=\"row\">" +
                htmlText(row.name.view()) + "</th>");
     writeCountCells(page, row.counts, wide, "td");
     page.write("</tr>\n");
@@ -171,7 +171,7 @@ void writeBarCharts(const ReportContext& context, TextOutputFile& page) {
   page.write("<section id=\"charts\">\n<h2>Bar charts</h2>\n");
   const std::int32_t scale = readerScale(context.charts.scale, context.table);
   forEachRowWithMessages(context.table, [&](const ConferenceRecord& row) {
-    page.write("<div class=\"chart\">\n<h3>" + conferenceLabel(row) + "</h3>\n");
+    page.write("<div class=\"chart\">\n<h3>" + conferenceLabel(context.table.form(), row) + "</h3>\n");
     writeBars(page, row.counts, scale);
     page.write("</div>\n");
   });
@@ -223,7 +223,7 @@ void writePrograms(const ProgramCensus& census, TextOutputFile& page) {
   page.write("<section id=\"programs\">\n<h2>Mail programs</h2>\n");
   for (const ConferencePrograms& conference : census.conferences) {
     std::string label = "[";
-    label += std::to_string(numberValue(conference.number.view()));
+    label += std::to_string(shownNumber(census.form, conference.number.view()));
     label += "] ";
     label += htmlText(conference.name.view());
     writeProgramTable(page, label, conference.programs);

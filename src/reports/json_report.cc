@@ -41,13 +41,13 @@ void writeHistory(JsonWriter& json, const RunRecord& run) {
 void writeConferences(JsonWriter& json, const RunRecord& run, bool shown, std::string_view key) {
   const ConferenceTable& table = run.report.table;
   json.beginArray(key);
-  for (std::size_t i = 0; i < kConferenceRows && !table.isEndRow(i); ++i) {
+  for (std::size_t i = 0; i < table.rowCount() && !table.isEndRow(i); ++i) {
     const ConferenceRecord& row = table.row(i);
     const Counts& thisRun = run.thisRun.rows[i];
     bool inTable = row.counts[Counter::Messages] != 0;
     if (inTable != shown || (!inTable && thisRun[Counter::Messages] == 0)) continue;
     json.beginObject();
-    json.number("number", numberValue(row.number.view()));
+    json.number("number", shownNumber(table, row));
     json.text("name", row.name.view());
     json.counts("counts", row.counts);
     json.counts("thisRun", thisRun);
@@ -102,7 +102,7 @@ void writePrograms(JsonWriter& json, const ProgramCensus& census) {
   json.beginArray("conferences");
   for (const ConferencePrograms& conference : census.conferences) {
     json.beginObject();
-    json.number("number", numberValue(conference.number.view()));
+    json.number("number", shownNumber(census.form, conference.number.view()));
     json.text("name", conference.name.view());
     writeProgramCounts(json, "programs", conference.programs);
     json.endObject();

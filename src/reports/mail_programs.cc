@@ -10,12 +10,14 @@
 
 namespace {
 
-// What a part of a line is, for its colour.
-enum class Part { Text, Label, Name };
+// What a part of a line is, for its colour and its form.
+enum class Part { Text, Number, Label, Name };
 
-// A part of a line. A label's or a name's text comes from outside (the
+// A part of a line. A number is a conference's, written in brackets as the
+// bar charts write it. A label's or a name's text comes from outside (the
 // packet's control file and mark lines): it is written left-aligned in
-// `width` columns with the program's own `suffix` after it.
+// `width` columns with the program's own `suffix` after it (a label as the
+// bar charts write a conference's name).
 struct Piece {
   Part part;
   std::string text;
@@ -26,17 +28,22 @@ struct Piece {
 // A line of the report: its parts, each with its colour.
 using Line = std::vector<Piece>;
 
-void writePiece(ReportSink& sink, const Piece& piece) {
-  if (piece.part == Part::Text) {
-    sink.write(piece.text);
-  } else {
-    sink.writeForeign(piece.text, piece.width, piece.suffix);
+void writePiece(ReportSink& sink, const ConferenceLabels& labels, const Piece& piece) {
+  switch (piece.part) {
+    case Part::Text: sink.write(piece.text); return;
+    case Part::Number:
+      writeNumberBracket(sink, labels, piece.text);
+      sink.write(" ");
+      return;
+    case Part::Label: writeConferenceName(sink, labels, piece.text, piece.width, piece.suffix, kLabelNameKept); return;
+    case Part::Name: sink.writeForeign(piece.text, piece.width, piece.suffix); return;
   }
 }
 
 std::string_view ansiColourOf(Part part) {
   switch (part) {
     case Part::Name: return ansi::kCyan;
+    case Part::Number:
     case Part::Label:
     case Part::Text: break;
   }
@@ -45,12 +52,9 @@ std::string_view ansiColourOf(Part part) {
 
 int screenColourOf(Part part) { return part == Part::Name ? colour::kYellow : colour::kWhite; }
 
-// "   [12] Name:", as the bar charts label a conference.
+// "  [12] Name:", as the bar charts label a conference.
 Line conferenceLabel(const ConferencePrograms& conference) {
-  int length = static_cast<int>(conference.number.size());
-  return {{Part::Text,
-           formatText("%*s%*d] ", 4 - length, "[", length, static_cast<int>(numberValue(conference.number.view())))},
-          {Part::Label, conference.name.str(), 11, ":"}};
+  return {{Part::Number, conference.number.str()}, {Part::Label, conference.name.str(), 11, ":"}};
 }
 
 // "        OLX                              1,234"
@@ -86,12 +90,20 @@ std::vector<Line> reportLines(const ProgramCensus& census) {
   return lines;
 }
 
+// The labels of the census's conferences.
+ConferenceLabels labelsOf(const ProgramCensus& census) {
+  std::vector<std::string_view> numbers;
+  for (const ConferencePrograms& conference : census.conferences) numbers.push_back(conference.number.view());
+  return labelsOf(census.form, numbers);
+}
+
 void drawFile(const ReportContext& context, const ProgramCensus& census, ReportSink& sink) {
   writeFileHeading(sink, false, context.heading);
+  const ConferenceLabels labels = labelsOf(census);
   for (const Line& line : reportLines(census)) {
     for (const Piece& piece : line) {
       sink.ansi(ansiColourOf(piece.part));
-      writePiece(sink, piece);
+      writePiece(sink, labels, piece);
     }
     sink.endLine();
   }
@@ -105,6 +117,7 @@ void drawScreen(const ReportContext& context, const ProgramCensus& census, Repor
   if (sink.inColour()) screen.setTextAttribute(attr::kLightRedOnBlue);
   screen.clearScreen();
   writePeriodLine(sink, context.heading);
+  const ConferenceLabels labels = labelsOf(census);
   // The line counter is the row the next line goes to: a pause on row 25.
   int lineCounter = 2;
   for (const Line& line : reportLines(census)) {
@@ -114,7 +127,7 @@ void drawScreen(const ReportContext& context, const ProgramCensus& census, Repor
     }
     for (const Piece& piece : line) {
       sink.textColour(screenColourOf(piece.part));
-      writePiece(sink, piece);
+      writePiece(sink, labels, piece);
     }
     sink.endLine();
     ++lineCounter;

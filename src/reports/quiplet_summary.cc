@@ -19,8 +19,8 @@ void writeReportHeading(const ReportHeading& heading, ReportSink& sink) {
   writePeriodLine(sink, heading, PeriodLine::QuipletList);
 }
 
-void writeReportSummary(const GrandTotals& totals, std::int32_t duplicates, std::string_view closingLine,
-                        ReportSink& sink) {
+void writeReportSummary(const GrandTotals& totals, std::int32_t duplicates,
+                        const std::vector<std::string>& closingLines, ReportSink& sink) {
   sink.endLine();
   for (Counter counter : kQuipletCounters) {
     const CounterNames& names = namesOf(counter);
@@ -31,8 +31,9 @@ void writeReportSummary(const GrandTotals& totals, std::int32_t duplicates, std:
   }
   sink.print("Duplicate or blank Quiplets     %5ld", static_cast<long>(duplicates));
   sink.endLine();
-  if (!closingLine.empty()) {
-    sink.write(closingLine);
+  // The control file's name in them is the input's, from outside.
+  for (const std::string& line : closingLines) {
+    sink.writeForeign(line);
     sink.endLine();
   }
   sink.endLine();
@@ -68,7 +69,7 @@ std::int32_t duplicateCount(const GrandTotals& totals, std::int32_t distinct) {
 }
 
 void showQuipletSummary(const Plan& plan, const ReportHeading& heading, const GrandTotals& totals, QuipletStore& store,
-                        ReportOutput& output, std::string_view closingLine) {
+                        ReportOutput& output, const std::vector<std::string>& closingLines) {
   Console& screen = console();
   screen.clearScreen();
   const bool toFile = plan.toFile;
@@ -81,7 +82,7 @@ void showQuipletSummary(const Plan& plan, const ReportHeading& heading, const Gr
   std::int32_t distinct = listQuiplets(store, *sink);
   std::int32_t duplicates = duplicateCount(totals, distinct);
   if (toFile) {
-    writeReportSummary(totals, duplicates, closingLine, *sink);
+    writeReportSummary(totals, duplicates, closingLines, *sink);
     return;
   }
   showSummaryBox(plan, totals, duplicates, *sink);

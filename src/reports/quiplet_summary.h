@@ -2,7 +2,8 @@
 // The report heading, the quiplet listing and the quiplet summary.
 
 #include <cstdint>
-#include <string_view>
+#include <string>
+#include <vector>
 
 #include "model/grand_totals.h"
 #include "model/plan.h"
@@ -16,6 +17,7 @@ std::int32_t duplicateCount(const GrandTotals& totals, std::int32_t distinct);
 /// Clears the screen and announces the report file; unless the run is limited
 /// to usage reports, writes the report heading, lists the quiplets and sums
 /// them up: four lines in the report file, or a framed box between key pauses.
-/// A `closingLine` (the block walk's) closes the summary in the report file.
+/// The `closingLines` (the block walk's closing line, and what it skipped of
+/// the control file) close the summary in the report file.
 void showQuipletSummary(const Plan& plan, const ReportHeading& heading, const GrandTotals& totals, QuipletStore& store,
-                        ReportOutput& output, std::string_view closingLine = {});
+                        ReportOutput& output, const std::vector<std::string>& closingLines = {});

@@ -1,5 +1,6 @@
 #include "reports/report_layout.h"
 
+#include <algorithm>
 #include <string>
 
 #include "model/program_title.h"
@@ -41,7 +42,36 @@ void writeFileHeading(ReportSink& sink, bool clearScreen, const ReportHeading& h
   writePeriodLine(sink, heading);
 }
 
-void writeNumberBracket(ReportSink& sink, const ConferenceRecord& row) {
-  int length = static_cast<int>(row.number.size());
-  sink.print("%*s%*d]", 4 - length, "[", length, static_cast<int>(numberValue(row.number.view())));
+ConferenceLabels labelsOf(TableForm form, const std::vector<std::string_view>& numbers) {
+  ConferenceLabels labels{form};
+  for (std::string_view number : numbers) {
+    int digits = static_cast<int>(std::to_string(shownNumber(form, number)).size());
+    labels.widestNumber = std::max(labels.widestNumber, digits);
+  }
+  return labels;
+}
+
+ConferenceLabels labelsOf(const ConferenceTable& table) {
+  std::vector<std::string_view> numbers;
+  forEachRowWithMessages(table, [&numbers](const ConferenceRecord& row) { numbers.push_back(row.number.view()); });
+  return labelsOf(table.form(), numbers);
+}
+
+void writeNumberBracket(ReportSink& sink, const ConferenceLabels& labels, std::string_view number) {
+  if (labels.form == TableForm::Whole) {
+    std::string digits = std::to_string(shownNumber(labels.form, number));
+    sink.print("%*s%s]", labels.widestNumber + 1 - static_cast<int>(digits.size()), "[", digits.c_str());
+    return;
+  }
+  int length = static_cast<int>(number.size());
+  sink.print("%*s%*d]", 4 - length, "[", length, static_cast<int>(numberValue(number)));
+}
+
+void writeConferenceName(ReportSink& sink, const ConferenceLabels& labels, std::string_view name, int columns,
+                         std::string_view ownSuffix, int kept) {
+  if (labels.form == TableForm::Whole) {
+    sink.writeForeignCut(name, kept > 0 ? kept : columns, columns, ownSuffix);
+  } else {
+    sink.writeForeign(name, columns, ownSuffix);
+  }
 }

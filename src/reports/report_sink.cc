@@ -1,11 +1,13 @@
 #include "reports/report_sink.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "platform/text_format.h"
+#include "platform/utf8.h"
 
 // Every text from outside reaches a sink here, so that what a form makes of
 // its bytes (ESC above all) is decided by the form alone.
@@ -13,6 +15,14 @@ void ReportSink::writeForeign(std::string_view text, int width, std::string_view
   std::size_t columns = putForeign(text) + ownSuffix.size();
   if (!ownSuffix.empty()) write(ownSuffix);
   if (width > 0 && columns < static_cast<std::size_t>(width)) repeat(' ', width - static_cast<int>(columns));
+}
+
+void ReportSink::writeForeignCut(std::string_view text, int kept, int width, std::string_view ownSuffix) {
+  writeForeign(fitColumns(text, static_cast<std::size_t>(std::max(kept, 0))), width, ownSuffix);
+}
+
+std::string_view ReportSink::fitColumns(std::string_view text, std::size_t columns) const {
+  return cutAtCharacter(text, columns);
 }
 
 void ReportSink::writeForeignLine(std::string_view prefix, std::string_view text) {

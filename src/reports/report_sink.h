@@ -48,6 +48,10 @@ class ReportSink {
   /// every byte as its glyph; in the walk modes a text that is UTF-8 is shown
   /// in code page 437 glyphs, a character to a column (console_sinks.h).
   void writeForeign(std::string_view text, int width = 0, std::string_view ownSuffix = {});
+  /// writeForeign(text, width, ownSuffix) of the text cut to `kept` columns,
+  /// as the form counts them, at a character boundary (a UTF-8 text keeps
+  /// its characters whole).
+  void writeForeignCut(std::string_view text, int kept, int width, std::string_view ownSuffix = {});
   /// write(prefix), writeForeign(text) and the line end, without building the
   /// line: for many short lines, such as the quiplet listing.
   virtual void writeForeignLine(std::string_view prefix, std::string_view text);
@@ -73,6 +77,10 @@ class ReportSink {
  protected:
   /// Outside text as the form writes it; returns the columns it takes.
   virtual std::size_t putForeign(std::string_view text) = 0;
+  /// The longest start of an outside text that takes at most `columns`
+  /// columns, ending at a character boundary: a byte a column, unless the
+  /// form shows a UTF-8 text by its characters.
+  virtual std::string_view fitColumns(std::string_view text, std::size_t columns) const;
 };
 
 /// Code page 437 box and block characters of the reports.

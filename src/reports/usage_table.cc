@@ -64,11 +64,12 @@ void writeBoxHeading(ReportSink& sink, bool wide) {
   sink.endLine();
 }
 
-void writeRow(ReportSink& sink, bool wide, const ConferenceRecord& row) {
+void writeRow(ReportSink& sink, bool wide, const ConferenceLabels& labels, const ConferenceRecord& row) {
+  constexpr int kNameColumns = 14;
   sink.write(" ");
-  writeNumberBracket(sink, row);
+  writeNumberBracket(sink, labels, row.number.view());
   sink.write(" ");
-  sink.writeForeign(row.name.view(), 14);
+  writeConferenceName(sink, labels, row.name.view(), kNameColumns);
   writeCountColumns(sink, wide, row.counts);
 }
 
@@ -103,12 +104,13 @@ void printUsageTable(const ReportContext& context, ReportSink& sink) {
   const GrandTotals& totals = context.totals;
   // Only the grand total decides whether the Relay column is drawn.
   const bool wide = totals[Counter::RelayMail] > 0;
+  const ConferenceLabels labels = labelsOf(context.table);
 
   if (!sink.onScreen()) {
     writeFileHeading(sink, true, context.heading);
     sink.ansi(ansi::kWhite);
     writeBoxHeading(sink, wide);
-    forEachRowWithMessages(context.table, [&](const ConferenceRecord& row) { writeRow(sink, wide, row); });
+    forEachRowWithMessages(context.table, [&](const ConferenceRecord& row) { writeRow(sink, wide, labels, row); });
     writeTotalBlock(sink, wide, totals);
     sink.ansi(ansi::kReset);
     sink.ansi("\n");
@@ -124,7 +126,7 @@ void printUsageTable(const ReportContext& context, ReportSink& sink) {
   int lineCounter = 6;
   forEachRowWithMessages(context.table, [&](const ConferenceRecord& row) {
     pauseAtPageEnd(lineCounter, sink.inColour());
-    writeRow(sink, wide, row);
+    writeRow(sink, wide, labels, row);
     ++lineCounter;
   });
   pauseAtPageEnd(lineCounter, sink.inColour());

@@ -131,7 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     openExportFiles(plan, output);
     openOutputFile(plan, output);
     TableCounts thisRun = countsOf(table, totals);
-    HistoryMerge merge = mergeHistoryFile(plan, input, 0, table, totals);
+    HistoryMerge merge = mergeHistoryFile(plan, input, 0, table);
     takeMergedCounts(merge, table, totals, dates);
     history = merge.state;
     const ReportContext context = reportContextOf(plan, table, totals, headingOf(input, dates));
@@ -140,6 +140,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     writeExportFiles(record, output);
     putOutputsInPlace(output);
   });
+  // A history of the walk modes' conferences is refused by this DOS table:
+  // the run ends before anything is written.
+  if (status == 1) {
+    fuzz::require(fileBytes(settings.saveFileName.str()) == fuzz::bytes(data + 2, size - 2),
+                  "a refused history changed");
+    return 0;
+  }
   fuzz::require(status == -1, "the reports ended the run");
   fuzz::checkTable(table);
   if (settings.toFile()) {

@@ -253,3 +253,148 @@ TEST(ControlFile, InListModeAMissingFileIsNoError) {
   EXPECT_EQ(end.err, "");
   EXPECT_FALSE(file.isOpen());
 }
+
+// ---- The walk modes' reading: lines whole, every pair, whole numbers and names
+
+namespace {
+
+/// Writes `bytes` as control.dat and reads it as the walk modes do.
+void readWhole(const std::string& bytes, ControlRead& read) {
+  ScratchDir dir;
+  writeFile(dir.file("control.dat"), bytes);
+  read.input.controlPath = dir.file("control.dat");
+  DosTextReader file;
+  openControlFile(read.input, file);
+  readWholeControlFile(file, read.options, read.input);
+  EXPECT_FALSE(file.isOpen());
+}
+
+}  // namespace
+
+TEST(WholeControlFileNumberLine, TakesEveryDigitAfterTheFirstFivePositionsSkip) {
+  struct Case {
+    const char* line;
+    long number;  // -1: no number, the list ends
+  };
+  const Case cases[] = {
+      {"0", 0},
+      {"  7", 7},
+      {"No. 301", 301},
+      {"1 2", 1},
+      {"ABCDE5", -1},
+      {"    9", 9},
+      {"12345", 12345},
+      {"65000", 65000},
+      {"65535", 65535},
+      {"65536", 65536},
+      {"99999999", 65536},  // over 65535,
+                            // however far
+      {"0000000042", 42},   // leading zeros allowed
+      {"-3", 3},
+      {"", -1},
+      {"\x82\x31", 1},
+      {"WELCOME", -1},
+  };
+  for (const Case& c : cases) {
+    std::optional<std::uint32_t> number = wholeNumberOfLine(c.line);
+    EXPECT_EQ(number ? static_cast<long>(*number) : -1L, c.number) << '"' << c.line << '"';
+  }
+}
+
+TEST(WholeControlFileNameLine, KeepsTheBytesAsWrittenWithoutTheSpacesAtItsEnds) {
+  struct Case {
+    const char* line;
+    const char* name;
+    bool endsList;
+  };
+  const std::string seventy(70, 'x');
+  const Case cases[] = {
+      {"Games & Puzzles", "Games & Puzzles", false},
+      {"Caf\x82 Soci\x82t\x82", "Caf\x82 Soci\x82t\x82", false},                          // code page 437
+      {"Caf\xC3\xA9 Soci\xC3\xA9t\xC3\xA9", "Caf\xC3\xA9 Soci\xC3\xA9t\xC3\xA9", false},  // UTF-8
+      {"-= Trading Post =-", "-= Trading Post =-", false},
+      {"   Rock 'n' Roll   ", "Rock 'n' Roll", false},
+      {"R&D -- Labs", "R&D -- Labs", false},
+      {"\xD0\x9D\xD0\xBE\xD0\xB2\xD0\xBE\xD1\x81\xD1\x82\xD0\xB8",
+       "\xD0\x9D\xD0\xBE\xD0\xB2\xD0\xBE\xD1\x81\xD1\x82\xD0\xB8", false},  // Cyrillic: no ASCII letter, still a name
+      {"\xE4\xBC\x9A\xE8\xAD\xB0", "\xE4\xBC\x9A\xE8\xAD\xB0", false},      // CJK
+      {"", "", true},
+      {"   ", "", true},
+      {"--- *** ---", "--- *** ---", true},  // punctuation only ends the list, as today
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(wholeNameOfLine(c.line).str(), c.name) << '"' << c.line << '"';
+    EXPECT_EQ(endsWholeList(c.line), c.endsList) << '"' << c.line << '"';
+  }
+  // Up to 64 bytes; a UTF-8 name is cut at a character boundary, and a cut
+  // that leaves a space at its end drops it.
+  EXPECT_EQ(wholeNameOfLine(seventy).str(), std::string(64, 'x'));
+  std::string twoByteLetters;
+  for (int i = 0; i < 40; ++i) twoByteLetters += "\xD0\x96";  // 80 bytes
+  EXPECT_EQ(wholeNameOfLine("x" + twoByteLetters).str(), "x" + twoByteLetters.substr(0, 62));
+  EXPECT_EQ(wholeNameOfLine(std::string(63, 'y') + " z").str(), std::string(63, 'y'));
+  // In code page 437 every byte is a character: cut at 64.
+  EXPECT_EQ(wholeNameOfLine("x" + std::string(70, '\x82')).str(), "x" + std::string(63, '\x82'));
+}
+
+TEST(WholeControlFile, ReadsEveryPairWithItsWholeNumberAndName) {
+  std::vector<Conference> pairs;
+  for (int i = 0; i < 300; ++i) pairs.push_back({i * 217, "Conference number " + std::to_string(i * 217)});
+  ControlRead read;
+  readWhole(controlDat("Hub BBS", pairs), read);
+  EXPECT_EQ(read.input.bbsName, "Hub BBS");
+  EXPECT_EQ(read.input.conferences.form(), TableForm::Whole);
+  ASSERT_EQ(read.input.conferences.usedCount(), 300u);
+  EXPECT_EQ(read.input.conferences.rowCount(), 301u);  // and the end row
+  EXPECT_EQ(usedRows(read.input.conferences).back(), "64883:Conference number 64883");
+  EXPECT_EQ(read.input.conferencesSkipped, 0u);
+  EXPECT_EQ(skippedConferencesLine(read.input), "");
+}
+
+TEST(WholeControlFile, APairOfANumberOver65535IsSkippedAndCounted) {
+  ControlRead read;
+  readWhole(controlDat("Hub BBS", {{1, "One"}, {70000, "Too High"}, {65535, "Highest"}, {100000, "Far Too High"}}),
+            read);
+  EXPECT_EQ(usedRows(read.input.conferences), (std::vector<std::string>{"1:One", "65535:Highest"}));
+  EXPECT_EQ(read.input.conferencesSkipped, 2u);
+  EXPECT_EQ(skippedConferencesLine(read.input),
+            "2 conferences of \"" + read.input.controlPath.str() + "\" skipped: numbers over 65535");
+  // A packet's control file goes by its name in the packet, wherever it was unpacked.
+  read.input.extension = ".QWK";
+  EXPECT_EQ(skippedConferencesLine(read.input), "2 conferences of \"control.dat\" skipped: numbers over 65535");
+}
+
+TEST(WholeControlFile, LinesAreReadWholeAndTheListEndsAsToday) {
+  // A header line of 100 bytes is one line, not two: nothing shifts.
+  std::string text = std::string(100, 'B') + "\r\n";
+  for (int i = 2; i <= 11; ++i) text += "header " + std::to_string(i) + "\r\n";
+  text += "0042\r\n" + std::string(90, 'N') + "\r\n";
+  text += "7\r\n  Seven  \r\n";
+  text += "8\r\n-- --\r\n";  // a name of punctuation only ends the list
+  text += "9\r\nNine\r\n";
+  ControlRead read;
+  readWhole(text, read);
+  EXPECT_EQ(read.input.bbsName, std::string(50, 'B'));
+  EXPECT_EQ(usedRows(read.input.conferences), (std::vector<std::string>{"42:" + std::string(64, 'N'), "7:Seven"}));
+
+  // The last name line without its line feed is a pair too; a file of no pairs is an empty table.
+  ControlRead last;
+  readWhole(elevenHeaderLines() + "5\r\nLast", last);
+  EXPECT_EQ(usedRows(last.input.conferences), (std::vector<std::string>{"5:Last"}));
+  ControlRead empty;
+  readWhole(elevenHeaderLines(), empty);
+  EXPECT_EQ(empty.input.conferences.usedCount(), 0u);
+  EXPECT_EQ(empty.input.conferences.rowCount(), 1u);
+}
+
+TEST(WholeControlFile, SixtyFiveThousandFiveHundredAndThirtySixConferencesAreReadWhole) {
+  std::string text = elevenHeaderLines("Big Hub");
+  for (int n = 65535; n >= 0; --n) text += std::to_string(n) + "\r\nEcho " + std::to_string(n) + "\r\n";
+  ControlRead read;
+  readWhole(text, read);
+  const ConferenceTable& table = read.input.conferences;
+  ASSERT_EQ(table.usedCount(), 65536u);
+  EXPECT_EQ(table.row(0).number, "65535");
+  EXPECT_EQ(table.row(65535).name, "Echo 0");
+  EXPECT_TRUE(table.isEndRow(65536));
+}

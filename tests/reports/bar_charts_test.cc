@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <string>
+#include <vector>
 
 #include "model/program_title.h"
 #include "platform/run_end.h"
@@ -238,6 +239,24 @@ TEST(BarChartsFile, OneLineFormScalesByTheLargestMessageCount) {
   std::string bytes = drawIntoFile(table, 1, {false, false, true, false}, 0, 0, 0, 0, 1019);
   EXPECT_NE(bytes.find(fileBytes("  [1] Big        ▐") + repeated("█", 52) + fileBytes(" 1,000\n")), std::string::npos);
   EXPECT_NE(bytes.find(fileBytes("  [2] Small      ▐") + repeated("░", 1) + fileBytes(" 19\n")), std::string::npos);
+}
+
+TEST(BarChartsFile, AWholeTablesLabelsStandInOneColumnAndKeepADosNamesNineteenBytes) {
+  ConferenceTable table = ConferenceTable::whole(std::vector<ConferenceRecord>(3));
+  setRow(table, 0, "7", "General", 1, 0, 0, 0, 0, 1);
+  setRow(table, 1, "65000", "The Long Conference Name Of This Hub", 2, 0, 0, 0, 0, 2);
+  setRow(table, 2, "300", "x\xD0\x9D\xD0\xBE\xD0\xB2\xD0\xBE\xD1\x81\xD1\x82\xD0\xB8 \xD1\x81\xD0\xB5\xD1\x82\xD0\xB8",
+         3, 0, 0, 0, 0, 3);
+  std::string readerForm = drawIntoFile(table, 1, {}, 6, 0, 0, 0, 0);
+  EXPECT_NE(readerForm.find("\r\n    [7] General:   \r\n"), std::string::npos);
+  EXPECT_NE(readerForm.find("\r\n[65000] The Long Conference:\r\n"), std::string::npos);
+  // The 19th byte of a UTF-8 name is inside a letter: 18 are kept.
+  EXPECT_NE(readerForm.find("\r\n  [300] x\xD0\x9D\xD0\xBE\xD0\xB2\xD0\xBE\xD1\x81\xD1\x82\xD0\xB8 \xD1\x81:\r\n"),
+            std::string::npos);
+
+  std::string oneLine = drawIntoFile(table, 1, {false, false, true, false}, 6, 0, 0, 0, 0);
+  EXPECT_NE(oneLine.find(fileBytes("    [7] General    ▐") + repeated("█", 1) + " 1\r\n"), std::string::npos);
+  EXPECT_NE(oneLine.find(fileBytes("[65000] The Long Conference▐") + repeated("░", 2) + " 2\r\n"), std::string::npos);
 }
 
 TEST(BarChartsFile, AnsiReaderFormColoursEachPart) {

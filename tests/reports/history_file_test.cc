@@ -101,15 +101,14 @@ class HistoryFileTest : public testing::Test {
     return run([&] {
       StagedFile staged;
       stageHistoryFile(plan, staged);
-      HistoryMerge merge = mergeHistoryFile(plan, input, inputTime, table, totals);
+      HistoryMerge merge = mergeHistoryFile(plan, input, inputTime, table);
       takeMergedCounts(merge, table, totals, dates);
       history = merge.state;
       writeHistoryFile(plan, table, dates, history, staged);
     });
   }
   Outcome merge(std::int64_t inputTime) {
-    return run(
-        [&] { takeMergedCounts(mergeHistoryFile(plan, input, inputTime, table, totals), table, totals, dates); });
+    return run([&] { takeMergedCounts(mergeHistoryFile(plan, input, inputTime, table), table, totals, dates); });
   }
 
   ScratchDir dir;
@@ -398,4 +397,78 @@ TEST_F(HistoryFileTest, ABlockOfConferenceZeroSkipsARowWhoseNumberWasEmptied) {
   EXPECT_EQ(countsOf(table.row(1)), (CounterValues{11, 0, 0, 1, 0, 0, 0, 0, 12}));
   EXPECT_EQ(totals[Counter::Messages], 12);
   EXPECT_EQ(readFile(path()), dosText(join({{"1/5/90"}, block("Main Board", "0", {11, 0, 0, 1, 0, 0, 0, 0, 12})})));
+}
+
+// A history of the walk modes' conferences (numbers over 9999, names over 19
+// bytes) read by a DOS table, which would drop those blocks when it writes
+// the file again: the run ends, and the file stays as it was.
+TEST_F(HistoryFileTest, ADosTableRefusesAHistoryOfTheWalkModesConferences) {
+  struct Case {
+    const char* name;
+    const char* number;
+    bool refused;
+  } cases[] = {
+      {"A Name Of 19 Chars!", "9999", false},
+      {"A Name Of Twenty Byt", "5", true},
+      {"Hub Echo", "10000", true},
+      {"Hub Echo", "65000", true},
+      {"Hub Echo", " +10000", true},
+      {"Hub Echo", "-10000", false},  // a negative number is over no limit
+      {"Hub Echo", "0009999", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + c.number);
+    reset();
+    plan.screenColor = true;
+    writeHistory(join({{"1/5/90"},
+                       block("Main Board", "0", {1, 0, 0, 0, 0, 0, 0, 0, 1}),
+                       block(c.name, c.number, {1, 0, 0, 0, 0, 0, 0, 0, 1})}),
+                 1000);
+    std::string before = readFile(path());
+    Outcome outcome = mergeAndWrite(2000);
+    if (c.refused) {
+      EXPECT_EQ(outcome.status, 1);
+      EXPECT_EQ(outcome.err, "\a\n\"" + path() + "\" holds conferences the DOS scan cannot keep; run with --blocks\n");
+      EXPECT_EQ(readFile(path()), before);
+      EXPECT_EQ(modificationTime(path()), 1000);
+      EXPECT_EQ(console().screen().attribute(), console().screen().normalAttribute());
+    } else {
+      EXPECT_EQ(outcome.status, -1) << outcome.err;
+      EXPECT_EQ(table.row(0).counts[Counter::Messages], 7);
+    }
+  }
+}
+
+// A whole table keeps them: whole numbers and names are written, read back
+// and found among thousands of rows, in any order of the blocks.
+TEST_F(HistoryFileTest, AWholeTableWritesAndReadsBackWholeNumbersAndNames) {
+  const std::string longName = "Sixty-four bytes are kept of this name, and the rest of it is cu";
+  std::vector<ConferenceRecord> rows(5000);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    rows[i].number = std::to_string(i * 13);
+    rows[i].name = "Hub Echo " + std::to_string(i * 13);
+  }
+  rows[4999].name = longName;  // number 64987
+  rows[4999].counts[Counter::Messages] = 5;
+  rows[1000].counts[Counter::Messages] = 3;  // number 13000
+  rows[0].counts[Counter::Messages] = 1;
+  table = ConferenceTable::whole(rows);
+  dates.startDateText = "1/5/26";
+  ASSERT_EQ(mergeAndWrite(0).status, -1);
+  EXPECT_EQ(readFile(path()), dosText(join({{"1/5/26"},
+                                            block("Hub Echo 0", "0", {0, 0, 0, 0, 0, 0, 0, 0, 1}),
+                                            block("Hub Echo 13000", "13000", {0, 0, 0, 0, 0, 0, 0, 0, 3}),
+                                            block(longName, "64987", {0, 0, 0, 0, 0, 0, 0, 0, 5})})));
+
+  // Read back in the other order, added to a newer run's counts.
+  writeHistory(join({{"1/5/26"},
+                     block(longName, "64987", {0, 0, 0, 0, 0, 0, 0, 0, 5}),
+                     block("Hub Echo 13000", "13000", {0, 0, 0, 0, 0, 0, 0, 0, 3}),
+                     block("Hub Echo 0", "0", {0, 0, 0, 0, 0, 0, 0, 0, 1})}),
+               1000);
+  ASSERT_EQ(mergeAndWrite(2000).status, -1);
+  EXPECT_EQ(table.row(4999).counts[Counter::Messages], 10);
+  EXPECT_EQ(table.row(1000).counts[Counter::Messages], 6);
+  EXPECT_EQ(table.row(0).counts[Counter::Messages], 2);
+  EXPECT_EQ(totals[Counter::Messages], 18);
 }

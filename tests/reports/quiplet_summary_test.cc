@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "app/run_plan.h"
 #include "console/console.h"
@@ -58,10 +59,10 @@ struct SummaryFixture {
   void quiplets(int n) {
     for (int i = 0; i < n; ++i) store.insertQuiplet("Quip " + std::to_string(100 + i));
   }
-  std::string closingLine;  // the block walk's, when it ran
+  std::vector<std::string> closingLines;  // the block walk's, when it ran
   int run() {
     try {
-      showQuipletSummary(planRun(settings), headingOf(input, dates), totals, store, output, closingLine);
+      showQuipletSummary(planRun(settings), headingOf(input, dates), totals, store, output, closingLines);
     } catch (const RunEnd& end) {
       return end.status;
     }
@@ -96,23 +97,24 @@ TEST(QuipletSummary, ReportFileHoldsHeadingListAndFourSummaryLines) {
   EXPECT_EQ(f.keysRead(), 0);
 }
 
-TEST(QuipletSummary, TheWalksLineClosesTheSummaryInTheReportFileOnly) {
+TEST(QuipletSummary, TheWalksLinesCloseTheSummaryInTheReportFileOnly) {
   SummaryFixture f;
   f.toReportFile();
   f.totals[Counter::EzReader] = 2;
   f.quiplets(1);
-  f.closingLine = "2 Messages Counted, 1 Inactive, 0 in Unlisted Conferences, 3 Damaged Places";
+  f.closingLines = {"2 Messages Counted, 1 Inactive, 0 in Unlisted Conferences, 3 Damaged Places",
+                    "3 conferences of \"control.dat\" skipped: numbers over 65535"};
   f.run();
   std::string report = f.report();
   EXPECT_EQ(report.substr(report.find("\r\nEZReader")),
             "\r\nEZReader Quiplets\t\t    2\r\nQMail Quiplets\t\t\t    0\r\nRelayMail Quiplets\t\t    0\r\n"
             "Duplicate or blank Quiplets         1\r\n" +
-                f.closingLine + "\r\n\r\n");
+                f.closingLines[0] + "\r\n" + f.closingLines[1] + "\r\n\r\n");
 
-  // On the screen the box stays as it is: the line was written after the scan.
+  // On the screen the box stays as it is: the lines were written after the scan.
   SummaryFixture screen({'x', 'y'});
   screen.totals[Counter::EzReader] = 2;
-  screen.closingLine = f.closingLine;
+  screen.closingLines = f.closingLines;
   screen.run();
   for (int row = 1; row <= 25; ++row) EXPECT_EQ(screen.screen().trimmedRow(row).find("Counted"), std::string::npos);
 }

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
+#include <vector>
 
 #include "model/program_title.h"
 #include "platform/run_end.h"
@@ -303,6 +305,79 @@ TEST(UsageTableScreen, WithoutColourTheScreenKeepsItsAttribute) {
   EXPECT_EQ(test.screen().cell(1, 1).attr, 0x07);
   EXPECT_EQ(test.screen().cell(4, 6).attr, 0x07);
   EXPECT_EQ(test.screen().trimmedRow(6), "   [1] C1                  1        0        0        0                   1");
+}
+
+/// A whole table (the walk modes'): numbers up to 65535, names longer than
+/// their column in code page 437 and in UTF-8.
+ConferenceTable wholeTable() {
+  std::vector<ConferenceRecord> rows(4);
+  ConferenceTable table = ConferenceTable::whole(rows);
+  setRow(table, 0, "5", "Games & Puzzles Galore", 1, 0, 0, 0, 0, 1);
+  setRow(table, 1, "65000", "Caf\xC3\xA9 Soci\xC3\xA9t\xC3\xA9 Anonyme", 2, 0, 0, 0, 0, 2);
+  setRow(table, 2, "300", "Caf\x82 Soci\x82t\x82 Anonyme", 3, 0, 0, 0, 0, 3);
+  setRow(table, 3, "10000", "Short", 4, 0, 0, 0, 0, 4);
+  return table;
+}
+
+// The rows of the table as the form draws them.
+std::vector<std::string> wholeRows(ReportForm form) {
+  ScratchDir dir;
+  TextOutputFile file;
+  EXPECT_TRUE(file.openReplacing(dir.file("R.TXT")));
+  GrandTotals totals = readerTotals(10, 0, 0, 0, 0, 10);
+  std::unique_ptr<ReportSink> sink = makeFileSink(file, form);
+  printUsageTable(ReportContext{wholeTable(), totals, {"My BBS", "", ""}, {}}, *sink);
+  file.close();
+  std::string bytes = readFile(dir.file("R.TXT"));
+  std::vector<std::string> rows;
+  for (std::size_t at = 0, end = 0; (end = bytes.find("\r\n", at)) != std::string::npos; at = end + 2) {
+    std::string line = bytes.substr(at, end - at);
+    if (std::regex_search(line, std::regex(R"(^ +\[\d+\] )"))) rows.push_back(line);
+  }
+  return rows;
+}
+
+// The counts columns of a row of n EZReader messages, narrow form.
+std::string countsOf(int n) {
+  return "      " + std::to_string(n) + "        0        0        0                   " + std::to_string(n);
+}
+
+TEST(UsageTableFile, AWholeTableRightAlignsItsLabelsAndCutsItsNamesToTheColumn) {
+  // Code page 437: 14 bytes, a UTF-8 name cut at a character boundary (13).
+  EXPECT_EQ(wholeRows(ReportForm{false}), (std::vector<std::string>{
+                                              "     [5] Games & Puzzle" + countsOf(1),
+                                              " [65000] Caf\xC3\xA9 Soci\xC3\xA9t " + countsOf(2),
+                                              "   [300] Caf\x82 Soci\x82t\x82 A" + countsOf(3),
+                                              " [10000] Short         " + countsOf(4),
+                                          }));
+}
+
+TEST(UsageTableFile, AWholeTableInUtf8CutsItsNamesToFourteenCharacters) {
+  // A name in UTF-8 keeps its characters; one in code page 437 is decoded.
+  EXPECT_EQ(wholeRows(ReportForm{false, ReportCharset::Utf8}),
+            (std::vector<std::string>{
+                "     [5] Games & Puzzle" + countsOf(1),
+                " [65000] Caf\xC3\xA9 Soci\xC3\xA9t\xC3\xA9 A" + countsOf(2),
+                "   [300] Caf\xC3\xA9 Soci\xC3\xA9t\xC3\xA9 A" + countsOf(3),
+                " [10000] Short         " + countsOf(4),
+            }));
+}
+
+TEST(UsageTableScreen, AWholeTableFitsItsRowsToTheScreensColumns) {
+  ScreenUnderTest test({});
+  std::unique_ptr<ReportSink> sink = makeConsoleSink(false);
+  printUsageTable(ReportContext{wholeTable(), readerTotals(10, 0, 0, 0, 0, 10), {"My BBS", "", ""}, {}}, *sink);
+  EXPECT_EQ(cells(test.screen(), 6, 1, 80), "     [5] Games & Puzzle" + countsOf(1) + std::string(3, ' '));
+  EXPECT_EQ(cells(test.screen(), 7, 1, 80), " [65000] Caf├⌐ Soci├⌐t " + countsOf(2) + std::string(3, ' '));
+  EXPECT_EQ(cells(test.screen(), 8, 1, 80), "   [300] Café Société A" + countsOf(3) + std::string(3, ' '));
+
+  // Where the screen shows a UTF-8 text in code page 437 glyphs (the walk
+  // modes), its columns are its characters.
+  ScreenUnderTest glyphs({});
+  std::unique_ptr<ReportSink> glyphSink = makeConsoleSink(false, ScreenTexts::Utf8AsGlyphs);
+  printUsageTable(ReportContext{wholeTable(), readerTotals(10, 0, 0, 0, 0, 10), {"My BBS", "", ""}, {}}, *glyphSink);
+  EXPECT_EQ(cells(glyphs.screen(), 7, 1, 80), " [65000] Café Société A" + countsOf(2) + std::string(3, ' '));
+  EXPECT_EQ(cells(glyphs.screen(), 8, 1, 80), "   [300] Café Société A" + countsOf(3) + std::string(3, ' '));
 }
 
 }  // namespace
