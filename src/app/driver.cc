@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/console_scan_status.h"
+#include "app/empty_scan_walk.h"
 #include "app/run_plan.h"
 #include "app/run_state.h"
 #include "console/console.h"
@@ -139,6 +140,9 @@ InputScan scanInput(const Options& options, const Plan& plan, Input& input, RunS
   try {
     ConsoleScanStatus status(console(), !plan.toFile, plan.screenColor);
     scanMessageFiles(options, plan, input, run.dates, scanned.table, run.quiplets, scanned.scan, status);
+    if (!plan.walksBlocks && walkReadsWhatTheScanCannot(input, scanned.table)) {
+      countByTheWalkInstead(options, plan, input, run, scanned);
+    }
   } catch (const ScanOutOfMemory&) {
     abortForLackOfMemory(options, input, run.output);
   }
@@ -154,9 +158,13 @@ InputScan scanInput(const Options& options, const Plan& plan, Input& input, RunS
 }
 
 // The listing and summary, the history, the reports and the new files.
-void report(const Plan& plan, const Input& input, RunState& run) {
+void report(const Plan& runPlan, const Input& input, RunState& run) {
   ConferenceTable& table = run.scanned.table;
   const ScanState& scan = run.scanned.scan;
+  // A default run whose file was counted by the walk shows its texts on the
+  // screen as --blocks shows them.
+  Plan plan = runPlan;
+  if (scan.walked) plan.screenTexts = ScreenTexts::Utf8AsGlyphs;
   // The report file announced, the quiplets listed and summed up.
   showQuipletSummary(plan, headingOf(input, run.dates), run.grandTotals, run.quiplets, run.output,
                      walkLines(input, scan));

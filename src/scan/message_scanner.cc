@@ -136,7 +136,51 @@ void walkFile(Walker& walker, RawFile& file, ConferenceTable& table, QuipletStor
   marks.write();
 }
 
+// True when some chunk of the file holds a header the scan by chunks finds:
+// the first such place of the file is always found, as nothing before it
+// can pass over it.
+bool holdsChunkHeader(RawFile& file, unsigned char* buffer) {
+  constexpr std::size_t kReadSize = kChunksPerRead * kChunkSize;
+  for (;;) {
+    checkBreak();
+    std::size_t got = file.read(buffer, kReadSize);
+    for (std::size_t at = 0; at < got; at += kChunkSize) {
+      std::size_t length = std::min(kChunkSize, got - at);
+      if (findHeaderFlag(buffer + at, 0, length) < length) return true;
+    }
+    if (got < kReadSize) return false;
+  }
+}
+
+// What a walk of the file meets: through a table without rows, so that every
+// active message stands in an unlisted conference and no text is read.
+WalkFigures surveyOfWalk(RawFile& file) {
+  const ConferenceTable noRows = ConferenceTable::whole({});
+  FileSource source(file);
+  MessageWindow window(source);
+  BlockWalk walk(noRows, WalkRules{false, false, nullptr});
+  WalkTally tally;
+  WalkPosition from;
+  for (;;) {
+    checkBreak();
+    from = walk.walkStretch(window, from, from.offset + kStretchSize, tally);
+    if (from.offset >= source.size()) return tally.figures;
+  }
+}
+
 }  // namespace
+
+bool walkReadsWhatTheScanCannot(const Input& input, const ConferenceTable& scanned) {
+  if (input.listMode || input.messageFileCount() != 1) return false;
+  if (sumOfUsedRows(scanned)[Counter::Messages] != 0) return false;
+  RawFile file;
+  if (!file.open(input.messageFiles[0].view())) return false;
+  ReadBuffer buffer(new (kReadAlignment) unsigned char[kChunksPerRead * kChunkSize]);
+  if (holdsChunkHeader(file, buffer.get())) return false;
+  WalkFigures met = surveyOfWalk(file);
+  std::int64_t messages = met.counted + met.inactive + met.unlisted;
+  return messages >= 1 && met.damaged <= messages;
+}
 
 void scanMessageFiles(const Options& options, const Plan& plan, const Input& input, const ReportDates& dates,
                       ConferenceTable& table, QuipletStore& store, ScanState& scan, ScanStatus& status) {

@@ -31,6 +31,15 @@ struct ScanOutOfMemory {
   std::size_t messageEntry;  // the entry of messageFiles being scanned
 };
 
+/// The test of the default run's mended empty report. True when the input is
+/// a QWK message file (not a list) of which the scan by chunks counted no
+/// message into `scanned` and found no header at all (no chunk holds 0xE1
+/// behind three spaces), and whose walk by its block counts meets at least
+/// one message and no more damaged places than messages: a file the DOS scan
+/// cannot read but a walk can. A file the DOS scan found a header in keeps
+/// its result.
+bool walkReadsWhatTheScanCannot(const Input& input, const ConferenceTable& scanned);
+
 /// Scans every entry of the input's messageFiles in order: by chunks, or
 /// walked by their block counts (walksBlocks), with the program census when
 /// it is asked for; `status` hears of each file, the progress marks and the

@@ -2,7 +2,8 @@
 // 256 conferences, numbers up to 65535, long names in code page 437 and in
 // UTF-8, right-aligned block counts): every conference counted in the walk
 // modes, as its generator's truth says, in the usage table, the JSON document
-// and the history file.
+// and the history file; and the default run, whose DOS scan finds no header
+// in such a packet, counts it by the walk and says so.
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,9 @@
 namespace {
 
 using Leaves = std::map<std::string, std::string>;
+
+const std::string kCountedByTheWalk =
+    "No header found by the DOS scan: the messages were counted by their block counts (--blocks)";
 
 // The walk's closing line for the packet.
 std::string closingLine(const HubPacket& hub) {
@@ -225,4 +229,84 @@ TEST(HubRun, TheHistoryCarriesWholeNumbersAndNamesAndADefaultRunRefusesIt) {
   EXPECT_EQ(refused.err, "\a\n\"HUB.SAV\" holds conferences the DOS scan cannot keep; run with --blocks\n");
   EXPECT_EQ(readFile(dir.file("HUB.SAV")), history);
   EXPECT_EQ(modificationTime(dir.file("HUB.SAV")).value_or(0), now - 1000);
+}
+
+TEST(HubRun, TheDefaultRunCountsAHubPacketByTheWalkAndSaysSo) {
+  const HubPacket hub = makeHubPacket();
+  ScratchDir program;
+  ScratchDir dir;
+  installProgramCopy(program.path());
+  writeHubPacket(dir, hub);
+  ProgramRun walked = runQuipletsCopy(program.path(), dir.path(), {"HUB.QWK", "WALKED.TXT", "/o", "--blocks"});
+  ASSERT_EQ(walked.status, 0) << walked.err;
+  ProgramRun plain = runQuipletsCopy(program.path(), dir.path(), {"HUB.QWK", "PLAIN.TXT", "/o"});
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  EXPECT_EQ(plain.err, "");
+  EXPECT_NE(plain.out.find("\n" + kCountedByTheWalk + "\n" + closingLine(hub) + "\n" + skippedLine(hub) + "\n"),
+            std::string::npos)
+      << plain.out;
+  EXPECT_EQ(walked.out.find(kCountedByTheWalk), std::string::npos);
+  // The report is the walk's, to the byte: the report file does not repeat
+  // the console's line.
+  std::string report = readFile(dir.file("PLAIN.TXT"));
+  EXPECT_EQ(report, readFile(dir.file("WALKED.TXT")));
+  EXPECT_EQ(report.find(kCountedByTheWalk), std::string::npos);
+  expectTableOfHub(readReportNumbers(report), hub, 1);
+  // The unpacked files are gone, as after any run.
+  EXPECT_FALSE(pathExists(dir.file("MESSAGES.DAT")) || pathExists(dir.file("messages.dat")));
+
+  // On the screen too the run shows what --blocks shows: a UTF-8 name in
+  // code page 437 glyphs, a character to a column.
+  ProgramRun walkedScreen = runQuipletsCopy(program.path(), dir.path(), {"HUB.QWK", "--blocks"});
+  ProgramRun plainScreen = runQuipletsCopy(program.path(), dir.path(), {"HUB.QWK"});
+  ASSERT_EQ(plainScreen.status, 0) << plainScreen.err;
+  const std::string row = "\n [65000] Caf\xC3\xA9 Soci\xC3\xA9t\xC3\xA9  ";
+  EXPECT_NE(walkedScreen.out.find(row), std::string::npos);
+  EXPECT_NE(plainScreen.out.find(row), std::string::npos);
+}
+
+TEST(HubRun, AFileTheDosScanFindsAHeaderInKeepsTheDosResult) {
+  auto rightAligned = [](std::uint16_t conference) {
+    Message m;
+    m.conference = conference;
+    m.rightAligned = true;
+    m.lines = {"Hello", mark::ezReader("walked")};
+    return m;
+  };
+  Message leftAligned;
+  leftAligned.conference = 1;
+  leftAligned.lines = {"Hello", mark::ezReader("scanned")};
+  Message unlistedLeft = leftAligned;
+  unlistedLeft.conference = 9;
+  // A header whose count is 0: a damaged place.
+  Message countOf0 = rightAligned(1);
+  countOf0.blockCountOverride = 0;
+  struct Case {
+    const char* what;
+    std::string file;
+    const char* analyzed;  // "Messages Analyzed" of the default run
+    bool fallsBack;
+  } cases[] = {
+      {"right-aligned only", MessageFile().add(rightAligned(1)).add(rightAligned(2)).bytes(), "2", true},
+      {"one DOS header among them", MessageFile().add(rightAligned(1)).add(leftAligned).add(rightAligned(2)).bytes(),
+       "1", false},
+      // The DOS scan reads the file, though it counts nothing in it.
+      {"one DOS header, unlisted", MessageFile().add(rightAligned(1)).add(unlistedLeft).bytes(), "0", false},
+      {"no message at all", MessageFile().bytes(), "0", false},
+      {"more damaged places than messages",
+       MessageFile().add(countOf0).add(countOf0).add(rightAligned(1)).add(countOf0).bytes(), "0", false},
+      {"as many damaged places as messages", MessageFile().add(countOf0).add(rightAligned(1)).bytes(), "1", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir dir;
+    writeFile(dir.file("control.dat"), controlDat("MIXED BBS", {{1, "General"}, {2, "Sales"}}));
+    writeFile(dir.file("MESSAGES.DAT"), c.file);
+    ProgramRun run = runQuipletsIn(dir.path(), {"MESSAGES.DAT", "REPORT.TXT", "/o"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::string report = readFile(dir.file("REPORT.TXT"));
+    EXPECT_EQ(readReportNumbers(report).messagesAnalyzed, std::stol(c.analyzed));
+    EXPECT_EQ(run.out.find(kCountedByTheWalk) != std::string::npos, c.fallsBack) << run.out;
+    EXPECT_EQ(report.find("Messages Counted") != std::string::npos, c.fallsBack);
+  }
 }

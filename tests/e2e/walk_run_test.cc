@@ -34,18 +34,22 @@ Message withLines(std::uint16_t conference, std::vector<std::string> lines) {
 
 }  // namespace
 
-TEST(WalkRun, RealPacketsOfTodayAreCountedWhereTheDefaultScanFindsNothing) {
+TEST(WalkRun, RealPacketsOfTodayAreCountedByTheWalkWhereTheDosScanFindsNoHeader) {
+  const std::string fallback =
+      "No header found by the DOS scan: the messages were counted by their block counts (--blocks)";
   struct Case {
     const char* packet;
     const char* byDefault;  // "Messages Analyzed" of the default run
+    bool fallsBack;         // the DOS scan finds no header: the default run counts by the walk
     const char* walked;     // the walk's line
   } cases[] = {
-      {"TESTBBS.QWK", "0", "1 Messages Counted, 0 Inactive, 0 in Unlisted Conferences, 0 Damaged Places"},
-      {"VISION3.QWK", "0", "2 Messages Counted, 0 Inactive, 0 in Unlisted Conferences, 0 Damaged Places"},
+      {"TESTBBS.QWK", "1", true, "1 Messages Counted, 0 Inactive, 0 in Unlisted Conferences, 0 Damaged Places"},
+      {"VISION3.QWK", "2", true, "2 Messages Counted, 0 Inactive, 0 in Unlisted Conferences, 0 Damaged Places"},
       // The control files of these two end before a whole conference pair:
-      // no row, so every message stands in an unlisted conference.
-      {"MULTICNF.QWK", "0", "0 Messages Counted, 0 Inactive, 3 in Unlisted Conferences, 0 Damaged Places"},
-      {"DEMO1.QWK", "0", "0 Messages Counted, 0 Inactive, 1 in Unlisted Conferences, 0 Damaged Places"},
+      // no row, so every message stands in an unlisted conference. The DOS
+      // scan finds their headers, so the default run keeps its result.
+      {"MULTICNF.QWK", "0", false, "0 Messages Counted, 0 Inactive, 3 in Unlisted Conferences, 0 Damaged Places"},
+      {"DEMO1.QWK", "0", false, "0 Messages Counted, 0 Inactive, 1 in Unlisted Conferences, 0 Damaged Places"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.packet);
@@ -53,13 +57,23 @@ TEST(WalkRun, RealPacketsOfTodayAreCountedWhereTheDefaultScanFindsNothing) {
     writeFile(dir.file(c.packet), readFile(packets() + "/" + c.packet));
     ProgramRun plain = runQuipletsIn(dir.path(), {c.packet, "PLAIN.TXT", "/o"});
     ASSERT_EQ(plain.status, 0) << plain.err;
-    EXPECT_EQ(lineWith(readFile(dir.file("PLAIN.TXT")), "Messages Analyzed"),
-              std::string(18, ' ') + c.byDefault + " Messages Analyzed");
-    EXPECT_EQ(plain.out.find("Messages Counted"), std::string::npos);
+    std::string plainReport = readFile(dir.file("PLAIN.TXT"));
+    EXPECT_EQ(lineWith(plainReport, "Messages Analyzed"), std::string(18, ' ') + c.byDefault + " Messages Analyzed");
+    if (c.fallsBack) {
+      // The console says so, the walk's line under it; the report file
+      // holds the walk's line alone, as with --blocks.
+      EXPECT_NE(plain.out.find("\n" + fallback + "\n" + c.walked + "\n"), std::string::npos) << plain.out;
+      EXPECT_NE(plainReport.find(std::string("Quiplets         0\r\n") + c.walked + "\r\n\r\n"), std::string::npos);
+      EXPECT_EQ(plainReport.find(fallback), std::string::npos);
+    } else {
+      EXPECT_EQ(plain.out.find("Messages Counted"), std::string::npos);
+      EXPECT_EQ(plain.out.find(fallback), std::string::npos);
+    }
 
     ProgramRun walked = runQuipletsIn(dir.path(), {c.packet, "WALKED.TXT", "/o", "--blocks"});
     ASSERT_EQ(walked.status, 0) << walked.err;
     EXPECT_NE(walked.out.find(std::string("\n") + c.walked + "\n"), std::string::npos) << walked.out;
+    EXPECT_EQ(walked.out.find(fallback), std::string::npos);
     std::string report = readFile(dir.file("WALKED.TXT"));
     // The walk's line closes the quiplet summary.
     EXPECT_NE(report.find(std::string("Duplicate or blank Quiplets         0\r\n") + c.walked + "\r\n\r\n"),
@@ -149,10 +163,11 @@ TEST(WalkRun, ProgramMarkLinesOfTheConfigurationNameMoreForms) {
       report.find("        My Door                            1\r\n        Off-Line Xpress                    1\r\n"),
       std::string::npos);
 
-  // Without ProgramCensus the lines change nothing: no census, no walk.
+  // Without ProgramCensus the lines change nothing: no census (the DOS scan
+  // finds no header behind these right-aligned counts, so the default run
+  // counts them by the walk, and the walk takes no census either).
   writeFile(dir.file("quiplets.cfg"), dosText({"ProgramMark=* OLX|Off-Line Xpress"}));
   ProgramRun plain = runQuipletsCopy(dir.path(), dir.path(), {"MESSAGES.DAT", "PLAIN.TXT", "/o"});
   ASSERT_EQ(plain.status, 0) << plain.err;
   EXPECT_EQ(readFile(dir.file("PLAIN.TXT")).find("Mail programs"), std::string::npos);
-  EXPECT_EQ(plain.out.find("Messages Counted"), std::string::npos);
 }
