@@ -1,13 +1,19 @@
 // Writes a large, realistic QWK message file and its control file for the
-// benchmarks: make_messages SEED SIZE_MIB OUTDIR writes OUTDIR/messages.dat
-// (at most SIZE_MIB MiB) and OUTDIR/control.dat. The same seed and size give
-// the same bytes on every machine: the generator uses its own random numbers.
+// benchmarks: make_messages SEED SIZE_MIB [CONFERENCES] OUTDIR writes
+// OUTDIR/messages.dat (at most SIZE_MIB MiB) and OUTDIR/control.dat. The same
+// arguments give the same bytes on every machine: the generator uses its own
+// random numbers.
 //
 // Messages are a header block and a few text blocks of lines ended by 0xE3,
 // from a few dozen conferences (numbers below and above 255). Most carry a
 // reader mark followed by a quiplet; the quiplets are mostly distinct, some
-// are repeated from a small pool and some are blank. A summary of what was
-// written goes to standard output.
+// are repeated from a small pool and some are blank. With CONFERENCES (1 to
+// 65536) the file is a hub's: its control file lists the conferences 0 to
+// CONFERENCES - 1, and the messages, byte for byte those of the file without
+// it but for their conference numbers, go to all of them, conference by
+// conference as a hub's door writes them, or scattered over them at random
+// with "CONFERENCES scattered" (make_messages SEED SIZE_MIB CONFERENCES
+// scattered OUTDIR). A summary of what was written goes to standard output.
 
 #include <array>
 #include <cstdint>
@@ -413,9 +419,42 @@ std::string personName(Random& random) {
          std::string(kLastNames[random.below(kLastNames.size())]);
 }
 
+/// A hub's conferences: 0 to count - 1, and those of them whose two header
+/// bytes could start no mark, which the messages go to: conference by
+/// conference, as a hub's door writes a packet (a run of 1 to 45 messages
+/// each, in the order of the numbers, round again after the last), or each
+/// message to any of them (scattered: every message in another row).
+struct Hub {
+  std::uint32_t count = 0;  // 0: the few dozen conferences of kConferences
+  bool scattered = false;
+  std::vector<int> numbers;
+  std::size_t at = 0;         // the conference of the run being written
+  std::uint32_t runLeft = 0;  // messages left in its run
+};
+
+/// A mix of a number: the same bits give the same mix on every machine.
+std::uint64_t mixed(std::uint64_t n) {
+  n = (n + 1) * 0x9E3779B97F4A7C15ull;
+  return n ^ (n >> 29);
+}
+
+/// The hub's conference of the message `index`.
+Conference hubConference(Hub& hub, std::uint64_t index) {
+  if (hub.scattered) return {hub.numbers[static_cast<std::size_t>(mixed(index) % hub.numbers.size())], "", 1};
+  if (hub.runLeft == 0) {
+    hub.at = (hub.at + 1) % hub.numbers.size();
+    hub.runLeft = 1 + static_cast<std::uint32_t>(mixed(index) % 45);
+  }
+  --hub.runLeft;
+  return {hub.numbers[hub.at], "", 1};
+}
+
 /// Builds one whole message (header and text blocks) into `out`.
-void buildMessage(std::string& out, std::uint64_t index, std::uint64_t& freshSerial, Random& random, Tally& tally) {
-  const Conference& conference = pickConference(random);
+void buildMessage(std::string& out, std::uint64_t index, std::uint64_t& freshSerial, Random& random, Tally& tally,
+                  Hub& hub) {
+  // The pick is made in both forms, so that the rest of the message is the same.
+  const Conference& picked = pickConference(random);
+  const Conference conference = hub.count ? hubConference(hub, index) : picked;
   const std::string toName = random.percent(20) ? std::string("ALL") : personName(random);
   const std::string fromName = personName(random);
   const Mark mark = pickMark(random);
@@ -497,7 +536,7 @@ std::string packetHeader() {
 }
 
 /// Writes messages.dat up to `limit` bytes and returns the tally.
-Tally writeMessages(const std::string& path, std::uint64_t seed, std::uint64_t limit) {
+Tally writeMessages(const std::string& path, std::uint64_t seed, std::uint64_t limit, Hub& hub) {
   Output out(path);
   Random random(seed);
   Tally tally;
@@ -508,7 +547,7 @@ Tally writeMessages(const std::string& path, std::uint64_t seed, std::uint64_t l
   Tally next;
   for (std::uint64_t index = 0;; ++index) {
     next = tally;
-    buildMessage(message, index, freshSerial, random, next);
+    buildMessage(message, index, freshSerial, random, next, hub);
     if (written + message.size() > limit) break;
     out.write(message);
     written += message.size();
@@ -519,7 +558,7 @@ Tally writeMessages(const std::string& path, std::uint64_t seed, std::uint64_t l
 }
 
 /// Writes control.dat: BBS lines, the conference pairs and the trailing files.
-void writeControl(const std::string& path, std::uint64_t messages) {
+void writeControl(const std::string& path, std::uint64_t messages, const Hub& hub) {
   Output out(path);
   auto line = [&out](std::string_view text) {
     out.write(text);
@@ -535,10 +574,17 @@ void writeControl(const std::string& path, std::uint64_t messages) {
   line("");
   line("0");
   line(std::to_string(messages));
-  line(std::to_string(kConferences.size() - 1));
-  for (const Conference& c : kConferences) {
-    line(std::to_string(c.number));
-    line(c.name);
+  line(std::to_string(hub.count ? hub.count - 1 : kConferences.size() - 1));
+  if (hub.count) {
+    for (std::uint32_t n = 0; n < hub.count; ++n) {
+      line(std::to_string(n));
+      line("Echo " + std::to_string(n));
+    }
+  } else {
+    for (const Conference& c : kConferences) {
+      line(std::to_string(c.number));
+      line(c.name);
+    }
   }
   line("HELLO");
   line("NEWS");
@@ -567,8 +613,9 @@ void printSummary(const Tally& tally, std::uint64_t bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: make_messages SEED SIZE_MIB OUTDIR\n");
+  const bool scattered = argc == 6 && std::string_view(argv[4]) == "scattered";
+  if (argc != 4 && argc != 5 && !scattered) {
+    std::fprintf(stderr, "usage: make_messages SEED SIZE_MIB [CONFERENCES [scattered]] OUTDIR\n");
     return 2;
   }
   char* end = nullptr;
@@ -582,10 +629,27 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "make_messages: the size must be 1 to 65536 MiB\n");
     return 2;
   }
-  const std::string dir = argv[3];
+  const std::string dir = argv[argc - 1];
+  Hub hub;
+  if (argc >= 5) {
+    const std::uint64_t count = std::strtoull(argv[3], &end, 10);
+    if (end == argv[3] || *end != '\0' || count == 0 || count > 65536) {
+      std::fprintf(stderr, "make_messages: the conferences must be 1 to 65536\n");
+      return 2;
+    }
+    hub.count = static_cast<std::uint32_t>(count);
+    hub.scattered = scattered;
+    for (std::uint32_t n = 0; n < hub.count; ++n) {
+      if (!isMarkStart(n & 0xFF) && !isMarkStart(n >> 8)) hub.numbers.push_back(static_cast<int>(n));
+    }
+  }
   const std::uint64_t limit = mib << 20;
-  const Tally tally = writeMessages(dir + "/messages.dat", seed, limit);
-  writeControl(dir + "/control.dat", tally.messages);
+  const Tally tally = writeMessages(dir + "/messages.dat", seed, limit, hub);
+  writeControl(dir + "/control.dat", tally.messages, hub);
   printSummary(tally, kBlock + tally.blocks * kBlock);
+  if (hub.count) {
+    std::printf("conferences: %u listed, the messages %s %zu of them\n", hub.count,
+                hub.scattered ? "scattered over" : "conference by conference in", hub.numbers.size());
+  }
   return 0;
 }

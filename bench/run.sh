@@ -6,10 +6,13 @@
 #   quiplets MESSAGES.DAT REPORT.TXT /o /u --blocks     (the same, the file walked by its block counts)
 #   quiplets MESSAGES.DAT REPORT.TXT /o /u --programs   (the walk with the program census)
 #   quiplets MESSAGES.DAT REPORT.TXT /o                 (the whole run)
+# and the hub's file and its twin also by
+#   quiplets MESSAGES.DAT ALONE.TXT /o /b /x --blocks   (the walk alone: the charts' totals only)
 # one after the other, so that cat is measured under the same load as the
-# program. The files: generated message files of several sizes, and the
-# hostile shapes (hash collisions, '*' floods, flag floods, one sort bucket,
-# the walk amplification file, guesses of the walk that all fail). Prints the medians, the ratios to cat, the
+# program. The files: generated message files of several sizes, the same
+# messages as a hub's file of 65,536 conferences, and the hostile shapes
+# (hash collisions, '*' floods, flag floods, one sort bucket, the walk
+# amplification file, guesses of the walk that all fail). Prints the medians, the ratios to cat, the
 # peak resident memory and the memory bound of the whole run; then the same
 # on two cores and on one, in rounds that take turns between the two, and
 # the times on two cores over those on one.
@@ -18,6 +21,7 @@
 #   QUIPLETS_BENCH_DIR     where the files are generated once (default /tmp/quiplets-bench)
 #   QUIPLETS_BENCH_RUNS    rounds (default 5)
 #   QUIPLETS_BENCH_SIZES   generated file sizes in MiB (default "100 1024 4096")
+#   QUIPLETS_BENCH_HUB_MIB size of the hub's file of 65,536 conferences in MiB (default 4096; empty: none)
 #   QUIPLETS_BENCH_SHAPES  hostile shapes (default "collisions stars flags onebucket amplify misses")
 #   QUIPLETS_BENCH_SHAPE_MIB  size of the shapes but collisions (default 256; collisions 25)
 #   QUIPLETS_BENCH_TWO_CORES  CPUs of the two-core rounds (default "0,1"; empty: none)
@@ -31,6 +35,7 @@ source_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 data_dir=${QUIPLETS_BENCH_DIR:-/tmp/quiplets-bench}
 runs=${QUIPLETS_BENCH_RUNS:-5}
 sizes=${QUIPLETS_BENCH_SIZES:-"100 1024 4096"}
+hub_mib=${QUIPLETS_BENCH_HUB_MIB-4096}
 shapes=${QUIPLETS_BENCH_SHAPES-"collisions stars flags onebucket amplify misses"}
 shape_mib=${QUIPLETS_BENCH_SHAPE_MIB:-256}
 two_cores=${QUIPLETS_BENCH_TWO_CORES-0,1}
@@ -128,6 +133,12 @@ round() {
     time_one "$work/$name.walk" "${pin[@]}" "$program" MESSAGES.DAT WALK.TXT /o /u --blocks
     time_one "$work/$name.programs" "${pin[@]}" "$program" MESSAGES.DAT PROGRAMS.TXT /o /u --programs
     time_one "$work/$name.whole" "${pin[@]}" "$program" MESSAGES.DAT REPORT.TXT /o
+    # The hub's file and its twin of a few dozen conferences: the walk alone
+    # too (the charts' totals only), whose time is not that of the reports
+    # of 63,504 conferences.
+    if [[ -n $hub_mib && ( $name == "hub${hub_mib}MiB" || $name == "${hub_mib}MiB" ) ]]; then
+      time_one "$work/$name.alone" "${pin[@]}" "$program" MESSAGES.DAT ALONE.TXT /o /b /x --blocks
+    fi
     cd - >/dev/null
   done
 }
@@ -157,6 +168,13 @@ report() {
   # The whole run's growth from 1 GiB to 4 GiB.
   if [[ -f $work/1024MiB.whole && -f $work/4096MiB.whole ]]; then
     echo "whole run, 4096 MiB over 1024 MiB: $(ratio "$(median "$work/4096MiB.whole")" "$(median "$work/1024MiB.whole")") x the time"
+  fi
+  # The walk of the hub's file over the walk of the same messages in a few dozen conferences.
+  local hub=hub${hub_mib}MiB twin=${hub_mib}MiB
+  if [[ -n $hub_mib && -f $work/$hub.alone && -f $work/$twin.alone ]]; then
+    echo "walk alone (/b /x --blocks), $hub over $twin: $(median "$work/$hub.alone") s over" \
+      "$(median "$work/$twin.alone") s, $(ratio "$(median "$work/$hub.alone")" "$(median "$work/$twin.alone")") x the time;" \
+      "walk /u $(ratio "$(median "$work/$hub.walk")" "$(median "$work/$twin.walk")") x"
   fi
 }
 
@@ -222,6 +240,10 @@ for size in $sizes; do
   generate "${size}MiB" "$build_dir/bench/make_messages" "$seed" "$size"
   files+=("${size}MiB")
 done
+if [[ -n $hub_mib ]]; then
+  generate "hub${hub_mib}MiB" "$build_dir/bench/make_messages" "$seed" "$hub_mib" 65536
+  files+=("hub${hub_mib}MiB")
+fi
 for shape in $shapes; do
   mib_of_shape=$shape_mib
   [[ $shape == collisions ]] && mib_of_shape=25
