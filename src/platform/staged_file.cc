@@ -190,7 +190,9 @@ void StagedFile::discard() {
 void removeStaleTemporaries(std::string_view path, std::int64_t now) {
   std::string target = linkTarget(toSystemPath(path));
   std::string directory = directoryPart(target);
-  std::string start = "." + basePart(target) + std::string(kTemporaryMark);
+  // Built by appending: g++ 12 at -O3 takes "." + a string for an overlapping copy (-Wrestrict).
+  std::string start = ".";
+  start.append(basePart(target)).append(kTemporaryMark);
   DIR* dir = ::opendir(directory.empty() ? "." : directory.c_str());
   if (!dir) return;
   std::vector<std::string> stale;
