@@ -24,7 +24,6 @@ void chooseForms(const Options& options, Plan& plan) {
   plan.listingForm = {false, charset};
   plan.replacesReportFile = options.autoDeleteOutput;
   plan.withTwin = options.asciiAndAnsi && plan.toFile;
-  plan.twinAskedAbout = plan.withTwin && (plan.drawsUsageTable || plan.drawsBarCharts);
   plan.drawsTwin = plan.withTwin && (plan.drawsUsageTable || plan.drawsBarCharts || plan.drawsMailPrograms);
   if (plan.withTwin) plan.twinFileName = ansiTwinNameFor(options.outputFileName.view());
   plan.twinForm = {true, charset};

@@ -35,8 +35,7 @@ struct Plan {
   ReportForm listingForm;           // the report file's heading, listing and summary: never in ANSI colours
   bool replacesReportFile = false;  // /o: an existing report file is replaced without a question
   bool withTwin = false;            // /g: each usage report is drawn into the ANSI twin as well
-  bool twinAskedAbout = false;      // the twin holds a usage report: an existing one is asked about first
-  bool drawsTwin = false;           // a report may be drawn into the twin (not with /t): it is one of the outputs
+  bool drawsTwin = false;           // a report goes into the twin (not with /t): an existing one is asked about
   PathText twinFileName;            // the twin's name, when withTwin
   ReportForm twinForm;              // the twin: ANSI colours, in the report file's character set
   bool screenColor = true;          // the screen in colour

@@ -21,7 +21,7 @@ void confirmOverwrite(const PathText& name) {
 // before anything is created: also a link of its name, which the twin would
 // be written through.
 void confirmTwinOverwrite(const Plan& plan) {
-  if (!plan.twinAskedAbout || plan.replacesReportFile) return;
+  if (!plan.drawsTwin || plan.replacesReportFile) return;
   const PathText& twin = plan.twinFileName;
   if (twin.view() == plan.reportFileName.view() || !exactNameTaken(twin.view())) return;
   confirmOverwrite(twin);

@@ -82,7 +82,7 @@ TEST(RunPlan, TheReportFileTheListingAndTheTwinTakeTheirForms) {
     plan = planRun(both);
     EXPECT_FALSE(plan.reportForm.ansi);
     EXPECT_TRUE(plan.withTwin);
-    EXPECT_TRUE(plan.twinAskedAbout);
+    EXPECT_TRUE(plan.drawsTwin);
     EXPECT_EQ(plan.twinFileName, "REPORTG.TXT");
     EXPECT_TRUE(plan.twinForm.ansi);
     EXPECT_EQ(plan.twinForm.charset, charset);
@@ -98,7 +98,7 @@ TEST(RunPlan, TheReportFileTheListingAndTheTwinTakeTheirForms) {
   // A twin that would hold no usage report is not asked about.
   Options listingOnly = toReportFile();
   listingOnly.asciiAndAnsi = listingOnly.quipletsOnly = true;
-  EXPECT_FALSE(planRun(listingOnly).twinAskedAbout);
+  EXPECT_FALSE(planRun(listingOnly).drawsTwin);
 }
 
 TEST(RunPlan, TextsAreStoredForTheListingOrANewFileThatListsThem) {

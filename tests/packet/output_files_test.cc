@@ -183,6 +183,13 @@ TEST(OutputFile, AnExistingTwinIsAskedAboutExactlyWhenTheRunWillWriteIt) {
               s.tableOnly = true;
             },
             false},
+           {"neither, but the mail programs",
+            [](Options& s) {
+              s.barChartOnly = true;
+              s.tableOnly = true;
+              s.programCensus = true;
+            },
+            true},
            {"replaced without a question", [](Options& s) { s.autoDeleteOutput = true; }, false},
        }) {
     ScratchDir dir;
