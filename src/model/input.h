@@ -7,12 +7,14 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "model/conference_table.h"
 #include "model/path_text.h"
 #include "platform/fixed_text.h"
+#include "platform/system.h"
 
 constexpr std::size_t kMessageFileEntries = 256;
 
@@ -37,6 +39,17 @@ struct Input {
   /// files: a private directory of the run's own; empty for the current directory.
   std::string unpackDirectory;
   bool unpacked = false;  // the archiver ran (or a private directory was made): its files are the run's to remove
+  /// A batch run writes nothing beside its inputs: a packet that needs its
+  /// archiver is always unpacked into a private directory.
+  bool unpackPrivately = false;
+  /// The control file's bytes when it was read from the packet in place
+  /// (controlInMemory), not from a file.
+  bool controlInMemory = false;
+  std::string controlBytes;
+  /// From the control file's header: the BBS id after the comma of line 5,
+  /// and the packet's date, the month-day-year of line 6.
+  std::string bbsId;
+  std::optional<CalendarDate> packetDate;
 
   /// The number of entries of messageFiles in use (up to the first empty one).
   std::size_t messageFileCount() const;

@@ -42,7 +42,40 @@ std::string_view withoutSpacesAtEnds(std::string_view text) {
   return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
+// Lines 5 and 6 of the header: the BBS id and the packet's date.
+void noteHeaderLine(std::size_t number, std::string_view line, Input& input) {
+  if (number == 5) input.bbsId = bbsIdOfLine(line);
+  if (number == 6) input.packetDate = packetDateOfLine(line);
+}
+
 }  // namespace
+
+std::string bbsIdOfLine(std::string_view line) {
+  std::size_t comma = line.find(',');
+  if (comma == std::string_view::npos) return {};
+  std::string_view id = withoutSpacesAtEnds(line.substr(comma + 1));
+  std::string kept;
+  for (char c : id.substr(0, 8)) kept.push_back(isAsciiLetterOrDigit(static_cast<unsigned char>(c)) ? c : '?');
+  return kept;
+}
+
+std::optional<CalendarDate> packetDateOfLine(std::string_view line) {
+  // MM-DD-YYYY, the time after a comma.
+  auto number = [&](std::size_t from, std::size_t digits) -> int {
+    int value = 0;
+    for (std::size_t i = from; i < from + digits; ++i) {
+      if (i >= line.size() || !isAsciiDigit(static_cast<unsigned char>(line[i]))) return -1;
+      value = value * 10 + (line[i] - '0');
+    }
+    return value;
+  };
+  if (line.size() < 10 || line[2] != '-' || line[5] != '-') return std::nullopt;
+  int month = number(0, 2);
+  int day = number(3, 2);
+  int year = number(6, 4);
+  if (month < 1 || month > 12 || day < 1 || day > 31 || year < 0) return std::nullopt;
+  return CalendarDate{month, day, year};
+}
 
 FixedText<5> numberOfLine(std::string_view line) {
   std::size_t position = 0;
@@ -69,6 +102,10 @@ FixedText<20> nameOfLine(std::string_view line) {
 
 void openControlFile(const Input& input, DosTextReader& file) {
   if (input.listMode) return;
+  if (input.controlInMemory) {
+    file.openBytes(input.controlBytes);
+    return;
+  }
   if (!file.open(input.controlPath.view())) {
     int error = errno;
     failRunWithSystemError(formatText("Could not find \"%s\"", input.controlPath.c_str()), error);
@@ -83,7 +120,7 @@ void readControlHeader(DosTextReader& file, const Options& options, Input& input
     std::string_view text = first.text();
     input.bbsName = text.substr(0, text.find('\n'));
   }
-  for (std::size_t i = 0; i < kHeaderLinesIgnored; ++i) readLine(file);
+  for (std::size_t i = 0; i < kHeaderLinesIgnored; ++i) noteHeaderLine(i + 2, readLine(file).withoutLineFeed(), input);
 }
 
 void readControlFile(DosTextReader& file, ConferenceTable& table) {
@@ -130,7 +167,7 @@ void readWholeControlFile(DosTextReader& file, const Options& options, Input& in
   std::string line;
   readWholeLine(file, line);
   input.bbsName = options.bbsNameSet ? options.bbsName.view() : std::string_view(line);
-  for (std::size_t i = 0; i < kHeaderLinesIgnored; ++i) readWholeLine(file, line);
+  for (std::size_t i = 0; i < kHeaderLinesIgnored; ++i) noteHeaderLine(i + 2, readWholeLine(file, line), input);
 
   // The last header line gives the number of conferences less one: room
   // for them (and the end row) is made at once, a hub's 65,536 rows copied

@@ -21,12 +21,14 @@
 #include "model/options.h"
 #include "platform/files.h"
 
-/// Opens the input's controlPath (not for a list); when it cannot be opened
-/// the run ends with "Could not find" and the system's text.
+/// Opens the input's controlPath (not for a list), or its bytes when it was
+/// read from the packet in place; when it cannot be opened the run ends with
+/// "Could not find" and the system's text.
 void openControlFile(const Input& input, DosTextReader& file);
 
 /// Line 1 gives the input's bbsName (at most 50 characters), unless BBSName
-/// is set; lines 2 to 11 are read and ignored.
+/// is set; of lines 2 to 11, line 5 gives its bbsId and line 6 its
+/// packetDate, and the others are ignored.
 void readControlHeader(DosTextReader& file, const Options& options, Input& input);
 
 /// Reads the number/name pairs into the rows from the first one on, ends the
@@ -45,6 +47,14 @@ void readWholeControlFile(DosTextReader& file, const Options& options, Input& in
 /// control file by its name in the packet, a message file's by its path);
 /// empty when it skipped none.
 std::string skippedConferencesLine(const Input& input);
+
+/// The BBS id of line 5 ("serial,ID"): up to 8 bytes after the comma, the
+/// spaces at its ends dropped, a byte that is no ASCII letter or digit as
+/// '?'; empty without a comma.
+std::string bbsIdOfLine(std::string_view line);
+
+/// The date of line 6 ("MM-DD-YYYY,HH:MM:SS"), or nothing when it is none.
+std::optional<CalendarDate> packetDateOfLine(std::string_view line);
 
 /// The conference number of a number line: digits within positions 0 to 4
 /// after the non-digits there; empty when it has none. A fifth digit does not

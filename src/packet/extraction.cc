@@ -111,7 +111,7 @@ void extractPacket(const Options& options, Input& input) {
   input.archiverName = options.archiverName.view();
   if (input.archiverName.empty()) input.archiverName = archiverForFirstBytes(readFirstBytes(input));
   FixedText<9> baseName = archiverBaseName(input.archiverName.view());
-  bool inPlace = directoryWritable("");
+  bool inPlace = !input.unpackPrivately && directoryWritable("");
   if (inPlace) {
     confirmOverwrite(input.messageFiles[0].view());
     if (controlFileDeletedAfterRun(options, input)) confirmOverwrite(input.controlPath.view());
@@ -133,7 +133,7 @@ void extractPacket(const Options& options, Input& input) {
     failRunWithSystemError("\t" + startFailureName(form, baseName.view()), result.errorNumber);
   }
   // A non-zero status: the archiver has said what went wrong.
-  if (result.exitStatus != 0) endRun(1);
+  if (result.exitStatus != 0) failRunSilently(formatText("the archiver ended with status %d", result.exitStatus));
   // A packet without a control file is read with the board's beside it, as in place.
   if (!inPlace && !fileExists(input.controlPath.view())) input.controlPath = cwdControlPath;
 }

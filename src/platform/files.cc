@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "platform/break_signal.h"
@@ -209,6 +210,15 @@ std::string_view LinePiece::withoutLineFeed() const {
 
 DosTextReader::~DosTextReader() { close(); }
 
+void DosTextReader::openBytes(std::string bytes) {
+  close();
+  fromBytes_ = true;
+  bytes_ = std::move(bytes);
+  bytesTaken_ = 0;
+  ended_ = false;
+  position_ = filled_ = 0;
+}
+
 bool DosTextReader::open(std::string_view path) {
   close();
   fd_ = openForReading(path);
@@ -219,10 +229,10 @@ bool DosTextReader::open(std::string_view path) {
 
 int DosTextReader::peekByte() {
   for (;;) {
-    if (ended_ || fd_ < 0) return -1;
+    if (ended_ || !isReading()) return -1;
     if (position_ == filled_) {
       checkBreak();
-      ssize_t n = ::read(fd_, buffer_, sizeof buffer_);
+      ssize_t n = fromBytes_ ? static_cast<ssize_t>(takeBytes()) : ::read(fd_, buffer_, sizeof buffer_);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) {
         ended_ = true;
@@ -291,13 +301,22 @@ bool DosTextReader::readLine(std::string& line, std::size_t kept) {
   return any;
 }
 
-bool DosTextReader::atEnd() { return ended_ || fd_ < 0; }
+bool DosTextReader::atEnd() { return ended_ || !isReading(); }
 
 std::int64_t DosTextReader::modificationTime() const { return modificationTimeOf(fd_); }
+
+std::size_t DosTextReader::takeBytes() {
+  std::size_t n = std::min(sizeof buffer_, bytes_.size() - bytesTaken_);
+  std::memcpy(buffer_, bytes_.data() + bytesTaken_, n);
+  bytesTaken_ += n;
+  return n;
+}
 
 void DosTextReader::close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
+  fromBytes_ = false;
+  bytes_.clear();
 }
 
 // ---- TextOutputFile

@@ -115,6 +115,8 @@ class DosTextReader {
 
   /// Opens a regular file for reading; false with errno set on failure (as RawFile::open).
   bool open(std::string_view path);
+  /// Reads these bytes instead of a file (a packet's member read in place).
+  void openBytes(std::string bytes);
   /// Reads the next piece; false, with the piece emptied, when the end of the
   /// file comes before any byte.
   bool readPiece(LinePiece& piece);
@@ -132,7 +134,12 @@ class DosTextReader {
 
  private:
   int peekByte();  // next byte after dropping CRs, -1 at the end
+  bool isReading() const { return fd_ >= 0 || fromBytes_; }
+  std::size_t takeBytes();  // the next bytes_ into the buffer
   int fd_ = -1;
+  bool fromBytes_ = false;  // the bytes_ are read, not a file
+  std::string bytes_;
+  std::size_t bytesTaken_ = 0;
   bool ended_ = false;
   unsigned char buffer_[4096];
   std::size_t position_ = 0;

@@ -10,6 +10,34 @@
 
 namespace {
 void (*beforeStandardError)() = nullptr;
+// 0: failures end the run; 1: captured; 2: captured on a helper thread.
+thread_local int capture = 0;
+
+// The failure as a captured one, when this thread captures them.
+void throwIfCaptured(std::string_view message) {
+  if (capture == 0) return;
+  std::size_t first = message.find_first_not_of("\t \n");
+  std::size_t last = message.find_last_not_of("\t \n");
+  std::string reason =
+      first == std::string_view::npos ? std::string() : std::string(message.substr(first, last - first + 1));
+  throw InputFailed{std::string(message), reason};
+}
+}  // namespace
+
+FailureCapture::FailureCapture(bool helper) : before_(capture) { capture = helper ? 2 : 1; }
+
+FailureCapture::~FailureCapture() { capture = before_; }
+
+bool capturedOnHelperThread() { return capture == 2; }
+
+void failRunSilently(std::string_view reason) {
+  if (capture != 0) throw InputFailed{std::string(), std::string(reason)};
+  endRun(1);
+}
+
+void failRunAgain(const InputFailed& failure) {
+  if (failure.message.empty()) failRunSilently(failure.reason);
+  failRun(failure.message);
 }
 
 void setBeforeStandardErrorHook(void (*hook)()) { beforeStandardError = hook; }
@@ -33,6 +61,7 @@ std::string systemErrorText(int errorNumber) {
 }
 
 void failRun(std::string_view message) {
+  throwIfCaptured(message);
   std::string text = "\a\n";
   text.append(message);
   writeStandardError(text);
@@ -49,6 +78,7 @@ void reportSystemError(std::string_view message, int errorNumber) {
 }
 
 void failRunWithSystemError(std::string_view message, int errorNumber) {
+  throwIfCaptured(std::string(message) + ": " + systemErrorText(errorNumber) + "\n");
   reportSystemError(message, errorNumber);
   endRun(1);
 }

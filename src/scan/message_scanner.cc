@@ -46,7 +46,8 @@ void scanNextChunk(ChunkScanner& scanner, ProgressMarks& marks, const unsigned c
 // Reads the open file chunk by chunk: one progress mark before each read of
 // 10240 bytes (the last read, which brings nothing, included), one break test
 // per chunk, every chunk zero past the bytes read.
-void scanByReads(ChunkScanner& scanner, RawFile& file, unsigned char* buffer, ProgressMarks& marks) {
+template <typename Reader>
+void scanByReads(ChunkScanner& scanner, Reader& file, unsigned char* buffer, ProgressMarks& marks) {
   constexpr std::size_t kReadSize = kChunksPerRead * kChunkSize;
   for (;;) {
     marks.write();
@@ -107,9 +108,8 @@ struct Walker {
   WalkTally tally;
 };
 
-void walkFile(Walker& walker, RawFile& file, ConferenceTable& table, QuipletStore& store, ScanState& scan,
+void walkFile(Walker& walker, MessageSource& source, ConferenceTable& table, QuipletStore& store, ScanState& scan,
               ProgressMarks& marks) {
-  FileSource source(file);
   MessageWindow window(source);
   walker.position.offset = kBlockSize;
   walker.position.resyncing = false;
@@ -139,7 +139,8 @@ void walkFile(Walker& walker, RawFile& file, ConferenceTable& table, QuipletStor
 // True when some chunk of the file holds a header the scan by chunks finds:
 // the first such place of the file is always found, as nothing before it
 // can pass over it.
-bool holdsChunkHeader(RawFile& file, unsigned char* buffer) {
+template <typename Reader>
+bool holdsChunkHeader(Reader& file, unsigned char* buffer) {
   constexpr std::size_t kReadSize = kChunksPerRead * kChunkSize;
   for (;;) {
     checkBreak();
@@ -154,9 +155,8 @@ bool holdsChunkHeader(RawFile& file, unsigned char* buffer) {
 
 // What a walk of the file meets: through a table without rows, so that every
 // active message stands in an unlisted conference and no text is read.
-WalkFigures surveyOfWalk(RawFile& file) {
+WalkFigures surveyOfWalk(MessageSource& source) {
   const ConferenceTable noRows = ConferenceTable::whole({});
-  FileSource source(file);
   MessageWindow window(source);
   BlockWalk walk(noRows, WalkRules{false, false, nullptr});
   WalkTally tally;
@@ -170,20 +170,31 @@ WalkFigures surveyOfWalk(RawFile& file) {
 
 }  // namespace
 
-bool walkReadsWhatTheScanCannot(const Input& input, const ConferenceTable& scanned) {
+bool walkReadsWhatTheScanCannot(const Input& input, const ConferenceTable& scanned, ByteStream* stream) {
   if (input.listMode || input.messageFileCount() != 1) return false;
   if (sumOfUsedRows(scanned)[Counter::Messages] != 0) return false;
-  RawFile file;
-  if (!file.open(input.messageFiles[0].view())) return false;
   ReadBuffer buffer(new (kReadAlignment) unsigned char[kChunksPerRead * kChunkSize]);
-  if (holdsChunkHeader(file, buffer.get())) return false;
-  WalkFigures met = surveyOfWalk(file);
+  WalkFigures met;
+  if (stream) {
+    stream->rewind();
+    if (holdsChunkHeader(*stream, buffer.get())) return false;
+    stream->rewind();
+    StreamSource source(*stream);
+    met = surveyOfWalk(source);
+  } else {
+    RawFile file;
+    if (!file.open(input.messageFiles[0].view())) return false;
+    if (holdsChunkHeader(file, buffer.get())) return false;
+    FileSource source(file);
+    met = surveyOfWalk(source);
+  }
   std::int64_t messages = met.counted + met.inactive + met.unlisted;
   return messages >= 1 && met.damaged <= messages;
 }
 
 void scanMessageFiles(const Options& options, const Plan& plan, const Input& input, const ReportDates& dates,
-                      ConferenceTable& table, QuipletStore& store, ScanState& scan, ScanStatus& status) {
+                      ConferenceTable& table, QuipletStore& store, ScanState& scan, ScanStatus& status,
+                      ByteStream* stream) {
   const bool storeTexts = plan.storesTexts;
   ChunkScanner scanner(table, {store, storeTexts});
   scanner.intake.heldBack = true;
@@ -204,6 +215,25 @@ void scanMessageFiles(const Options& options, const Plan& plan, const Input& inp
   scan.walked = walking;
 
   ReadBuffer buffer(new (kReadAlignment) unsigned char[kChunksPerRead * kChunkSize]);
+  if (stream) {
+    status.fileStarted(input.messageFiles[0].view());
+    ProgressMarks progress(status);
+    stream->rewind();
+    try {
+      if (walking) {
+        walker.emplace(Walker{BlockWalk(table, walkRules), {}, {}});
+        StreamSource source(*stream);
+        walkFile(*walker, source, table, store, scan, progress);
+        status.walkEnded(scan.walk);
+      } else {
+        scanByReads(scanner, *stream, buffer.get(), progress);
+      }
+    } catch (const std::bad_alloc&) {
+      progress.write();
+      throw ScanOutOfMemory{0};
+    }
+    return;
+  }
   std::size_t entries = input.messageFileCount();
   for (std::size_t entry = 0; entry < entries; ++entry) {
     std::string_view path = input.messageFiles[entry].view();
@@ -226,7 +256,8 @@ void scanMessageFiles(const Options& options, const Plan& plan, const Input& inp
         walkInParallel(walkRules, table, file, store, scan.walk, scan.programs, progress);
       } else if (walking) {
         if (!walker) walker.emplace(Walker{BlockWalk(table, walkRules), {}, {}});
-        walkFile(*walker, file, table, store, scan, progress);
+        FileSource source(file);
+        walkFile(*walker, source, table, store, scan, progress);
       } else {
         scanFile(scanner, file, buffer.get(), progress);
       }

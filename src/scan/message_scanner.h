@@ -11,6 +11,7 @@
 #include "model/options.h"
 #include "model/plan.h"
 #include "model/report_period.h"
+#include "platform/byte_stream.h"
 #include "scan/block_walk.h"
 #include "scan/chunk_scan.h"
 #include "scan/scan_status.h"
@@ -38,7 +39,9 @@ struct ScanOutOfMemory {
 /// one message and no more damaged places than messages: a file the DOS scan
 /// cannot read but a walk can. A file the DOS scan found a header in keeps
 /// its result.
-bool walkReadsWhatTheScanCannot(const Input& input, const ConferenceTable& scanned);
+/// With a stream, the file is the stream's bytes (read from its first byte
+/// again).
+bool walkReadsWhatTheScanCannot(const Input& input, const ConferenceTable& scanned, ByteStream* stream = nullptr);
 
 /// Scans every entry of the input's messageFiles in order: by chunks, or
 /// walked by their block counts (walksBlocks), with the program census when
@@ -48,6 +51,9 @@ bool walkReadsWhatTheScanCannot(const Input& input, const ConferenceTable& scann
 /// file that cannot be opened is reported and skipped in list mode and ends
 /// the run otherwise; a file that shrinks or grows while it is scanned ends
 /// the run with ""NAME" changed during the scan". Every row's scanRow is set
-/// to its place first.
+/// to its place first. With a stream, the input's one message file is the
+/// stream's bytes (a packet's member read in place), scanned or walked in
+/// one thread from its first byte.
 void scanMessageFiles(const Options& options, const Plan& plan, const Input& input, const ReportDates& dates,
-                      ConferenceTable& table, QuipletStore& store, ScanState& scan, ScanStatus& status);
+                      ConferenceTable& table, QuipletStore& store, ScanState& scan, ScanStatus& status,
+                      ByteStream* stream = nullptr);

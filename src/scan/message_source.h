@@ -5,8 +5,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
+#include "platform/byte_stream.h"
 #include "platform/files.h"
 
 /// The bytes of one message file, read at any place.
@@ -52,4 +54,26 @@ class FileSource : public MessageSource {
   RawFile& file_;
   std::uint64_t size_;
   bool quiet_ = false;
+};
+
+/// A stream (a packet's member inflated as it is read) as a source: the
+/// bytes of the last stretch read are held, with some before them, and a
+/// read of bytes before those starts the stream again from its first byte.
+/// The walk asks for bytes in file order, so it reads the stream once.
+class StreamSource : public MessageSource {
+ public:
+  /// The bytes held at most, and those kept before the last place asked for.
+  static constexpr std::size_t kHeld = std::size_t{1} << 20;
+  static constexpr std::size_t kKeptBefore = std::size_t{256} << 10;
+
+  explicit StreamSource(ByteStream& stream);
+  std::uint64_t size() const override { return stream_.size(); }
+  std::size_t readAt(std::uint64_t offset, unsigned char* buffer, std::size_t length) override;
+
+ private:
+  ByteStream& stream_;
+  std::unique_ptr<unsigned char[]> held_;
+  std::uint64_t start_ = 0;  // the stream offset of held_[0]
+  std::size_t count_ = 0;    // the bytes held
+  bool ended_ = false;       // the stream has given its last byte
 };
