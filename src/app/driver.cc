@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/batch_run.h"
 #include "app/console_scan_status.h"
 #include "app/empty_scan_walk.h"
 #include "app/run_plan.h"
@@ -33,6 +34,7 @@
 #include "reports/report_context.h"
 #include "reports/report_dispatch.h"
 #include "scan/message_scanner.h"
+#include "setup/batch_inputs.h"
 #include "setup/command_line.h"
 #include "setup/config_file.h"
 #include "setup/environment.h"
@@ -69,6 +71,11 @@ void checkOptions(Options& options) {
   screen.write(titleBanner);
   screen.write("\r\n");
   if (options.outputFileName == "?") showHelpScreen(options.screenColor);
+  // A batch names its report with --report (or OutputFile), and any number of inputs.
+  if (options.batch) {
+    if (options.batchInputs.empty()) showHelpScreen(options.screenColor);
+    return;
+  }
   if (options.fileArgCount > 2 || options.inputArgCount != 1) showHelpScreen(options.screenColor);
 }
 
@@ -93,9 +100,13 @@ void setUp(int argc, char** argv, Options& options, Input& input) {
   readConfigurationFile(options, input);
   silenceIfQuiet(argc, argv, options);
   walkCommandLine(argc, argv, options, input);
+  if (options.batch || asksForBatch(argc, argv)) {
+    options.batch = true;
+    checkBatchOptions(options, input);
+  }
   setAnswering(answeringOf(options));
   checkOptions(options);
-  refuseDirectoryInput(input);
+  if (!options.batch) refuseDirectoryInput(input);
 }
 
 // The packet unpacked, and its conferences and BBS name read from its
@@ -181,7 +192,8 @@ void report(const Plan& runPlan, const Input& input, RunState& run) {
   const ReportContext context = reportContextOf(plan, table, run.grandTotals, headingOf(input, run.dates));
   runReports(plan, input, context, run.output, run.scanned.census);
 
-  RunRecord record{context, run.countsBeforeMerge, run.history, plan.keepsHistory, run.quiplets, run.scanned.census};
+  RunRecord record{context,      run.countsBeforeMerge, run.history, plan.keepsHistory,
+                   run.quiplets, run.scanned.census,    {}};
   writeExportFiles(record, run.output);
 }
 
@@ -219,15 +231,18 @@ int runQuiplets(int argc, char** argv, RunState& run) {
   ignoreBrokenPipes();
   run.inputs.assign(1, Input{});
   setUp(argc, argv, run.options, run.inputs.front());
+  if (run.options.batch) run.inputs = batchInputsOf(run.options);
   const Options& options = run.options;
   for (Input& input : run.inputs) {
-    if (options.readQwikmailCfg) placeQwikmailCfg(options, input);
+    // A batch's input that lacks its qwikmail.cfg is one that cannot be read.
+    if (options.readQwikmailCfg && !options.batch) placeQwikmailCfg(options, input);
   }
   const Plan plan = planRun(options);
   openOutputs(options, plan, run);
   stampReportDates(plan, run.dates);
   // The JSON document and the web page tell how often each quiplet came.
   if (plan.countsOccurrences) run.quiplets.countOccurrences();
+  if (options.batch) return runBatch(plan, run);
 
   UnpackedFilesRemoval unpackedFiles(options, run.inputs);
   for (Input& input : run.inputs) {

@@ -10,19 +10,8 @@
 #include "scan/block_walk.h"
 #include "scan/message_scanner.h"
 
-namespace {
-
-// The walk goes by quietly: the scan before it has shown its progress marks.
-class QuietScanStatus : public ScanStatus {
- public:
-  void fileStarted(std::string_view) override {}
-  void progressMarks(std::size_t) override {}
-  void walkEnded(const WalkFigures&) override {}
-};
-
-}  // namespace
-
-void countByTheWalkInstead(const Options& options, const Plan& plan, Input& input, RunState& run, InputScan& scanned) {
+void walkInstead(const Options& options, const Plan& plan, Input& input, const ReportDates& dates, QuipletStore& store,
+                 InputScan& scanned, ByteStream* stream) {
   DosTextReader controlFile;
   openControlFile(input, controlFile);
   readWholeControlFile(controlFile, options, input);
@@ -31,8 +20,12 @@ void countByTheWalkInstead(const Options& options, const Plan& plan, Input& inpu
   walking.walksBlocks = true;
   scanned = InputScan();
   scanned.table = std::move(input.conferences);
+  // The walk goes by quietly: the scan before it has shown its progress marks.
   QuietScanStatus quiet;
-  scanMessageFiles(options, walking, input, run.dates, scanned.table, run.quiplets, scanned.scan, quiet);
+  scanMessageFiles(options, walking, input, dates, scanned.table, store, scanned.scan, quiet, stream);
+}
 
+void countByTheWalkInstead(const Options& options, const Plan& plan, Input& input, RunState& run, InputScan& scanned) {
+  walkInstead(options, plan, input, run.dates, run.quiplets, scanned);
   console().print("\r\n%s\r\n%s", kCountedByTheWalk, walkClosingLine(scanned.scan.walk).c_str());
 }

@@ -16,7 +16,13 @@ inline constexpr const char* kCountedByTheWalk =
     "No header found by the DOS scan: the messages were counted by their block counts (--blocks)";
 
 /// Reads the input's control file again as the walk modes read it, walks its
-/// message file by its block counts into `scanned` (its rows, counts, texts
-/// and the walk's figures, as --blocks would), and writes the console's line
-/// and the walk's closing line. Short of memory it throws ScanOutOfMemory.
+/// message file (or the stream, a packet's member read in place) by its
+/// block counts into `scanned` (its rows, counts, texts and the walk's
+/// figures, as --blocks would) and `store`, and writes nothing. Short of
+/// memory it throws ScanOutOfMemory.
+void walkInstead(const Options& options, const Plan& plan, Input& input, const ReportDates& dates, QuipletStore& store,
+                 InputScan& scanned, ByteStream* stream = nullptr);
+
+/// walkInstead into the run's store, then the console's line and the walk's
+/// closing line.
 void countByTheWalkInstead(const Options& options, const Plan& plan, Input& input, RunState& run, InputScan& scanned);

@@ -1,11 +1,11 @@
 #include "marks/program_tally.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/ascii.h"
 
-namespace {
-ProgramCounts sortedCounts(ProgramCounts counts) {
+ProgramCounts sortedProgramCounts(ProgramCounts counts) {
   std::sort(counts.begin(), counts.end(), [](const ProgramCount& a, const ProgramCount& b) {
     if (a.messages != b.messages) return a.messages > b.messages;
     std::string_view x = a.name.view();
@@ -16,6 +16,9 @@ ProgramCounts sortedCounts(ProgramCounts counts) {
   });
   return counts;
 }
+
+namespace {
+ProgramCounts sortedCounts(ProgramCounts counts) { return sortedProgramCounts(std::move(counts)); }
 
 // A table of the census from one of the tally's walks over names.
 template <typename ForEach>

@@ -137,6 +137,10 @@ class ProgramTally {
   std::int64_t messages_ = 0;
 };
 
+/// A table of the census in its order: the highest count first, equal
+/// counts by name in unsigned byte order.
+ProgramCounts sortedProgramCounts(ProgramCounts counts);
+
 /// The record of the census, each conference found through its row's scanRow
 /// in the table as it stands (renumbered and sorted, as the reports show it).
 ProgramCensus programCensusOf(const ConferenceTable& table, const ProgramTally& tally);

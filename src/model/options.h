@@ -6,6 +6,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "model/export_formats.h"
 #include "model/path_text.h"
@@ -66,9 +68,12 @@ struct Options {
   ExportFileNames exportFiles;  // --json FILE (JsonFile) and the others of kExportFormats
   bool assumeYes = false;       // --yes, AssumeYes: every overwrite question answered yes
   bool quiet = false;           // --quiet, Quiet: nothing on standard output, no pause, no key read
+  bool batch = false;           // --batch, Batch: every file argument an input, all counted into one set of reports
+  std::vector<std::string> batchInputs;  // a batch's packets and message files, in the order named
   std::array<ProgramMarkForm, kProgramMarkForms> programMarks{};  // ProgramMark lines, in the order written
   std::size_t programMarkCount = 0;
 
-  /// Reports go to the output file (an input and an output were named).
-  bool toFile() const { return fileArgCount == 2; }
+  /// Reports go to the output file (an input and an output were named; in
+  /// a batch, a report file named).
+  bool toFile() const { return batch ? !outputFileName.empty() : fileArgCount == 2; }
 };

@@ -119,3 +119,21 @@ FileIdentity identityOf(std::string_view path) {
   identity.path = absolutePathOf(linkTarget(systemPath));
   return identity;
 }
+
+std::vector<std::string> regularFilesIn(std::string_view directory) {
+  std::vector<std::string> names;
+  std::string path = toSystemPath(directory);
+  DIR* dir = ::opendir(path.c_str());
+  if (!dir) return names;
+  while (const dirent* entry = ::readdir(dir)) {
+    std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    struct stat info;
+    std::string full = path + (path.empty() || path.back() == '/' ? "" : "/") + name;
+    if (::stat(full.c_str(), &info) == 0 && S_ISREG(info.st_mode)) names.push_back(std::move(name));
+  }
+  ::closedir(dir);
+  // std::string compares as unsigned bytes.
+  std::sort(names.begin(), names.end());
+  return names;
+}

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 /// The path as the system takes it: every '\' turned into '/'.
 std::string toSystemPath(std::string_view path);
@@ -51,3 +52,8 @@ struct FileIdentity {
 
 /// The identity of the file that `path` names exactly (links followed).
 FileIdentity identityOf(std::string_view path);
+
+/// The names of the regular files in a directory (links followed), not
+/// those of its subdirectories, in unsigned byte order; empty when it
+/// cannot be read.
+std::vector<std::string> regularFilesIn(std::string_view directory);

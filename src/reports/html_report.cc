@@ -11,6 +11,7 @@
 #include "reports/bar_charts.h"
 #include "reports/count_format.h"
 #include "reports/packet_text.h"
+#include "reports/packets_report.h"
 #include "reports/quiplet_summary.h"
 #include "reports/report_layout.h"
 
@@ -233,6 +234,28 @@ void writePrograms(const ProgramCensus& census, TextOutputFile& page) {
   page.write("</section>\n");
 }
 
+// A batch's inputs: each with its BBS id, its date and its messages, or why
+// it could not be read.
+void writePackets(const PacketList& packets, TextOutputFile& page) {
+  if (!packets.batch) return;
+  page.write("<section id=\"packets\">\n<h2>Packets</h2>\n<div class=\"scroll\">\n<table class=\"packets\">\n");
+  page.write(
+      "<thead><tr><th scope=\"col\">Packet</th><th scope=\"col\">BBS id</th><th scope=\"col\">Date</th>"
+      "<th scope=\"col\">Messages</th><th scope=\"col\">Walk</th></tr></thead>\n<tbody>\n");
+  for (const PacketEntry& entry : packets.entries) {
+    page.write("<tr><th scope=\"row\">" + htmlText(entry.name) + "</th>");
+    if (!entry.read) {
+      page.write("<td colspan=\"4\">not read: " + htmlText(entry.failure) + "</td></tr>\n");
+      continue;
+    }
+    page.write("<td>" + htmlText(entry.bbsId) + "</td><td>" + (entry.date ? dateText(*entry.date) : std::string()) +
+               "</td><td>" + groupedDecimal(entry.messages) + "</td><td>" +
+               (entry.walked ? walkFiguresText(entry) : std::string()) + "</td></tr>\n");
+  }
+  page.write("</tbody>\n<tfoot><tr><th scope=\"row\" colspan=\"5\">" + packetCountsText(packets) +
+             "</th></tr></tfoot>\n</table>\n</div>\n</section>\n");
+}
+
 }  // namespace
 
 std::string htmlText(std::string_view text) {
@@ -268,5 +291,6 @@ void writeHtmlReport(const RunRecord& run, TextOutputFile& page) {
   writeBarCharts(run.report, page);
   writeQuiplets(run, page);
   writePrograms(run.census, page);
+  writePackets(run.packets, page);
   page.write(std::string("<footer>") + titleBanner + "</footer>\n</main>\n</body>\n</html>\n");
 }

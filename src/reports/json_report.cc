@@ -8,8 +8,10 @@
 #include "model/counter_names.h"
 #include "model/date_texts.h"
 #include "model/program_title.h"
+#include "platform/text_format.h"
 #include "reports/bar_charts.h"
 #include "reports/json_writer.h"
+#include "reports/packets_report.h"
 #include "reports/quiplet_summary.h"
 
 namespace {
@@ -111,6 +113,36 @@ void writePrograms(JsonWriter& json, const ProgramCensus& census) {
   json.endObject();
 }
 
+// A batch's inputs (a run of one input has no such field).
+void writePackets(JsonWriter& json, const PacketList& packets) {
+  if (!packets.batch) return;
+  json.beginArray("packets");
+  for (const PacketEntry& entry : packets.entries) {
+    json.beginObject();
+    json.text("name", entry.name);
+    json.boolean("read", entry.read);
+    if (!entry.read) {
+      json.text("failure", entry.failure);
+      json.endObject();
+      continue;
+    }
+    json.text("bbsId", entry.bbsId);
+    if (entry.date) {
+      json.text("date", formatText("%04d-%02d-%02d", entry.date->year, entry.date->month, entry.date->day));
+    } else {
+      json.null("date");
+    }
+    json.number("messages", entry.messages);
+    if (entry.walked) {
+      json.number("inactive", entry.inactive);
+      json.number("unlisted", entry.unlisted);
+      json.number("damaged", entry.damaged);
+    }
+    json.endObject();
+  }
+  json.endArray();
+}
+
 }  // namespace
 
 void writeJsonReport(const RunRecord& run, TextOutputFile& file) {
@@ -135,6 +167,7 @@ void writeJsonReport(const RunRecord& run, TextOutputFile& file) {
   writeQuipletSummary(json, run);
   writeQuiplets(json, run.quiplets);
   writePrograms(json, run.census);
+  writePackets(json, run.packets);
   json.endObject();
   json.finish();
 }

@@ -10,6 +10,7 @@
 #include "reports/console_sinks.h"
 #include "reports/file_sinks.h"
 #include "reports/mail_programs.h"
+#include "reports/packets_report.h"
 #include "reports/report_context.h"
 #include "reports/usage_table.h"
 
@@ -52,7 +53,7 @@ void pauseOnScreen() {
 }  // namespace
 
 void runReports(const Plan& plan, const Input& input, const ReportContext& context, ReportOutput& output,
-                const ProgramCensus& census) {
+                const ProgramCensus& census, const PacketList& packets) {
   auto drawing = [&context](void (*print)(const ReportContext&, ReportSink&)) -> ReportDrawing {
     return [&context, print](ReportSink& sink) { print(context, sink); };
   };
@@ -60,11 +61,15 @@ void runReports(const Plan& plan, const Input& input, const ReportContext& conte
   if (census.taken) {
     mailPrograms = [&context, &census](ReportSink& sink) { printMailPrograms(context, census, sink); };
   }
-  dispatchReports(plan, input, output, drawing(printUsageTable), drawing(printBarCharts), mailPrograms);
+  ReportDrawing packetLines;
+  if (packets.batch) {
+    packetLines = [&context, &packets](ReportSink& sink) { printPackets(context, packets, sink); };
+  }
+  dispatchReports(plan, input, output, drawing(printUsageTable), drawing(printBarCharts), mailPrograms, packetLines);
 }
 
 void dispatchReports(const Plan& plan, const Input& input, ReportOutput& output, const ReportDrawing& usageTable,
-                     const ReportDrawing& barCharts, const ReportDrawing& mailPrograms) {
+                     const ReportDrawing& barCharts, const ReportDrawing& mailPrograms, const ReportDrawing& packets) {
   const bool toFile = plan.toFile;
   const bool withTwin = plan.withTwin;
   // A .dat input (or a list) pauses after the last report on the screen.
@@ -82,6 +87,7 @@ void dispatchReports(const Plan& plan, const Input& input, ReportOutput& output,
   }
 
   const bool programsFollow = mailPrograms && plan.drawsMailPrograms;
+  const bool packetsFollow = packets && !plan.quipletsOnly;
   if (plan.drawsBarCharts) {
     // Without the table the files start afresh; after it the charts follow it.
     TextOutputFile::Mode mode = freshOrAppend(!plan.drawsUsageTable);
@@ -95,7 +101,7 @@ void dispatchReports(const Plan& plan, const Input& input, ReportOutput& output,
       drawTwin(plan, output, mode, barCharts);
       twinWritten = true;
     }
-    if (!toFile && (programsFollow || datInput)) pauseOnScreen();
+    if (!toFile && (programsFollow || packetsFollow || datInput)) pauseOnScreen();
   }
 
   if (programsFollow) {
@@ -108,6 +114,21 @@ void dispatchReports(const Plan& plan, const Input& input, ReportOutput& output,
     if (withTwin) {
       output.reportFile.close();
       drawTwin(plan, output, freshOrAppend(!twinWritten), mailPrograms);
+      twinWritten = true;
+    }
+    if (!toFile && (packetsFollow || datInput)) pauseOnScreen();
+  }
+
+  if (packetsFollow) {
+    // After whatever the files hold, as the mail programs.
+    if (withTwin) {
+      output.reportFile.close();
+      openReport(output.report, TextOutputFile::Mode::Append, plan.reportForm, output.reportFile);
+    }
+    drawReport(plan, output, packets);
+    if (withTwin) {
+      output.reportFile.close();
+      drawTwin(plan, output, freshOrAppend(!twinWritten), packets);
       twinWritten = true;
     }
     if (!toFile && datInput) pauseOnScreen();

@@ -4,6 +4,7 @@
 // programs census.
 
 #include "model/conference_table.h"
+#include "model/packet_list.h"
 #include "model/program_census.h"
 #include "reports/history_file.h"
 #include "reports/report_context.h"
@@ -17,4 +18,5 @@ struct RunRecord {
   bool historyUsed;             // cumulativeData: the counts are carried from run to run
   QuipletStore& quiplets;       // the distinct quiplets, in the listing's order
   const ProgramCensus& census;  // --programs: its tables per conference and for the run (taken, or not)
+  const PacketList& packets;    // a batch's inputs (none in a run of one input)
 };

@@ -22,3 +22,11 @@ class ScanStatus {
   /// The files were walked by their block counts; `figures` is what the walk met.
   virtual void walkEnded(const WalkFigures& figures) = 0;
 };
+
+/// A watcher that tells nobody: a scan that goes by quietly.
+class QuietScanStatus : public ScanStatus {
+ public:
+  void fileStarted(std::string_view) override {}
+  void progressMarks(std::size_t) override {}
+  void walkEnded(const WalkFigures&) override {}
+};

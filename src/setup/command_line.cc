@@ -5,6 +5,7 @@
 #include "platform/ascii.h"
 #include "platform/files.h"
 #include "platform/run_end.h"
+#include "setup/batch_inputs.h"
 #include "setup/help_screen.h"
 #include "setup/input_selection.h"
 #include "setup/long_options.h"
@@ -144,10 +145,20 @@ bool isSwitchGroupArgument(std::string_view argument) {
 
 void walkCommandLine(int argc, char** argv, Options& options, Input& input) {
   bool optionsEnded = false;
+  // A batch's file arguments are its inputs, wherever --batch stands.
+  const bool batch = options.batch || asksForBatch(argc, argv);
+  auto takeFile = [&](std::string_view argument) {
+    if (batch) {
+      refuseOverlongName(argument);
+      takeBatchArgument(argument, options);
+    } else {
+      applyFileArgument(argument, options, input);
+    }
+  };
   for (int i = 1; i < argc; ++i) {
     std::string_view argument = argv[i] ? argv[i] : "";
     if (optionsEnded) {
-      applyFileArgument(argument, options, input);
+      takeFile(argument);
     } else if (endsOptions(argument)) {
       optionsEnded = true;
     } else if (isLongOption(argument)) {
@@ -155,7 +166,7 @@ void walkCommandLine(int argc, char** argv, Options& options, Input& input) {
     } else if (isSwitchGroupArgument(argument)) {
       applySwitchGroup(argument, options);
     } else {
-      applyFileArgument(argument, options, input);
+      takeFile(argument);
     }
   }
 }

@@ -161,6 +161,7 @@ constexpr ConfigurationKey kKeys[] = {
     {"ProgramMark", programMarkKey},
     {"AssumeYes", plainFlag<&Options::assumeYes>},
     {"Quiet", plainFlag<&Options::quiet>},
+    {"Batch", plainFlag<&Options::batch>},
     {"ReportCharset", reportCharsetKey},
     // The export files' keys follow, from kExportFormats.
 };

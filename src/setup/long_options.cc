@@ -10,7 +10,7 @@
 namespace {
 
 // What a long option does.
-enum class OptionKind { Flag, FileName, Help, Version };
+enum class OptionKind { Flag, FileName, ReportFile, Help, Version };
 
 struct LongOption {
   std::string_view name;
@@ -26,6 +26,8 @@ constexpr LongOption kOwnOptions[] = {
     {"utf8", OptionKind::Flag, &Options::utf8Reports},
     {"yes", OptionKind::Flag, &Options::assumeYes},
     {"quiet", OptionKind::Flag, &Options::quiet},
+    {"batch", OptionKind::Flag, &Options::batch},
+    {"report", OptionKind::ReportFile},
     {"help", OptionKind::Help},
     {"version", OptionKind::Version},
 };
@@ -70,7 +72,7 @@ ParsedOption parseLongOption(int argc, char** argv, int index) {
 
   const LongOption* option = findLongOption(name);
   if (!option) refuse("unknown option --" + std::string(name));
-  if (option->kind != OptionKind::FileName) {
+  if (option->kind != OptionKind::FileName && option->kind != OptionKind::ReportFile) {
     if (hasValue) refuse("option --" + std::string(name) + " takes no value");
     return {option, {}, index};
   }
@@ -79,7 +81,8 @@ ParsedOption parseLongOption(int argc, char** argv, int index) {
     value = argv[++index];
   }
   if (value.empty()) refuse("option --" + std::string(name) + " needs a file name");
-  if (value.size() > ProgramPathText::kMaxLength) refuse("the file name of --" + std::string(name) + " is too long");
+  std::size_t longest = option->kind == OptionKind::ReportFile ? PathText::kMaxLength : ProgramPathText::kMaxLength;
+  if (value.size() > longest) refuse("the file name of --" + std::string(name) + " is too long");
   return {option, value, index};
 }
 
@@ -112,17 +115,24 @@ void answerInformationOptions(int argc, char** argv) {
   }
 }
 
-bool asksForQuiet(int argc, char** argv) {
+namespace {
+// True when a long option before a bare "--" sets the flag.
+bool asksFor(int argc, char** argv, bool Options::*flag) {
   for (int i = 1; i < argc && argv[i]; ++i) {
     std::string_view argument = argv[i];
     if (endsOptions(argument)) return false;
     if (!isLongOption(argument)) continue;
     ParsedOption parsed = parseLongOption(argc, argv, i);
-    if (parsed.option->flag == &Options::quiet) return true;
+    if (parsed.option->flag == flag) return true;
     i = parsed.lastIndex;
   }
   return false;
 }
+}  // namespace
+
+bool asksForQuiet(int argc, char** argv) { return asksFor(argc, argv, &Options::quiet); }
+
+bool asksForBatch(int argc, char** argv) { return asksFor(argc, argv, &Options::batch); }
 
 int applyLongOption(int argc, char** argv, int index, Options& options) {
   ParsedOption parsed = parseLongOption(argc, argv, index);
@@ -130,6 +140,11 @@ int applyLongOption(int argc, char** argv, int index, Options& options) {
   answerIfInformation(option);
   if (option.kind == OptionKind::Flag) options.*option.flag = true;
   if (option.kind == OptionKind::FileName) options.exportFiles[indexOf(option.format)] = parsed.value;
+  // As an output file argument: a later name replaces an earlier one.
+  if (option.kind == OptionKind::ReportFile) {
+    if (options.outputFileName.empty()) ++options.fileArgCount;
+    options.outputFileName = parsed.value;
+  }
   return parsed.lastIndex;
 }
 

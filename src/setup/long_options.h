@@ -30,6 +30,10 @@ void answerInformationOptions(int argc, char** argv);
 /// console can be silenced before the command line shows anything.
 bool asksForQuiet(int argc, char** argv);
 
+/// True when a long option before a bare "--" is --batch, so that the file
+/// arguments before it are taken as a batch's inputs too.
+bool asksForBatch(int argc, char** argv);
+
 /// Applies the long option at argv[index] to the options and returns the
 /// index of the last argument it used (its value may be the next one). Ends
 /// the run as answerInformationOptions does for --help, --version and errors.

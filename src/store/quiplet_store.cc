@@ -83,6 +83,14 @@ void QuipletStore::insertQuiplets(const std::string_view* texts, std::size_t cou
   }
 }
 
+void QuipletStore::absorb(const QuipletStore& other) {
+  const bool counted = other.arena_.keepsCounts() && arena_.keepsCounts();
+  other.arena_.forEach([&](TextArena::Ref ref, std::string_view text) {
+    std::uint32_t times = counted ? other.arena_.countAt(ref) : 1;
+    for (std::uint32_t i = 0; i < times; ++i) insertQuiplet(text);
+  });
+}
+
 void QuipletStore::startListing() {
   if (sorted_) return;  // nothing new since the last listing: its order stands
   // The tables are given up for the sorted list, and built again should texts arrive after it.

@@ -66,6 +66,11 @@ class QuipletStore {
   /// for once for them all.
   void insertQuiplets(const std::string_view* texts, std::size_t count);
 
+  /// Stores every text of `other` (another store, that no thread stores into
+  /// any more) as often as `other` was offered it, as if the texts had been
+  /// offered here. Throws std::bad_alloc as the insertions do.
+  void absorb(const QuipletStore& other);
+
   /// The memory guard: true while the memory the process may still take
   /// exceeds the reserve Linux keeps; from any thread.
   bool hasRoom() { return guard_.hasRoom(bytesHeld()); }

@@ -136,7 +136,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     history = merge.state;
     const ReportContext context = reportContextOf(plan, table, totals, headingOf(input, dates));
     runReports(plan, input, context, output);
-    RunRecord record{context, thisRun, history, true, quiplets, census};
+    const PacketList packets;
+    RunRecord record{context, thisRun, history, true, quiplets, census, packets};
     writeExportFiles(record, output);
     putOutputsInPlace(output);
   });
