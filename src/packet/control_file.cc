@@ -60,7 +60,7 @@ std::string bbsIdOfLine(std::string_view line) {
 }
 
 std::optional<CalendarDate> packetDateOfLine(std::string_view line) {
-  // MM-DD-YYYY, the time after a comma.
+  // MM-DD-YYYY (or MM-DD-YY), the time after a comma.
   auto number = [&](std::size_t from, std::size_t digits) -> int {
     int value = 0;
     for (std::size_t i = from; i < from + digits; ++i) {
@@ -69,11 +69,17 @@ std::optional<CalendarDate> packetDateOfLine(std::string_view line) {
     }
     return value;
   };
-  if (line.size() < 10 || line[2] != '-' || line[5] != '-') return std::nullopt;
+  if (line.size() < 8 || line[2] != '-' || line[5] != '-') return std::nullopt;
   int month = number(0, 2);
   int day = number(3, 2);
   int year = number(6, 4);
-  if (month < 1 || month > 12 || day < 1 || day > 31 || year < 0) return std::nullopt;
+  if (year < 0) {
+    // Two digits: 80 to 99 are 1980 to 1999, 00 to 79 are 2000 to 2079.
+    year = number(6, 2);
+    if (year < 0 || (line.size() > 8 && isAsciiDigit(static_cast<unsigned char>(line[8])))) return std::nullopt;
+    year += year >= 80 ? 1900 : 2000;
+  }
+  if (month < 1 || month > 12 || day < 1 || day > 31) return std::nullopt;
   return CalendarDate{month, day, year};
 }
 

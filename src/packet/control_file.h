@@ -53,7 +53,8 @@ std::string skippedConferencesLine(const Input& input);
 /// '?'; empty without a comma.
 std::string bbsIdOfLine(std::string_view line);
 
-/// The date of line 6 ("MM-DD-YYYY,HH:MM:SS"), or nothing when it is none.
+/// The date of line 6 ("MM-DD-YYYY,HH:MM:SS", or a year of two digits:
+/// 80 to 99 in the 1900s, 00 to 79 in the 2000s), or nothing when it is none.
 std::optional<CalendarDate> packetDateOfLine(std::string_view line);
 
 /// The conference number of a number line: digits within positions 0 to 4
