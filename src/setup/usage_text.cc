@@ -4,6 +4,7 @@
 
 std::string_view usageText() {
   return R"(Usage: quiplets INPUT [OUTPUT] [/SWITCHES...] [--OPTIONS...]
+       quiplets --batch INPUT... [--report OUTPUT] [/SWITCHES...] [--OPTIONS]
 
 Counts, conference by conference, which mail programs the members of a QWK
 bulletin board use and which one-line quips ("quiplets") went around, and
@@ -37,6 +38,12 @@ Long options:
   --json FILE    write the run as one JSON document (see the manual page)
   --csv FILE     write the usage table as CSV (RFC 4180, UTF-8)
   --html FILE    write the reports as one self-contained web page
+  --batch        every file argument is an input: packets, message files
+                 and directories (their .qwk, .rep, .msg and messages.dat),
+                 counted into one set of reports with a Packets report;
+                 packets read in place, nothing written beside them; an
+                 input that cannot be read is told and the run ends with 1
+  --report FILE  the report file OUTPUT (as OutputFile=)
   --yes          answer every overwrite question yes, noted on stderr
   --quiet        nothing on stdout and no pause, for cron: errors still on
                  stderr, a question nobody answers (no --yes) ends the run
@@ -71,6 +78,7 @@ that begins with anything else leaves it as it was.
                                 form a line, up to 32, the line's spaces kept
   AssumeYes=YES|NO              as --yes; default NO
   Quiet=YES|NO                  as --quiet; default NO
+  Batch=YES|NO                  as --batch; default NO
   Scale=N                       units per bar block, as /1 to /9; default:
                                 worked out from the largest count
   BBSName=TEXT                  the heading's BBS name, spaces kept; default
@@ -79,7 +87,7 @@ that begins with anything else leaves it as it was.
   QuipletsSaveFile=FILE         as /fFILE; default quiplets.sav
   Archive=PROGRAM               the unpacker; default by the packet's bytes
   InputFile=NAME                INPUT, as on the command line
-  OutputFile=NAME               OUTPUT, as on the command line
+  OutputFile=NAME               OUTPUT, as on the command line or --report
   ReportCharset=UTF-8|CP437     as --utf8 (also UTF8, 437); default CP437
   JsonFile=FILE                 as --json FILE; default none
   CsvFile=FILE                  as --csv FILE; default none

@@ -27,15 +27,16 @@ namespace fs = std::filesystem;
 // that ARCHITECTURE.md draws.
 const std::map<std::string, std::set<std::string>> kMayInclude = {
     {"platform", {"platform"}},
+    {"zip", {"zip", "platform"}},
     {"console", {"console", "platform"}},
     {"model", {"model", "platform"}},
     {"store", {"store", "platform"}},
     {"marks", {"marks", "model", "platform"}},
     {"scan", {"scan", "marks", "store", "model", "platform"}},
     {"setup", {"setup", "model", "console", "platform"}},
-    {"packet", {"packet", "model", "console", "platform"}},
+    {"packet", {"packet", "model", "console", "zip", "platform"}},
     {"reports", {"reports", "store", "model", "console", "platform"}},
-    {"app", {"app", "reports", "setup", "packet", "scan", "marks", "store", "model", "console", "platform"}},
+    {"app", {"app", "reports", "setup", "packet", "scan", "marks", "store", "model", "console", "zip", "platform"}},
 };
 
 const fs::path kSourceRoot = fs::path(QUIPLETS_SOURCE_DIR) / "src";
