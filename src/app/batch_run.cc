@@ -34,6 +34,9 @@
 
 namespace {
 
+// The inputs read at a time by a run that keeps texts.
+constexpr unsigned kReadersKeepingTexts = 3;
+
 /// What reading one input left, for its turn in the merge.
 struct InputOutcome {
   InputOutcome() {}            // not an aggregate: the scan's census has no implicit default
@@ -64,7 +67,9 @@ void readInput(const Options& options, const Plan& plan, const ReportDates& date
                InputOutcome& outcome) {
   if (options.readQwikmailCfg) placeQwikmailCfg(options, input);
   PacketInPlace packet;
-  const bool inPlace = openPacketInPlace(options, input, packet);
+  // A run that keeps texts keeps to the memory of one input's run: its
+  // packets are streamed, never inflated whole.
+  const bool inPlace = openPacketInPlace(options, input, packet, !plan.storesTexts);
   if (!inPlace) extractPacket(options, input);
   ByteStream* stream = inPlace ? &packet.messages() : nullptr;
   readControl(options, plan, input);
@@ -190,10 +195,13 @@ std::string headingName(const Options& options, const Batch& batch) {
 // merges each in its turn.
 void readEveryInput(const Options& options, const Plan& plan, RunState& run, Batch& batch) {
   std::vector<Input>& inputs = run.inputs;
+  // A run that keeps texts reads a few inputs at a time: each holds a store
+  // of its own until its turn, beside the run's.
   const unsigned processors = availableProcessors();
-  const unsigned workers = processors > 1 ? processors - 1 : 0;
+  const unsigned most = plan.storesTexts ? kReadersKeepingTexts : processors;
+  const unsigned workers = std::min(processors, most) > 1 ? std::min(processors, most) - 1 : 0;
   OrderedPipeline<InputOutcome> pipeline(
-      inputs.size(), workers, std::max(2u * processors, 2u),
+      inputs.size(), workers, workers + 1,
       [&](unsigned worker, std::size_t index, InputOutcome& outcome) {
         readCapturing(options, plan, run.dates, inputs[index], outcome, worker != workers);
       },

@@ -32,7 +32,7 @@ std::string wholeMember(const ZipArchive& archive, const ZipMember& member, std:
 
 }  // namespace
 
-bool openPacketInPlace(const Options& options, Input& input, PacketInPlace& packet) {
+bool openPacketInPlace(const Options& options, Input& input, PacketInPlace& packet, bool wholeAllowed) {
   if (!input.isPacket() || !beginsAsZip(input)) return false;
   ZipArchive& archive = packet.archive_;
   if (archive.open(input.name.view()) != ZipOpening::Read) return false;
@@ -53,7 +53,7 @@ bool openPacketInPlace(const Options& options, Input& input, PacketInPlace& pack
     input.controlBytes = wholeMember(archive, *control, *controlData);
     input.controlInMemory = true;
   }
-  if (messages->size + messages->compressedSize <= kWholeMemberBytes) {
+  if (wholeAllowed && messages->size + messages->compressedSize <= kWholeMemberBytes) {
     packet.messages_ = std::make_unique<BytesStream>(inflateWholeMember(archive, *messages, *messageData));
   } else {
     packet.member_ = std::make_unique<ZipMemberStream>(archive, *messages, *messageData);

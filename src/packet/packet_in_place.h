@@ -23,7 +23,7 @@ class PacketInPlace {
   ByteStream& messages() { return *messages_; }
 
  private:
-  friend bool openPacketInPlace(const Options& options, Input& input, PacketInPlace& packet);
+  friend bool openPacketInPlace(const Options& options, Input& input, PacketInPlace& packet, bool wholeAllowed);
   ZipArchive archive_;
   std::unique_ptr<ZipMemberStream> member_;
   std::unique_ptr<ByteStream> messages_;
@@ -35,5 +35,7 @@ class PacketInPlace {
 /// one; else the control file of the current directory is read, as after
 /// an archiver) and the packet's message stream ready. False when the
 /// packet needs its archiver. A packet without its message file, or a
-/// member that inflates too far or is damaged, ends the input.
-bool openPacketInPlace(const Options& options, Input& input, PacketInPlace& packet);
+/// member that inflates too far or is damaged, ends the input. A small
+/// message file is inflated whole when `wholeAllowed` (the memory of a run
+/// that stores no texts may take it), else it is always a stream.
+bool openPacketInPlace(const Options& options, Input& input, PacketInPlace& packet, bool wholeAllowed = true);

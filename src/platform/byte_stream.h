@@ -46,7 +46,7 @@ class BytesStream : public ByteStream {
 class ReadAheadStream : public ByteStream {
  public:
   /// The bytes each buffer holds, and the buffers.
-  static constexpr std::size_t kSlotSize = std::size_t{256} << 10;
+  static constexpr std::size_t kSlotSize = std::size_t{64} << 10;
   static constexpr std::size_t kSlots = 4;
 
   explicit ReadAheadStream(ByteStream& source);

@@ -211,7 +211,8 @@ void scanMessageFiles(const Options& options, const Plan& plan, const Input& inp
   // hub's 65,536 values).
   std::optional<Walker> walker;
   // Threads that scan stretches of a file store into shards of their own.
-  if (store.size() == 0) store.useShards(shardsForParallelScan());
+  // A stream is read by one thread: one shard, one slab of texts at a time.
+  if (store.size() == 0) store.useShards(stream ? 1 : shardsForParallelScan());
   scan.walked = walking;
 
   ReadBuffer buffer(new (kReadAlignment) unsigned char[kChunksPerRead * kChunkSize]);

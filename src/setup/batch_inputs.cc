@@ -1,5 +1,6 @@
 #include "setup/batch_inputs.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 
@@ -66,7 +67,12 @@ void takeBatchArgument(std::string_view argument, Options& options) {
 
 void checkBatchOptions(Options& options, const Input& configured) {
   if (configured.listMode) refuseList(configured.listFilePath.view());
-  if (!configured.name.empty()) options.batchInputs.insert(options.batchInputs.begin(), configured.name.str());
+  if (!configured.name.empty()) {
+    // The configuration file's input first.
+    std::vector<std::string>& inputs = options.batchInputs;
+    inputs.push_back(configured.name.str());
+    std::rotate(inputs.begin(), inputs.end() - 1, inputs.end());
+  }
   if (options.cumulativeData || options.saveFileSet) {
     failRun("A batch run keeps no history file; turn off /h, /f and CumulativeData\n");
   }
