@@ -95,6 +95,12 @@ void readInput(const Options& options, const Plan& plan, const ReportDates& date
 void readCapturing(const Options& options, const Plan& plan, const ReportDates& dates, Input& input,
                    InputOutcome& outcome, bool helper) {
   FailureCapture capture(helper);
+  // Whatever ends it, a break too, what was unpacked for it goes.
+  struct Removal {
+    const Options& options;
+    Input& input;
+    ~Removal() { removeExtractedFiles(options, input); }
+  } removal{options, input};
   outcome.store = std::make_unique<QuipletStore>();
   if (plan.countsOccurrences) outcome.store->countOccurrences();
   try {
@@ -107,7 +113,6 @@ void readCapturing(const Options& options, const Plan& plan, const ReportDates& 
   } catch (const std::bad_alloc&) {
     outcome.outOfMemory = true;
   }
-  removeExtractedFiles(options, input);
   if (!outcome.read) outcome.store.reset();
 }
 

@@ -73,7 +73,7 @@ void checkBatchOptions(Options& options, const Input& configured) {
     inputs.push_back(configured.name.str());
     std::rotate(inputs.begin(), inputs.end() - 1, inputs.end());
   }
-  if (options.cumulativeData || options.saveFileSet) {
+  if (options.cumulativeData) {
     failRun("A batch run keeps no history file; turn off /h, /f and CumulativeData\n");
   }
 }

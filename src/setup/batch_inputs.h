@@ -27,7 +27,8 @@ bool isBatchFileName(std::string_view name);
 
 /// The checks of a batch run after the parse: the input of the
 /// configuration file (InputFile) comes first; a list there is refused as on
-/// the command line, and so is the DOS history (/h, /f, CumulativeData),
+/// the command line, and so is the DOS history (cumulativeData on after the
+/// configuration file and the switches: /h, /f, CumulativeData),
 /// with "A batch run keeps no history file; turn off /h, /f and
 /// CumulativeData", status 1.
 void checkBatchOptions(Options& options, const Input& configured);
