@@ -214,6 +214,8 @@ void readEveryInput(const Options& options, const Plan& plan, RunState& run, Bat
   for (std::size_t i = 0; i < inputs.size(); ++i) {
     InputOutcome& outcome = pipeline.next();
     checkBreak();
+    // The handler ran while the taker read another input: the run is over.
+    if (breakWasTaken()) endRun(0);
     if (outcome.failure) std::rethrow_exception(outcome.failure);
     merge(options, inputs[i], outcome, batch, run.output);
     pipeline.release();

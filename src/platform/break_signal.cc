@@ -45,4 +45,6 @@ void checkBreak() {
   if (breakHandler) breakHandler();
 }
 
+bool breakWasTaken() { return breakTaken.load(std::memory_order_relaxed); }
+
 void raiseBreakForTest() { pending = 1; }

@@ -22,5 +22,9 @@ bool breakPending();
 /// When a break is pending: clears it and runs the handler.
 void checkBreak();
 
+/// True once the main thread has run the break's handler: work that another
+/// thread broke off after it has nothing more to say.
+bool breakWasTaken();
+
 /// Sets the flag as the signal would (for tests).
 void raiseBreakForTest();

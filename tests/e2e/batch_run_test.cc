@@ -173,8 +173,22 @@ TEST_F(BatchRun, CountsTheSumsOfOneInputRunsAndWritesNothingBesideThePackets) {
   // The period from the oldest packet to the newest, under the boards' count.
   EXPECT_NE(report.find("3 packets from 2 boards"), std::string::npos) << report;
   EXPECT_NE(report.find("1/15/94 to   3/2/95"), std::string::npos) << report;
-  std::string json = readFile(out() + "/R.json");
-  EXPECT_NE(json.find("\"bbsId\": \"SECOND\""), std::string::npos) << json;
+  // The JSON document's packets, read by a strict parser: in name order.
+  ProgramRun json =
+      runCommand({"/usr/bin/python3", "-c",
+                  "import json, sys\n"
+                  "doc = json.load(open(sys.argv[1]))\n"
+                  "for p in doc['packets']:\n"
+                  "    print(p['name'].rsplit('/', 1)[1], p['read'], p['bbsId'], p['date'], p['messages'])\n"
+                  "print(doc['bbsName'], doc['totals']['messages'])\n",
+                  out() + "/R.json"},
+                 out());
+  ASSERT_EQ(json.status, 0) << json.err;
+  EXPECT_EQ(json.out,
+            "DAY2.QWK True SECOND 1995-03-02 45\n"
+            "DAY3.QWK True SECOND 1995-02-01 20\n"
+            "HUB.QWK True HARBOR 1994-01-15 40\n"
+            "3 packets from 2 boards 105\n");
 }
 
 // The Packets report: one line per input in name order, with its id, its
@@ -306,6 +320,10 @@ TEST_F(BatchRun, OneProcessorAndManyWriteTheSameBytes) {
   EXPECT_EQ(readFile(out() + "/ONE.json"), readFile(out() + "/MANY.json"));
   EXPECT_EQ(readFile(out() + "/ONE.html"), readFile(out() + "/MANY.html"));
   EXPECT_NE(readFile(out() + "/ONE.TXT").find("Mail programs:"), std::string::npos);
+  std::string page = readFile(out() + "/ONE.html");
+  EXPECT_NE(page.find("<section id=\"packets\">"), std::string::npos);
+  EXPECT_NE(page.find("<tfoot><tr><th scope=\"row\" colspan=\"5\">12 read, 0 not read</th></tr></tfoot>"),
+            std::string::npos);
 }
 
 // An entry that inflates past 64 times its size and past 256 MiB ends its
