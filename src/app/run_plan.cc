@@ -24,7 +24,10 @@ void chooseForms(const Options& options, Plan& plan) {
   plan.listingForm = {false, charset};
   plan.replacesReportFile = options.autoDeleteOutput;
   plan.withTwin = options.asciiAndAnsi && plan.toFile;
-  plan.drawsTwin = plan.withTwin && (plan.drawsUsageTable || plan.drawsBarCharts || plan.drawsMailPrograms);
+  // A batch's Packets report goes into the twin too.
+  const bool drawsPackets = options.batch && !options.quipletsOnly;
+  plan.drawsTwin =
+      plan.withTwin && (plan.drawsUsageTable || plan.drawsBarCharts || plan.drawsMailPrograms || drawsPackets);
   if (plan.withTwin) plan.twinFileName = ansiTwinNameFor(options.outputFileName.view());
   plan.twinForm = {true, charset};
   plan.screenColor = options.screenColor;
